@@ -1,0 +1,23 @@
+# Project-wide compile flags: warnings, sanitizers, fuzzing instrumentation.
+add_library(bulwark_flags INTERFACE)
+target_compile_options(bulwark_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(BULWARK_WERROR)
+  target_compile_options(bulwark_flags INTERFACE -Werror)
+endif()
+if(BULWARK_SANITIZE OR BULWARK_FUZZ)
+  target_compile_options(bulwark_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(bulwark_flags INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(bulwark_flags INTERFACE
+  BULWARK_SOURCE_ASSETS_DIR="${BULWARK_SOURCE_ASSETS_DIR}"
+  BULWARK_GENERATED_DIR="${BULWARK_GENERATED_DIR}")
+
+# bulwark_collect(VAR folder...) : every .cpp below the folders, re-globbed when files come and go.
+function(bulwark_collect out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
