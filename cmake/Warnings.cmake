@@ -8,6 +8,9 @@ if(BULWARK_SANITIZE OR BULWARK_FUZZ)
   target_compile_options(bulwark_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(bulwark_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(BULWARK_FUZZ)
+  target_compile_options(bulwark_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_compile_definitions(bulwark_flags INTERFACE
   BULWARK_SOURCE_ASSETS_DIR="${BULWARK_SOURCE_ASSETS_DIR}"
   BULWARK_GENERATED_DIR="${BULWARK_GENERATED_DIR}")
