@@ -206,6 +206,11 @@ std::optional<Variant> Plist::fromXml(std::string_view bytes) {
         BW_LOG_WARN("Plist: %s input", bytes.empty() ? "empty" : "oversized");
         return std::nullopt;
     }
+    // XML has no NUL character in any form; the library asserts on strings holding one.
+    if (bytes.find('\0') != std::string_view::npos) {
+        BW_LOG_WARN("Plist: refused a property list holding a NUL byte");
+        return std::nullopt;
+    }
     if (nestingDepth(bytes, kMaxDepth) > kMaxDepth) {
         BW_LOG_WARN("Plist: refused a property list nested deeper than %d levels", kMaxDepth);
         return std::nullopt;

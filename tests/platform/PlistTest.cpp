@@ -121,6 +121,7 @@ TEST(Plist, MalformedInputYieldsNothing) {
         wrap("<date>2020-01-01T00:00:00Z</date>"),
         "<plist><array><!-- never closed",
         std::string("<plist>\0<array/></plist>", 24),
+        wrap(std::string("<array><string>a\0b</string></array>", 36)),
         nested("<array>", "", 200000, ""),
         nested("<dict><key>k</key>", "</dict>", 5000, "<true/>"),
         wrap(nested("<array>", "</array>", Plist::kMaxDepth + 5, "")),
