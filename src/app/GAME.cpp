@@ -1,6 +1,7 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMESaveManage.h"
 #include "platform/Stage.h"
 
 GAME* GAME::_instance = nullptr;
@@ -24,6 +25,7 @@ GAME::~GAME() { end(); }
 
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
+    GAMESaveManage::createInstance();
     GAMESceneManager::createInstance();
     start();
 }
@@ -61,4 +63,5 @@ void GAME::end() {
 void GAME::GAMEEnd() {
     end();
     GAMESceneManager::deleteInstance();
+    GAMESaveManage::deleteInstance();
 }

@@ -9,6 +9,7 @@
 
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 
@@ -35,6 +36,15 @@ int GameRunner::run(const GameRunOptions& options) {
         std::fprintf(stderr, "bulwark: %s\n", script.error().c_str());
         return 2;
     }
+
+    bw::Files files;
+    if (!options.dataDir.empty()) {
+        auto paths = files.searchPaths();
+        paths.insert(paths.begin(), options.dataDir);
+        files.setSearchPaths(paths);
+    }
+    if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
+    bw::Files::setCurrent(&files);
 
     bw::Stage& stage = bw::Stage::instance();
     if (options.traceScenes) {
@@ -65,5 +75,6 @@ int GameRunner::run(const GameRunOptions& options) {
         }
     }
     stage.setSceneChangeObserver(nullptr);
+    bw::Files::setCurrent(nullptr);
     return exitCode;
 }
