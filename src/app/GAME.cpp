@@ -2,6 +2,7 @@
 
 #include "app/GAMESceneManager.h"
 #include "data/GAMESaveManage.h"
+#include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
 GAME* GAME::_instance = nullptr;
@@ -58,6 +59,7 @@ void GAME::end() {
         delete m_scheduler;
         m_scheduler = nullptr;
     }
+    GAMEFaceBook::deleteInstance();
 }
 
 void GAME::GAMEEnd() {
