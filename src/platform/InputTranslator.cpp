@@ -10,6 +10,22 @@ namespace {
 constexpr int kMouseTouchId = 0;
 constexpr int kPinchFirstId = 0;
 constexpr int kPinchSecondId = 1;
+
+KeyCode keyCodeOf(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return KeyCode::Menu;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_F11: return KeyCode::F11;
+    case SDLK_F12: return KeyCode::F12;
+    default: return KeyCode::Unknown;
+    }
+}
 } // namespace
 
 void InputTranslator::takeInto(std::vector<InputEvent>& out) {
@@ -135,8 +151,7 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         const SDL_Keycode k = event.key.keysym.sym;
         const bool pressed = event.type == SDL_KEYDOWN;
         if (pressed && event.key.repeat) return;
-        const bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
-        pushKey(back ? KeyCode::Back : KeyCode::Other, int(k), pressed);
+        pushKey(keyCodeOf(k), int(k), pressed);
         return;
     }
     default: return;

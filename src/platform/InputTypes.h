@@ -1,6 +1,6 @@
-// InputTypes: the plain input records the platform produces from SDL events and the event
-// dispatcher consumes. Positions are design coordinates (origin lower-left of the visible
-// area, y up). No behaviour here; InputTranslator fills them, EventDispatcher routes them.
+// Input types shared by the window layer (which produces them from SDL events) and the event
+// dispatcher (which delivers them). Touch locations are in design coordinates: origin at the
+// lower left of the visible area, y up. InputTranslator fills InputEvent records from SDL.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -9,12 +9,14 @@
 
 namespace bw {
 
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 struct TouchPoint {
     int id = 0;
     Vec2 location;
 };
 
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, F11, F12 };
 
 // One phase for a set of touches, as multi-touch platforms report them.
 struct TouchEvent {
@@ -22,11 +24,9 @@ struct TouchEvent {
     std::vector<TouchPoint> touches;
 };
 
-enum class KeyCode { Back, Other };
-
 struct KeyEvent {
-    KeyCode key = KeyCode::Other;
-    int sdlKey = 0;      // SDL_Keycode of the key, for callers that want more than Back
+    KeyCode key = KeyCode::Unknown;
+    int sdlKey = 0;      // SDL_Keycode of the key, for callers that want more than the named keys
     bool pressed = true; // false on release
 };
 

@@ -137,7 +137,7 @@ TEST(InputTranslator, EscapeBackspaceAndAcBackAreTheBackKey) {
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(ev[i].kind, InputEvent::Kind::Key);
         EXPECT_EQ(ev[i].key.pressed, i % 2 == 0);
-        EXPECT_EQ(ev[i].key.key, i < 6 ? KeyCode::Back : KeyCode::Other);
+        EXPECT_EQ(ev[i].key.key, i < 6 ? KeyCode::Back : KeyCode::Unknown);
     }
     EXPECT_EQ(ev[7].key.sdlKey, int(SDLK_a));
 }
