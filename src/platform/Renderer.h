@@ -14,6 +14,7 @@
 
 #include "platform/DesignView.h"
 #include "platform/Geometry.h"
+#include "platform/RefCounted.h"
 #include "platform/RenderTypes.h"
 #include "platform/ShaderProgram.h"
 
@@ -130,7 +131,7 @@ private:
     std::map<std::string, std::unique_ptr<ShaderProgram>> m_programs;
     std::vector<std::string> m_reportedMissing;
     ShaderProgram* m_defaultProgram = nullptr;
-    std::shared_ptr<Texture2D> m_white;
+    Rc<Texture2D> m_white;
 };
 
 } // namespace bw

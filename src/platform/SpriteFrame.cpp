@@ -4,7 +4,7 @@ namespace bw {
 
 SpriteFramePtr SpriteFrame::create(TexturePtr texture, const Rect& rect, bool rotated, Vec2 offset,
                                    Size originalSize) {
-    auto f = std::make_shared<SpriteFrame>();
+    SpriteFramePtr f = makeRc<SpriteFrame>();
     f->m_texture = std::move(texture);
     f->m_rect = rect;
     f->m_rotated = rotated;

@@ -1,21 +1,22 @@
 // SpriteFrame: a named picture inside a texture page: its pixel rectangle in the page (y down
 // from the top-left), whether it is stored turned 90 degrees clockwise, and the trimming data
-// (offset of the trimmed centre from the untrimmed centre, untrimmed size). Plain data.
+// (offset of the trimmed centre from the untrimmed centre, untrimmed size). Reference-counted
+// so frame animations can hold it.
 #pragma once
 
 #include "platform/Geometry.h"
 #include "platform/QuadGeometry.h"
+#include "platform/RefCounted.h"
 #include "platform/Texture2D.h"
 
-#include <memory>
 #include <string>
 
 namespace bw {
 
 class SpriteFrame;
-using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
+using SpriteFramePtr = Rc<SpriteFrame>;
 
-class SpriteFrame {
+class SpriteFrame : public RefCounted {
 public:
     // rect in page pixels; offset y up; originalSize 0 means the rectangle's own size.
     static SpriteFramePtr create(TexturePtr texture, const Rect& rect, bool rotated = false, Vec2 offset = {},

@@ -155,7 +155,7 @@ size_t SpriteFrameStore::removeSheet(const std::string& sheetName) {
 size_t SpriteFrameStore::purgeUnused() {
     size_t n = 0;
     for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second.frame.use_count() == 1) {
+        if (it->second.frame->refCount() == 1) {
             if (!it->second.sheet.empty()) std::erase(m_sheets[it->second.sheet], it->first);
             it = m_frames.erase(it);
             ++n;

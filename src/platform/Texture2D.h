@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/RefCounted.h"
 #include "platform/RenderTypes.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,7 @@ namespace bw {
 
 class Renderer;
 class Texture2D;
-using TexturePtr = std::shared_ptr<Texture2D>;
+using TexturePtr = Rc<Texture2D>;
 
 // Decoded pixels in memory, rows from the top.
 struct ImageData {
@@ -26,7 +26,7 @@ struct ImageData {
     std::vector<uint8_t> pixels;
 };
 
-class Texture2D {
+class Texture2D : public RefCounted {
 public:
     // Uploads width x height pixels of the format (rows from the top, tightly packed; null
     // uploads an uninitialised image). keepPixels keeps a CPU copy in pixels().
@@ -36,9 +36,6 @@ public:
     // Decodes PNG or JPEG (premultiplying); null with a log line when the file is unreadable.
     static TexturePtr fromFile(Renderer& renderer, const std::string& path, bool keepPixels = false);
 
-    ~Texture2D();
-    Texture2D(const Texture2D&) = delete;
-    Texture2D& operator=(const Texture2D&) = delete;
 
     uint32_t id() const { return m_id; }
     int pixelWidth() const { return m_width; }
@@ -65,8 +62,11 @@ public:
     // clipped to the texture; an empty result does nothing and returns false.
     bool updateRegion(int x, int y, int width, int height, const void* data);
 
-private:
+protected:
     Texture2D(Renderer& renderer, PixelFormat format, int width, int height);
+    ~Texture2D() override;
+
+private:
 
     Renderer& m_renderer;
     uint32_t m_id = 0;

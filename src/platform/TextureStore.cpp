@@ -83,7 +83,7 @@ bool TextureStore::remove(const std::string& name) {
 size_t TextureStore::purgeUnused() {
     size_t removed = 0;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if (it->second.use_count() == 1) {
+        if (it->second->refCount() == 1) {
             it = m_cache.erase(it);
             ++removed;
         } else {
