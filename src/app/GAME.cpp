@@ -2,6 +2,8 @@
 
 #include "app/GAMESceneManager.h"
 #include "data/GAMESaveManage.h"
+#include "data/GAMESoundManage.h"
+#include "data/GAMESoundMapping.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
@@ -27,6 +29,8 @@ GAME::~GAME() { end(); }
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
+    GAMESoundMapping::createInstance();
+    GAMESoundManage::createInstance();
     GAMESceneManager::createInstance();
     start();
 }
@@ -65,5 +69,7 @@ void GAME::end() {
 void GAME::GAMEEnd() {
     end();
     GAMESceneManager::deleteInstance();
+    GAMESoundManage::deleteInstance();
+    GAMESoundMapping::deleteInstance();
     GAMESaveManage::deleteInstance();
 }

@@ -9,7 +9,9 @@
 
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/NullAudioEngine.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 
@@ -45,6 +47,10 @@ int GameRunner::run(const GameRunOptions& options) {
     }
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
+
+    auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
+    if (options.headless) bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolver));
+    else bw::Audio::install(bw::AudioEngine::create(resolver));
 
     bw::Stage& stage = bw::Stage::instance();
     if (options.traceScenes) {
