@@ -1,6 +1,7 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
@@ -29,6 +30,7 @@ GAME::~GAME() { end(); }
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
+    GAMEResManage::createInstance();
     GAMESoundMapping::createInstance();
     GAMESoundManage::createInstance();
     GAMESceneManager::createInstance();
@@ -71,5 +73,6 @@ void GAME::GAMEEnd() {
     GAMESceneManager::deleteInstance();
     GAMESoundManage::deleteInstance();
     GAMESoundMapping::deleteInstance();
+    GAMEResManage::deleteInstance();
     GAMESaveManage::deleteInstance();
 }
