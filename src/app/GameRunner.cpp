@@ -11,6 +11,8 @@
 
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
+#include "host/DesktopHost.h"
+#include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GLES2Renderer.h"
@@ -127,6 +129,10 @@ int GameRunner::run(const GameRunOptions& options) {
     if (options.headless) bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolver));
     else bw::Audio::install(bw::AudioEngine::create(resolver));
 
+    bw::DesktopHost host;
+    host.setLeaderboardPresenter([&host](const std::string& id) { bw::LeaderboardOverlay::show(host.leaderboards(), id); });
+    bw::HostBridge::setCurrent(&host);
+
     bw::Stage& stage = bw::Stage::instance();
     {
         bw::DesignView v = screen.view();
@@ -214,6 +220,7 @@ int GameRunner::run(const GameRunOptions& options) {
         }
     }
     stage.setSceneChangeObserver(nullptr);
+    bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
     screen.graphics.reset();
     screen.window.reset();
