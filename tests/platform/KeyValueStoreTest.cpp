@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
@@ -120,6 +121,27 @@ TEST(KeyValueStore, DamagedPagesInsideAValidFileAreDetected) {
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-1"));
     EXPECT_TRUE(store.set("fresh", "1"));
     EXPECT_EQ(store.get("fresh"), "1");
+}
+
+TEST(KeyValueStore, ALockedDatabaseIsLeftAlone) {
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite");
+    // Another program holds a healthy database (not yet in WAL mode) locked for writing.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                                  "INSERT INTO kv VALUES ('golds', '77'); BEGIN EXCLUSIVE;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        KeyValueStore store(path);  // waits out the busy timeout, then gives up
+        EXPECT_FALSE(store.isOpen());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    KeyValueStore store(path);
+    EXPECT_EQ(store.get("golds"), "77");
 }
 
 TEST(KeyValueStore, NoStoreCanBeMadeEveryCallFallsBack) {
