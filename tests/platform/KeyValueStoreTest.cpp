@@ -160,7 +160,7 @@ TEST(KeyValueStore, NoStoreCanBeMadeEveryCallFallsBack) {
 TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
     ScratchDir dir;
     const std::string path = dir.file("store.sqlite");
-    // Shared with the writer: the last value it saw committed, and whether it is writing yet.
+    // Shared with the writer: the last value it saw committed, and whether it has committed one yet.
     struct Shared {
         std::atomic<long long> acknowledged{0};
         std::atomic<bool> writing{false};
@@ -182,15 +182,15 @@ TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
             bw::Log::setLevel(bw::LogLevel::Off);
             KeyValueStore store(path);
             long long n = bw::leadingInt(store.get("first", "0"));
-            shared->writing = true;
             for (;;) {
                 ++n;
                 const std::string text = std::to_string(n) + std::string(n % 300, '.');
                 if (!store.setMany({{"first", text}, {"second", text}})) ::_exit(3);
                 acknowledged->store(n);
+                shared->writing = true;
             }
         }
-        // Kill it at a random moment of its write loop, not while it is still starting up.
+        // Kill it at a random moment of its write loop, once it is past starting up.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
