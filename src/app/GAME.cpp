@@ -1,6 +1,7 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEDataManager.h"
 #include "data/GAMESaveManage.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
@@ -27,6 +28,7 @@ GAME::~GAME() { end(); }
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
+    GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
     start();
 }
@@ -65,5 +67,6 @@ void GAME::end() {
 void GAME::GAMEEnd() {
     end();
     GAMESceneManager::deleteInstance();
+    GAMEDataManager::deleteInstance();
     GAMESaveManage::deleteInstance();
 }
