@@ -1,6 +1,7 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEDataManager.h"
 #include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
@@ -33,6 +34,7 @@ void GAME::GAMEStart() {
     GAMEResManage::createInstance();
     GAMESoundMapping::createInstance();
     GAMESoundManage::createInstance();
+    GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
     start();
 }
@@ -71,6 +73,7 @@ void GAME::end() {
 void GAME::GAMEEnd() {
     end();
     GAMESceneManager::deleteInstance();
+    GAMEDataManager::deleteInstance();
     GAMESoundManage::deleteInstance();
     GAMESoundMapping::deleteInstance();
     GAMEResManage::deleteInstance();
