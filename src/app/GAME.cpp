@@ -6,6 +6,7 @@
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
+#include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
@@ -36,6 +37,7 @@ void GAME::GAMEStart() {
     GAMESoundManage::createInstance();
     GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
+    GAMEAddition::createInstance();
     start();
 }
 
@@ -72,6 +74,7 @@ void GAME::end() {
 
 void GAME::GAMEEnd() {
     end();
+    GAMEAddition::deleteInstance();
     GAMESceneManager::deleteInstance();
     GAMEDataManager::deleteInstance();
     GAMESoundManage::deleteInstance();
