@@ -42,6 +42,8 @@ public:
     int getZorder(int x, int y) const;
     void setZorder(int x, int y, int z);
 
+    // Row-major cell words, for the search's inner loop.
+    const uint16_t* cellWords() const { return m_cells.data(); }
     // The whole cell word, for tools and tests; 0 outside.
     uint16_t cellWord(int x, int y) const { return contains(x, y) ? m_cells[index(x, y)] : 0; }
 
