@@ -16,7 +16,7 @@ public:
     static constexpr uint16_t kZorderMask = 0x00FF;
     static constexpr uint16_t kCanBuildMask = 0x0F00;
     static constexpr uint16_t kHasBuiltMask = 0xF000;
-    static constexpr long long kMaxCells = 1LL << 22;
+    static constexpr long long kMaxCells = 1LL << 20;
 
     // Replaces the shared grid by an all-zero one; false (and no grid) for bad dimensions.
     static bool createBuildingInfoMap(int columns, int rows);

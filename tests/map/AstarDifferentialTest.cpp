@@ -160,7 +160,7 @@ void runCases(uint32_t seed, int maps) {
     EXPECT_GT(successes, queries / 4) << successes << " of " << queries;
 }
 
-TEST(AstarDifferential, Sample) { runCases(20261223u, 150); }
+TEST(AstarDifferential, Sample) { runCases(20261223u, 800); }
 
 TEST(AstarDifferential, Exhaustive) { runCases(7u, 20000); }
 
