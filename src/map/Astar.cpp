@@ -195,7 +195,9 @@ bool Astar::runLeg(pathNode* start, pathNode* end, Mode mode) {
 bool Astar::findPathExt(pathNode* start, pathNode* end) {
     if (!m_nodeMap || !start || !end) return false;
     if (m_search == 0) reset();
-    return runLeg(start, end, Mode::Ground);
+    if (!runLeg(start, end, Mode::Ground)) return false;
+    m_routeEnd = end;
+    return true;
 }
 
 bool Astar::findPath(pathNode* start, pathNode* end) {

@@ -3,7 +3,8 @@
 // L-shaped route from the map border. Routes equal those of the plain list-based search (step
 // 10, Manhattan estimate, fixed neighbour orders, newest-first among equal F); an open list
 // bucketed by F and per-node generation marks only make it faster. Uses the shared NodeMap and
-// BuildingInfoMap; made per query, allocates nothing while searching.
+// BuildingInfoMap; made per query, allocates nothing while searching. The open buckets belong to
+// the node map, so the calls of two queries must not interleave.
 #pragma once
 
 #include <vector>
