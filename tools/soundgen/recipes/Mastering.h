@@ -1,0 +1,26 @@
+// Mastering: final levels. Effects are cleaned (DC, trailing silence, edges) and normalised
+// to a common peak; music is set so its loudest 400 ms sit a fixed number of dB above the
+// effects' typical loud level, with a look-ahead limiter keeping peaks under the ceiling.
+#pragma once
+
+#include <vector>
+
+#include "synth/AudioBuffer.h"
+
+namespace bw::sound {
+
+class Mastering {
+public:
+    static constexpr double kEffectPeakDb = -3.0;
+    static constexpr double kMusicCeilingDb = -1.5;
+    static constexpr double kMusicAboveEffectsDb = 6.0;
+
+    static void masterEffect(AudioBuffer& buffer, bool loop);
+    // Median of the effects' loud-part RMS: the level music is set against.
+    static double effectsReferenceLevel(const std::vector<double>& effectLoudRms);
+    static void masterMusic(AudioBuffer& buffer, double effectsLevel, bool loop);
+
+    static double fromDb(double db);
+};
+
+}  // namespace bw::sound
