@@ -17,7 +17,8 @@ constexpr double kSeamless = 4.0;
 struct Seam {
     double error = 0.0;  // prediction error at the join
     double local = 0.0;  // RMS of the prediction errors within 256 frames of the join
-    double ratio() const { return error / std::max(local, 1e-4); }
+    // A step under -54 dBFS is inaudible whatever the material around it.
+    double ratio() const { return error / std::max(local, 0.002); }
 };
 
 inline Seam loopSeam(const AudioBuffer& b) {

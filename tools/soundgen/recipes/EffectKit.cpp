@@ -63,11 +63,11 @@ void EffectKit::bell(AudioBuffer& out, double at, double hz, const BellVoice::Pa
 void EffectKit::gunCrack(AudioBuffer& out, double at, double bodyHz, double brightness, std::uint64_t seed) {
     AudioBuffer shot(1, 0);
     NoiseHit crack;
-    crack.tau = 0.006 + 0.004 * (1.0 - brightness);
-    crack.length = 0.06;
+    crack.tau = 0.008 + 0.006 * (1.0 - brightness);
+    crack.length = 0.07;
     crack.mode = FilterMode::HighPass;
-    crack.cutoffHz = 1200.0 + 2500.0 * brightness;
-    crack.level = 1.0;
+    crack.cutoffHz = 1200.0 + 2000.0 * brightness;
+    crack.level = 1.6;
     crack.seed = seed;
     noise(shot, crack);
     NoiseHit blast = crack;
@@ -85,11 +85,11 @@ void EffectKit::gunCrack(AudioBuffer& out, double at, double bodyHz, double brig
     body.endHz = bodyHz;
     body.sweep = 0.025;
     body.curve = 0.5;
-    body.tau = 0.035;
+    body.tau = 0.025;
     body.length = 0.16;
-    body.level = 0.9;
+    body.level = 0.6;
     tone(shot, body);
-    drive(shot, 3.0);
+    drive(shot, 2.5);
     out.mix(shot, frameAt(at));
 }
 

@@ -29,25 +29,25 @@ AudioBuffer mono() { return AudioBuffer(1, 0); }
 AudioBuffer buttonPressed() {
     AudioBuffer b = mono();
     ToneHit blip;
-    blip.startHz = 2400.0;
-    blip.endHz = 1600.0;
+    blip.startHz = 3400.0;
+    blip.endHz = 2300.0;
     blip.sweep = 0.012;
     blip.tau = 0.012;
     blip.length = 0.06;
     EffectKit::tone(b, blip);
     ToneHit body = blip;
     body.wave = Waveform::Triangle;
-    body.startHz = 700.0;
-    body.endHz = 500.0;
-    body.tau = 0.008;
-    body.level = 0.5;
+    body.startHz = 900.0;
+    body.endHz = 650.0;
+    body.tau = 0.006;
+    body.level = 0.35;
     EffectKit::tone(b, body);
     NoiseHit tick;
     tick.mode = FilterMode::HighPass;
-    tick.cutoffHz = 5000.0;
-    tick.tau = 0.002;
-    tick.length = 0.02;
-    tick.level = 0.8;
+    tick.cutoffHz = 4500.0;
+    tick.tau = 0.003;
+    tick.length = 0.025;
+    tick.level = 1.0;
     EffectKit::noise(b, tick);
     return b;
 }
@@ -210,7 +210,7 @@ AudioBuffer itemSlowDevice() {
     hiss.mode = FilterMode::HighPass;
     hiss.cutoffHz = 6000.0;
     hiss.cutoffEndHz = 2500.0;
-    hiss.level = 0.5;
+    hiss.level = 0.3;
     hiss.seed = 101;
     EffectKit::noise(b, hiss);
     BellVoice::Params glass;
@@ -518,16 +518,16 @@ AudioBuffer t018() {
         if (i % 220 == 0) gate = rnd.uniform() < 0.7 ? rnd.range(0.5, 1.0) : 0.1;
         const double env = std::min(1.0, t / 0.005) * std::min(1.0, (len - t) / 0.12);
         const double v = band.process(buzz.next(120.0) + 0.6f * buzz2.next(241.0));
-        p[i] = static_cast<float>(0.5 * v * gate * env);
+        p[i] = static_cast<float>(0.9 * v * gate * env);
     }
     for (int i = 0; i < 70; ++i) {
         NoiseHit snap;
         snap.at = rnd.uniform() * (len - 0.1);
         snap.tau = rnd.range(0.0008, 0.003);
         snap.length = 0.02;
-        snap.mode = FilterMode::HighPass;
-        snap.cutoffHz = rnd.range(1500.0, 4000.0);
-        snap.level = rnd.range(0.3, 1.0);
+        snap.cutoffHz = rnd.range(1200.0, 3500.0);
+        snap.q = 1.2;
+        snap.level = rnd.range(0.4, 1.0);
         snap.seed = 1810 + static_cast<std::uint64_t>(i);
         EffectKit::noise(b, snap);
     }
@@ -571,20 +571,30 @@ AudioBuffer loopOf(AudioBuffer events, double loop) {
     return events;
 }
 
-// Skittering legs: clusters of tiny clicks, `rate` steps per second.
+// Skittering legs: each step a cluster of small clicks on a soft tap of the body,
+// `rate` steps per second.
 AudioBuffer skitter(double loop, double rate, double pitch, std::uint64_t seed) {
     AudioBuffer b(1, frames(loop));
     Random rnd(seed);
     const int steps = static_cast<int>(std::lround(loop * rate));
     for (int s = 0; s < steps; ++s) {
         const double base = loop * s / steps;
+        ToneHit tap;
+        tap.at = base;
+        tap.startHz = 260.0;
+        tap.endHz = 160.0;
+        tap.sweep = 0.02;
+        tap.tau = 0.012;
+        tap.length = 0.06;
+        tap.level = 0.5 * rnd.range(0.7, 1.0);
+        EffectKit::tone(b, tap);
         for (int leg = 0; leg < 3; ++leg) {
             NoiseHit click;
             click.at = base + leg * 0.012 + rnd.range(0.0, 0.006);
-            click.tau = 0.0025;
-            click.length = 0.02;
+            click.tau = 0.004;
+            click.length = 0.025;
             click.cutoffHz = pitch * rnd.range(0.8, 1.25);
-            click.q = 2.5;
+            click.q = 1.8;
             click.level = (leg == 0 ? 1.0 : 0.6) * rnd.range(0.7, 1.0);
             click.seed = seed * 7 + static_cast<std::uint64_t>(s * 3 + leg);
             EffectKit::noise(b, click);
@@ -681,7 +691,7 @@ AudioBuffer wingBuzz(double loop, double hz, double beatHz, std::uint64_t seed) 
 AudioBuffer enemyNormal(int id) {
     switch (id) {
         case 18: return gurgle(1.6, 0.4, 1818);
-        case 19: return skitter(1.0, 9.0, 4200.0, 1919);
+        case 19: return skitter(1.0, 9.0, 3000.0, 1919);
         case 22: {
             AudioBuffer b = gurgle(1.6, 0.7, 2222);
             b.mix(stomps(1.6, 2, 0.4, 2223), 0, 0.5f);
@@ -707,7 +717,7 @@ AudioBuffer enemyNormal(int id) {
             b.mix(c);
             return b;
         }
-        case 26: return skitter(1.0, 12.0, 3200.0, 2626);
+        case 26: return skitter(1.0, 12.0, 2400.0, 2626);
         case 27: return wingBuzz(1.0, 150.0, 28.0, 2727);
         case 28: return wingBuzz(1.0, 92.0, 19.0, 2828);
         default: return skitter(1.0, 8.0, 3500.0, static_cast<std::uint64_t>(id));

@@ -39,18 +39,40 @@ double Mastering::effectsReferenceLevel(const std::vector<double>& effectLoudRms
     return v[v.size() / 2];
 }
 
-void Mastering::masterMusic(AudioBuffer& buffer, double effectsLevel, bool loop) {
+namespace {
+
+// Leaves everything under `knee` of the ceiling alone and bends louder samples smoothly
+// towards the ceiling: lowers the crest factor of dense passages that a limiter alone would
+// only turn down.
+void softClip(AudioBuffer& buffer, double ceiling, double knee) {
+    const double t = ceiling * knee;
+    const double room = ceiling - t;
+    for (int ch = 0; ch < buffer.channels(); ++ch) {
+        float* p = buffer.channel(ch);
+        for (std::size_t i = 0; i < buffer.frames(); ++i) {
+            const double a = std::fabs(p[i]);
+            if (a <= t) continue;
+            const double bent = t + room * std::tanh((a - t) / room);
+            p[i] = static_cast<float>(p[i] < 0.0f ? -bent : bent);
+        }
+    }
+}
+
+}  // namespace
+
+void Mastering::masterMusic(AudioBuffer& buffer, double effectsLevel, bool loop, double ceilingDb) {
     if (buffer.frames() == 0) return;
     const AudioBuffer original = buffer;
     const double target = effectsLevel * fromDb(kMusicAboveEffectsDb);
     const double before = SignalStats::measure(original).loudRms;
     if (before <= 0.0) return;
     double gain = target / before;
-    const PeakLimiter limiter(fromDb(kMusicCeilingDb), 0.005, 0.15);
+    const PeakLimiter limiter(fromDb(ceilingDb), 0.005, 0.15);
     // Limiting lowers the loud parts a little; correct the gain a few times.
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < 10; ++pass) {
         buffer = original;
         buffer.applyGain(static_cast<float>(gain));
+        softClip(buffer, fromDb(ceilingDb), 0.6);
         limiter.process(buffer, loop);
         const double now = SignalStats::measure(buffer).loudRms;
         if (now <= 0.0 || std::fabs(SignalStats::toDb(now / target)) < 0.2) break;

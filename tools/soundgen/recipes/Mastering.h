@@ -14,11 +14,15 @@ public:
     static constexpr double kEffectPeakDb = -3.0;
     static constexpr double kMusicCeilingDb = -1.5;
     static constexpr double kMusicAboveEffectsDb = 6.0;
+    // Highest peaks allowed after Vorbis coding and decoding.
+    static constexpr double kEffectDecodedMaxDb = -2.0;
+    static constexpr double kMusicDecodedMaxDb = -0.5;
 
     static void masterEffect(AudioBuffer& buffer, bool loop);
     // Median of the effects' loud-part RMS: the level music is set against.
     static double effectsReferenceLevel(const std::vector<double>& effectLoudRms);
-    static void masterMusic(AudioBuffer& buffer, double effectsLevel, bool loop);
+    // `ceilingDb` is the limiter's ceiling; the generator lowers it when coding overshoots.
+    static void masterMusic(AudioBuffer& buffer, double effectsLevel, bool loop, double ceilingDb = kMusicCeilingDb);
 
     static double fromDb(double db);
 };

@@ -112,7 +112,7 @@ Voice kick() {
     p.noiseCutoffHz = 3000.0;
     p.length = 0.45;
     p.drive = 0.6;
-    p.gain = 0.9;
+    p.gain = 0.7;
     return std::make_shared<DrumVoice>(p);
 }
 
@@ -208,7 +208,7 @@ Voice driveBass() {
     p.wave1 = Waveform::Saw;
     p.wave2 = Waveform::Square;
     p.level2 = 0.5;
-    p.subLevel = 0.6;
+    p.subLevel = 0.35;
     p.amp = Envelope(0.003, 0.12, 0.75, 0.05);
     p.cutoffHz = 260.0;
     p.filterEnvOctaves = 2.6;
@@ -248,7 +248,7 @@ Voice sawLead() {
     p.vibratoDelay = 0.25;
     p.scoopCents = 30.0;
     p.drive = 0.5;
-    p.gain = 0.33;
+    p.gain = 0.55;
     return std::make_shared<SubtractiveVoice>(p);
 }
 
@@ -268,7 +268,7 @@ Voice squareLead() {
     p.vibratoHz = 6.0;
     p.vibratoCents = 12.0;
     p.vibratoDelay = 0.2;
-    p.gain = 0.3;
+    p.gain = 0.5;
     return std::make_shared<SubtractiveVoice>(p);
 }
 
@@ -352,8 +352,8 @@ AudioBuffer fighting1() {
     Track& oh = seq.addTrack(Track("open hat", hat(true), 0.5f, -0.3f, 0.1f));
     Track& t = seq.addTrack(Track("toms", tom(), 0.7f, -0.2f, 0.2f));
     Track& b = seq.addTrack(Track("bass", driveBass(), 0.9f, 0.0f, 0.0f));
-    Track& pd = seq.addTrack(Track("pad", pad(1100.0, 0.16), 0.8f, 0.0f, 0.5f));
-    Track& ar = seq.addTrack(Track("arp", pluck(0.22), 0.6f, 0.35f, 0.4f));
+    Track& pd = seq.addTrack(Track("pad", pad(1400.0, 0.22), 0.9f, 0.0f, 0.5f));
+    Track& ar = seq.addTrack(Track("arp", pluck(0.3), 0.8f, 0.35f, 0.4f));
     Track& ld = seq.addTrack(Track("lead", sawLead(), 0.9f, -0.1f, 0.35f));
     Track& ld2 = seq.addTrack(Track("lead low", sawLead(), 0.45f, 0.25f, 0.3f));
     b.gapSeconds(0.02);
@@ -422,9 +422,9 @@ AudioBuffer fighting2() {
     Track& oh = seq.addTrack(Track("open hat", hat(true), 0.45f, 0.3f, 0.1f));
     Track& t = seq.addTrack(Track("toms", tom(), 0.7f, 0.2f, 0.2f));
     Track& b = seq.addTrack(Track("bass", driveBass(), 0.95f, 0.0f, 0.0f));
-    Track& pd = seq.addTrack(Track("pad", pad(900.0, 0.14), 0.7f, 0.0f, 0.5f));
-    Track& st = seq.addTrack(Track("stabs", brass(0.22), 0.7f, -0.25f, 0.4f));
-    Track& ar = seq.addTrack(Track("arp", pluck(0.2), 0.55f, -0.35f, 0.4f));
+    Track& pd = seq.addTrack(Track("pad", pad(1200.0, 0.2), 0.9f, 0.0f, 0.5f));
+    Track& st = seq.addTrack(Track("stabs", brass(0.3), 0.9f, -0.25f, 0.4f));
+    Track& ar = seq.addTrack(Track("arp", pluck(0.3), 0.8f, -0.35f, 0.4f));
     Track& ld = seq.addTrack(Track("lead", squareLead(), 0.9f, 0.1f, 0.35f));
     b.gapSeconds(0.015);
     st.gapSeconds(0.03);
@@ -495,9 +495,9 @@ AudioBuffer menu() {
     Track& k = seq.addTrack(Track("kick", kick(), 0.55f, 0.0f, 0.1f));
     Track& sh = seq.addTrack(Track("shaker", shaker(), 0.6f, 0.4f, 0.2f));
     Track& b = seq.addTrack(Track("bass", softBass(), 0.9f, 0.0f, 0.0f));
-    Track& pd = seq.addTrack(Track("pad", pad(800.0, 0.2), 0.9f, 0.0f, 0.6f));
-    Track& ar = seq.addTrack(Track("plucks", pluck(0.2), 0.6f, -0.3f, 0.5f));
-    Track& bl = seq.addTrack(Track("bells", bells(0.35), 0.8f, 0.2f, 0.6f));
+    Track& pd = seq.addTrack(Track("pad", pad(1100.0, 0.24), 0.9f, 0.0f, 0.6f));
+    Track& ar = seq.addTrack(Track("plucks", pluck(0.3), 0.8f, -0.3f, 0.5f));
+    Track& bl = seq.addTrack(Track("bells", bells(0.5), 1.0f, 0.2f, 0.6f));
 
     for (int bar = 0; bar < bars; ++bar) {
         const Chord& c = chords[static_cast<std::size_t>(bar)];
@@ -528,11 +528,11 @@ AudioBuffer menu() {
 
 AudioBuffer win() {
     Sequencer seq(120.0);
-    Track& ld = seq.addTrack(Track("brass", brass(0.3), 1.0f, -0.15f, 0.4f));
-    Track& hm = seq.addTrack(Track("brass 2", brass(0.25), 0.8f, 0.2f, 0.4f));
-    Track& pd = seq.addTrack(Track("pad", pad(1500.0, 0.18), 0.8f, 0.0f, 0.5f));
-    Track& b = seq.addTrack(Track("bass", softBass(), 0.9f, 0.0f, 0.1f));
-    Track& tp = seq.addTrack(Track("timpani", timpani(), 0.9f, 0.0f, 0.3f));
+    Track& ld = seq.addTrack(Track("brass", brass(0.6), 1.0f, -0.15f, 0.4f));
+    Track& hm = seq.addTrack(Track("brass 2", brass(0.45), 0.8f, 0.2f, 0.4f));
+    Track& pd = seq.addTrack(Track("pad", pad(2000.0, 0.25), 0.8f, 0.0f, 0.5f));
+    Track& b = seq.addTrack(Track("bass", softBass(), 0.5f, 0.0f, 0.1f));
+    Track& tp = seq.addTrack(Track("timpani", timpani(), 0.5f, 0.0f, 0.3f));
     Track& cr = seq.addTrack(Track("crash", crash(), 0.7f, 0.3f, 0.4f));
     ld.gapSeconds(0.04);
     hm.gapSeconds(0.04);
@@ -556,10 +556,10 @@ AudioBuffer win() {
 
 AudioBuffer lose() {
     Sequencer seq(90.0, 6);
-    Track& ld = seq.addTrack(Track("brass", brass(0.3), 1.0f, 0.0f, 0.4f));
-    Track& pd = seq.addTrack(Track("pad", pad(700.0, 0.2), 0.9f, 0.0f, 0.5f));
-    Track& b = seq.addTrack(Track("bass", softBass(), 1.0f, 0.0f, 0.1f));
-    Track& tp = seq.addTrack(Track("timpani", timpani(), 1.0f, 0.0f, 0.3f));
+    Track& ld = seq.addTrack(Track("brass", brass(0.55), 1.0f, 0.0f, 0.4f));
+    Track& pd = seq.addTrack(Track("pad", pad(900.0, 0.24), 0.9f, 0.0f, 0.5f));
+    Track& b = seq.addTrack(Track("bass", softBass(), 0.7f, 0.0f, 0.1f));
+    Track& tp = seq.addTrack(Track("timpani", timpani(), 0.7f, 0.0f, 0.3f));
     ld.gapSeconds(0.05);
     ld.at(0, Pattern::of("e4 - - - d#4 - - - d4 - - - c#4 - - - - - - - - - - -"));
     pd.at(0, Pattern::of("a3+c4+e4 - - - - - - - f3+a3+d4 - - - - - - - a2+e3+a3 - - - - - - -"));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "recipes/Mastering.h"
 #include "recipes/SoundCatalogue.h"
 #include "synth/SignalStats.h"
+#include "synth/VorbisDecoder.h"
 #include "synth/VorbisEncoder.h"
 
 namespace bw::sound {
@@ -80,23 +82,45 @@ int SoundGenerator::run() {
 
     std::vector<Result> results(recipes.size());
     auto indexOf = [&](const SoundRecipe* r) { return static_cast<std::size_t>(r - recipes.data()); };
-    auto finish = [&](const SoundRecipe& r, const AudioBuffer& buffer, Result& res) {
+    // Encodes `buffer` and checks the decoded peak: lossy coding can lift sharp peaks by a dB
+    // or more. `remaster(excessDb)` must bring the peaks down by about that much; it is
+    // asked again until the decoded file is under its limit.
+    auto encodeChecked = [&](const SoundRecipe& r, AudioBuffer& buffer, const std::function<void(AudioBuffer&, double)>& remaster,
+                             std::vector<unsigned char>& bytes, Result& res) {
+        const bool isMusic = r.kind == SoundKind::Music;
+        const float quality = isMusic ? kMusicQuality : kEffectQuality;
+        const double limitDb = isMusic ? Mastering::kMusicDecodedMaxDb : Mastering::kEffectDecodedMaxDb;
+        for (int attempt = 0;; ++attempt) {
+            if (!VorbisEncoder::encode(buffer, quality, bytes, res.error)) return false;
+            const DecodedVorbis check = VorbisDecoder::decodeMemory(bytes);
+            if (!check.ok) {
+                res.error = "encoded stream does not decode: " + check.error;
+                return false;
+            }
+            const double peakDb = SignalStats::toDb(SignalStats::measure(check.audio).peak);
+            if (peakDb <= limitDb) return true;
+            if (attempt == 4) {
+                res.error = "decoded peak stays above the limit";
+                return false;
+            }
+            remaster(buffer, peakDb - limitDb + 0.2 + 0.2 * attempt);
+        }
+    };
+    auto finish = [&](const SoundRecipe& r, AudioBuffer& buffer, const std::function<void(AudioBuffer&, double)>& remaster,
+                      Result& res) {
+        if (wanted(r)) {
+            std::vector<unsigned char> bytes;
+            if (!encodeChecked(r, buffer, remaster, bytes, res)) return;
+            res.bytes = bytes.size();
+            const std::string path = (std::filesystem::path(options_.outDir) / (r.name + ".ogg")).string();
+            if (!sameBytes(path, bytes)) {
+                if (!VorbisEncoder::writeFileAtomically(path, bytes, res.error)) return;
+                res.changed = true;
+            }
+        }
         res.stats = SignalStats::measure(buffer);
         res.seconds = buffer.seconds();
         res.channels = buffer.channels();
-        if (!wanted(r)) {
-            res.ok = true;
-            return;
-        }
-        std::vector<unsigned char> bytes;
-        const float quality = r.kind == SoundKind::Music ? kMusicQuality : kEffectQuality;
-        if (!VorbisEncoder::encode(buffer, quality, bytes, res.error)) return;
-        res.bytes = bytes.size();
-        const std::string path = (std::filesystem::path(options_.outDir) / (r.name + ".ogg")).string();
-        if (!sameBytes(path, bytes)) {
-            if (!VorbisEncoder::writeFileAtomically(path, bytes, res.error)) return;
-            res.changed = true;
-        }
         res.ok = true;
     };
 
@@ -105,7 +129,8 @@ int SoundGenerator::run() {
         const SoundRecipe& r = *effects[i];
         AudioBuffer buffer = r.render();
         Mastering::masterEffect(buffer, r.loop);
-        finish(r, buffer, results[indexOf(&r)]);
+        finish(r, buffer, [](AudioBuffer& b, double excessDb) { b.applyGain(static_cast<float>(Mastering::fromDb(-excessDb))); },
+               results[indexOf(&r)]);
     });
     std::vector<double> loud;
     for (const auto* r : effects) loud.push_back(results[indexOf(r)].stats.loudRms);
@@ -116,9 +141,16 @@ int SoundGenerator::run() {
         if (wanted(*r)) musicWanted.push_back(r);
     parallelFor(musicWanted.size(), threads, [&](std::size_t i) {
         const SoundRecipe& r = *musicWanted[i];
-        AudioBuffer buffer = r.render();
-        Mastering::masterMusic(buffer, reference, r.loop);
-        finish(r, buffer, results[indexOf(&r)]);
+        const AudioBuffer raw = r.render();
+        AudioBuffer buffer = raw;
+        double ceilingDb = Mastering::kMusicCeilingDb;
+        Mastering::masterMusic(buffer, reference, r.loop, ceilingDb);
+        // Music keeps its loudness: a lower limiter ceiling, not a lower gain, takes the overshoot.
+        finish(r, buffer, [&](AudioBuffer& b, double excessDb) {
+            ceilingDb -= excessDb;
+            b = raw;
+            Mastering::masterMusic(b, reference, r.loop, ceilingDb);
+        }, results[indexOf(&r)]);
     });
 
     int failures = 0, written = 0, changed = 0;

@@ -1,12 +1,12 @@
-// OggDecoder (tests): libvorbisfile over a file or a memory image.
-#include "OggDecoder.h"
+// VorbisDecoder: libvorbisfile over a file or a memory image.
+#include "synth/VorbisDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
 #include <vector>
 
-namespace bw::sound::test {
+namespace bw::sound {
 namespace {
 
 struct Memory {
@@ -24,8 +24,8 @@ size_t memRead(void* ptr, size_t size, size_t count, void* source) {
     return size ? n / size : 0;
 }
 
-DecodedOgg decode(OggVorbis_File& vf) {
-    DecodedOgg out;
+DecodedVorbis decode(OggVorbis_File& vf) {
+    DecodedVorbis out;
     vorbis_info* vi = ov_info(&vf, -1);
     out.sampleRate = static_cast<int>(vi->rate);
     out.serial = ov_serialnumber(&vf, -1);
@@ -54,30 +54,30 @@ DecodedOgg decode(OggVorbis_File& vf) {
 
 }  // namespace
 
-DecodedOgg decodeOggFile(const std::string& path) {
+DecodedVorbis VorbisDecoder::decodeFile(const std::string& path) {
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
-        DecodedOgg bad;
+        DecodedVorbis bad;
         bad.error = "cannot open " + path + " as Ogg Vorbis";
         return bad;
     }
-    DecodedOgg out = decode(vf);
+    DecodedVorbis out = decode(vf);
     ov_clear(&vf);
     return out;
 }
 
-DecodedOgg decodeOggMemory(const std::vector<unsigned char>& bytes) {
+DecodedVorbis VorbisDecoder::decodeMemory(const std::vector<unsigned char>& bytes) {
     Memory m{&bytes, 0};
     ov_callbacks cb{memRead, nullptr, nullptr, nullptr};
     OggVorbis_File vf;
     if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) {
-        DecodedOgg bad;
+        DecodedVorbis bad;
         bad.error = "not Ogg Vorbis";
         return bad;
     }
-    DecodedOgg out = decode(vf);
+    DecodedVorbis out = decode(vf);
     ov_clear(&vf);
     return out;
 }
 
-}  // namespace bw::sound::test
+}  // namespace bw::sound
