@@ -281,10 +281,10 @@ AudioBuffer t009() {
         // Flicker from sines with whole cycles per loop, so the modulation repeats exactly.
         const double flicker = 0.5 * std::sin(kTwoPi * 5.0 * t / loop) + 0.3 * std::sin(kTwoPi * 11.0 * t / loop + 1.0) +
                                0.2 * std::sin(kTwoPi * 23.0 * t / loop + 2.0);
-        if ((i & 7) == 0) roar.setCutoff(750.0 * std::pow(2.0, 0.6 * flicker));
-        const double body = roar.process(rumble.next() + 0.5f * hiss.next());
-        const double top = air.process(hiss.next()) * (0.5 + 0.25 * flicker);
-        p[i] = static_cast<float>(1.4 * body * (1.0 + 0.25 * flicker) + 0.35 * top);
+        if ((i & 7) == 0) roar.setCutoff(1100.0 * std::pow(2.0, 0.6 * flicker));
+        const double body = roar.process(0.12f * rumble.next() + 2.0f * hiss.next());
+        const double top = air.process(2.0f * hiss.next()) * (0.6 + 0.3 * flicker);
+        p[i] = static_cast<float>(1.4 * body * (1.0 + 0.25 * flicker) + 0.8 * top);
     }
     Random rnd(903);
     for (int i = 0; i < 30; ++i) {
