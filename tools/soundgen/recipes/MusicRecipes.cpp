@@ -110,7 +110,7 @@ Voice kick() {
     p.noiseDecay = 0.006;
     p.noiseMode = FilterMode::LowPass;
     p.noiseCutoffHz = 3000.0;
-    p.length = 0.45;
+    p.length = 0.8;
     p.drive = 0.6;
     p.gain = 0.7;
     return std::make_shared<DrumVoice>(p);
@@ -128,7 +128,7 @@ Voice snare() {
     p.noiseMode = FilterMode::BandPass;
     p.noiseCutoffHz = 2200.0;
     p.noiseQ = 0.6;
-    p.length = 0.4;
+    p.length = 0.6;
     p.drive = 0.4;
     p.gain = 0.7;
     return std::make_shared<DrumVoice>(p);
@@ -141,7 +141,7 @@ Voice hat(bool open) {
     p.noiseDecay = open ? 0.14 : 0.022;
     p.noiseMode = FilterMode::HighPass;
     p.noiseCutoffHz = 7500.0;
-    p.length = open ? 0.4 : 0.08;
+    p.length = open ? 0.7 : 0.12;
     p.gain = open ? 0.32 : 0.35;
     return std::make_shared<DrumVoice>(p);
 }
@@ -156,7 +156,7 @@ Voice tom() {
     p.noiseDecay = 0.03;
     p.noiseMode = FilterMode::LowPass;
     p.noiseCutoffHz = 2000.0;
-    p.length = 0.5;
+    p.length = 0.8;
     p.followPitch = true;
     p.gain = 0.6;
     return std::make_shared<DrumVoice>(p);
@@ -173,7 +173,7 @@ Voice timpani() {
     p.noiseDecay = 0.05;
     p.noiseMode = FilterMode::LowPass;
     p.noiseCutoffHz = 900.0;
-    p.length = 1.4;
+    p.length = 2.5;
     p.gain = 0.85;
     return std::make_shared<DrumVoice>(p);
 }
@@ -185,7 +185,7 @@ Voice crash() {
     p.noiseDecay = 0.6;
     p.noiseMode = FilterMode::HighPass;
     p.noiseCutoffHz = 4500.0;
-    p.length = 2.0;
+    p.length = 3.5;
     p.gain = 0.3;
     return std::make_shared<DrumVoice>(p);
 }
@@ -198,7 +198,7 @@ Voice shaker() {
     p.noiseMode = FilterMode::BandPass;
     p.noiseCutoffHz = 6000.0;
     p.noiseQ = 1.2;
-    p.length = 0.12;
+    p.length = 0.2;
     p.gain = 0.25;
     return std::make_shared<DrumVoice>(p);
 }
@@ -320,7 +320,7 @@ Voice bells(double gain) {
     BellVoice::Params p;
     p.partials = {{1.0, 1.0}, {2.0, 0.35}, {3.0, 0.15}, {4.16, 0.08}, {5.43, 0.05}};
     p.decay = 0.9;
-    p.length = 2.5;
+    p.length = 4.0;
     p.strikeLevel = 0.15;
     p.gain = gain;
     return std::make_shared<BellVoice>(p);

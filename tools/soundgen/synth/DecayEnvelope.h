@@ -1,6 +1,6 @@
 // DecayEnvelope: the percussive envelope of hits and clicks: a short linear attack, then an
-// exponential fall with time constant `tau`, forced to silence over the last few milliseconds
-// before `length` so a one-shot never ends on a step.
+// exponential fall with time constant `tau`, ramped to silence over the last stretch (a
+// quarter of the length, at most 60 ms) before `length` so a one-shot never ends on a step.
 #pragma once
 
 namespace bw::sound {
