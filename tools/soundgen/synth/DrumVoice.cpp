@@ -36,7 +36,9 @@ void DrumVoice::play(AudioBuffer& out, std::size_t startFrame, double /*seconds*
             }
             v += p_.noiseLevel * noiseEnv.level(t) * filter.process(noise.next());
         }
-        if (p_.clickLevel > 0.0 && t < 0.003) v += p_.clickLevel * (1.0 - t / 0.003) * (i % 2 ? -1.0 : 1.0) * 0.5;
+        // The beater's click: a few cycles of 2.5 kHz dying within milliseconds (band-limited,
+        // unlike a raw one-sample impulse).
+        if (p_.clickLevel > 0.0 && t < 0.005) v += p_.clickLevel * std::exp(-t / 0.0008) * std::sin(15707.963 * t);
         if (p_.drive > 0.0) v = drive.process(static_cast<float>(v));
         dst[i] += static_cast<float>(v * velocity * p_.gain);
     }

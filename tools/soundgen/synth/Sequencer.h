@@ -29,8 +29,9 @@ public:
     // Mono render of one track over `bars` (notes starting later are skipped; releases may
     // run past the end).
     AudioBuffer renderTrack(const Track& track, int bars, std::uint64_t seed) const;
-    // Stereo mix of all tracks. With `loop`, the result is exactly `bars` long with the tail
-    // wrapped onto the start; otherwise it keeps `tailSeconds` after the last bar.
+    // Stereo mix of all tracks; the reverb runs `tailSeconds` past the last bar. With `loop`,
+    // the result is exactly `bars` long with every tail wrapped onto the start; otherwise it
+    // keeps the tails (the caller trims and fades).
     AudioBuffer render(int bars, bool loop, const Reverb& reverb, double tailSeconds) const;
 
 private:
