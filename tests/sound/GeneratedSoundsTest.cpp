@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -139,6 +140,10 @@ TEST(GeneratedSounds, LoopsJoinWithoutAClick) {
         ASSERT_TRUE(d.ok) << name;
         const auto seam = test::loopSeam(d.audio);
         EXPECT_LT(seam.ratio(), test::kSeamless) << name << " jumps " << seam.error << " against " << seam.local;
+        // And plainly: the last and first samples are close.
+        const std::size_t last = d.audio.frames() - 1;
+        for (int ch = 0; ch < d.audio.channels(); ++ch)
+            EXPECT_LT(std::fabs(d.audio.at(ch, last) - d.audio.at(ch, 0)), 0.1f) << name << " channel " << ch;
     }
 }
 

@@ -44,7 +44,7 @@ void SubtractiveVoice::play(AudioBuffer& out, std::size_t startFrame, double sec
             cents += p_.vibratoCents * std::min(1.0, (t - p_.vibratoDelay) / 0.2) *
                      std::sin(6.283185307179586 * p_.vibratoHz * (t - p_.vibratoDelay));
         if (p_.scoopCents > 0.0 && t < p_.scoopTime) cents -= p_.scoopCents * (1.0 - t / p_.scoopTime);
-        const double f = frequencyHz * std::pow(2.0, cents / 1200.0);
+        const double f = cents == 0.0 ? frequencyHz : frequencyHz * std::exp2(cents / 1200.0);
         double v = 0.0;
         for (int u = 0; u < unison; ++u) {
             v += osc1[static_cast<std::size_t>(u)].next(f * detune[static_cast<std::size_t>(u)]);
@@ -53,8 +53,9 @@ void SubtractiveVoice::play(AudioBuffer& out, std::size_t startFrame, double sec
         v *= norm;
         if (p_.subLevel > 0.0) v += p_.subLevel * sub.next(f * 0.5);
         if (p_.noiseLevel > 0.0) v += p_.noiseLevel * noise.next();
-        const double cutoff = p_.cutoffHz * keyFactor * std::pow(2.0, p_.filterEnvOctaves * p_.filterEnv.level(t, seconds));
-        filter.setCutoff(cutoff);
+        // Coefficients every 8 samples (5.5 kHz control rate) are smooth enough and much cheaper.
+        if ((i & 7) == 0)
+            filter.setCutoff(p_.cutoffHz * keyFactor * std::exp2(p_.filterEnvOctaves * p_.filterEnv.level(t, seconds)));
         v = filter.process(static_cast<float>(v));
         if (p_.drive > 0.0) v = drive.process(static_cast<float>(v));
         dst[i] += static_cast<float>(v * p_.amp.level(t, seconds) * velocity * p_.gain);
