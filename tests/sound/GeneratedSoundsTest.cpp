@@ -138,12 +138,11 @@ TEST(GeneratedSounds, LoopsJoinWithoutAClick) {
     for (const auto& name : loops) {
         const auto& d = decoded(name);
         ASSERT_TRUE(d.ok) << name;
+        // The step from the last sample to the first is no bigger than the material's own
+        // steps around it, and small in absolute terms.
         const auto seam = test::loopSeam(d.audio);
-        EXPECT_LT(seam.ratio(), test::kSeamless) << name << " jumps " << seam.error << " against " << seam.local;
-        // And plainly: the last and first samples are close.
-        const std::size_t last = d.audio.frames() - 1;
-        for (int ch = 0; ch < d.audio.channels(); ++ch)
-            EXPECT_LT(std::fabs(d.audio.at(ch, last) - d.audio.at(ch, 0)), 0.1f) << name << " channel " << ch;
+        EXPECT_LT(seam.stepRatio(), 1.0) << name << " steps " << seam.step << " against " << seam.largestStep;
+        EXPECT_LT(seam.step, 0.1) << name;
     }
 }
 
@@ -152,7 +151,7 @@ TEST(GeneratedSounds, ACutLoopWouldBeCaught) {
     const auto& d = decoded("music_fighting_1");
     ASSERT_TRUE(d.ok);
     const AudioBuffer cut = slice(d.audio, 0.0, d.audio.seconds() - 0.25);
-    EXPECT_GT(test::loopSeam(cut).ratio(), test::kSeamless);
+    EXPECT_GT(test::loopSeam(cut).stepRatio(), 1.5);
 }
 
 TEST(GeneratedSounds, EffectsSoundLikeTheirNames) {

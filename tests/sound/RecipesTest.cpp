@@ -57,7 +57,7 @@ TEST(SoundCatalogue, LoopingEffectsAreSeamlessBeforeCoding) {
         AudioBuffer b = r.render();
         Mastering::masterEffect(b, true);
         const auto seam = test::loopSeam(b);
-        EXPECT_LT(seam.ratio(), test::kSeamless) << r.name << " jumps " << seam.error << " against " << seam.local;
+        EXPECT_LT(seam.strictRatio(), test::kSeamless) << r.name << " jumps " << seam.predictionError << " against " << seam.predictionRms;
     }
 }
 

@@ -237,8 +237,8 @@ TEST(AudioBuffer, CrossfadedNoiseLoopHasNoSeamButACutOneDoes) {
     cut.resize(20000);
     b.crossfadeLoop(20000, 5000);
     ASSERT_EQ(b.frames(), 20000u);
-    EXPECT_LT(test::loopSeam(b).ratio(), test::kSeamless) ;
-    EXPECT_GT(test::loopSeam(cut).ratio(), 3.0 * test::kSeamless) ;
+    EXPECT_LT(test::loopSeam(b).strictRatio(), test::kSeamless) ;
+    EXPECT_GT(test::loopSeam(cut).strictRatio(), 3.0 * test::kSeamless) ;
 }
 
 TEST(AudioBuffer, PanKeepsTheCentreAtUnityAndMovesToOneSide) {
@@ -271,12 +271,12 @@ TEST(PeakLimiter, CircularModeKeepsALoopSeamless) {
         const double d = (static_cast<double>(i) - (b.frames() - 0.03 * kSampleRate)) / kSampleRate;
         b.at(0, i) *= static_cast<float>(0.4 + 0.8 * std::exp(-(d / 0.01) * (d / 0.01)));
     }
-    ASSERT_LT(test::loopSeam(b).ratio(), test::kSeamless);
+    ASSERT_LT(test::loopSeam(b).strictRatio(), test::kSeamless);
     AudioBuffer linear = b;
     PeakLimiter(0.5).process(b, true);
     PeakLimiter(0.5).process(linear, false);
-    EXPECT_LT(test::loopSeam(b).ratio(), test::kSeamless) ;
-    EXPECT_GT(test::loopSeam(linear).ratio(), test::kSeamless);
+    EXPECT_LT(test::loopSeam(b).strictRatio(), test::kSeamless) ;
+    EXPECT_GT(test::loopSeam(linear).strictRatio(), test::kSeamless);
     EXPECT_LE(SignalStats::measure(b).peak, 0.5 + 1e-6);
 }
 

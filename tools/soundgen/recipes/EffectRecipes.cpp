@@ -651,7 +651,7 @@ AudioBuffer gurgle(double loop, double depth, std::uint64_t seed) {
     Random rnd(seed + 1);
     const int count = static_cast<int>(10 + 6 * depth);
     for (int i = 0; i < count; ++i)
-        EffectKit::bubble(bubbles, rnd.uniform() * loop, rnd.range(250.0, 700.0) * (1.2 - 0.5 * depth), rnd.range(0.2, 0.5));
+        EffectKit::bubble(bubbles, rnd.uniform() * loop, rnd.range(250.0, 700.0) * (1.2 - 0.5 * depth), rnd.range(0.8, 1.6));
     bubbles.wrapTail(frames(loop));
     slosh.mix(bubbles);
     return slosh;
