@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,34 @@ AudioBuffer slice(const AudioBuffer& b, double from, double to) {
 }
 
 double dbfs(double linear) { return SignalStats::toDb(linear); }
+
+// The strongest semitone (MIDI number) between two notes in a window of the channel mix, by
+// Goertzel power at each semitone's frequency: a crude pitch tracker for "is there a line".
+int strongestNote(const AudioBuffer& b, double from, double seconds, int lowMidi, int highMidi) {
+    const std::size_t a = static_cast<std::size_t>(from * kSampleRate);
+    const std::size_t n = std::min(b.frames() - a, static_cast<std::size_t>(seconds * kSampleRate));
+    int best = -1;
+    double bestPower = 0.0;
+    for (int midi = lowMidi; midi <= highMidi; ++midi) {
+        const double hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+        const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979 * hz / kSampleRate);
+        double s1 = 0.0, s2 = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = 0.0;
+            for (int ch = 0; ch < b.channels(); ++ch) x += b.at(ch, a + i);
+            const double w = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(n));
+            const double s0 = x * w + coeff * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+        if (power > bestPower) {
+            bestPower = power;
+            best = midi;
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -206,6 +235,30 @@ TEST(GeneratedSounds, DeathsAreWetCrunchesWithBodyAndCrack) {
         EXPECT_LE(SignalStats::activeSeconds(d.audio, 0.01), 1.6) << name;
         EXPECT_GE(SignalStats::bandEnergyFraction(d.audio, 20.0, 400.0), 0.05) << name << ": no body";
         EXPECT_GE(SignalStats::bandEnergyFraction(d.audio, 1500.0, 8000.0), 0.05) << name << ": no crunch";
+    }
+}
+
+TEST(GeneratedSounds, BattleAndMenuLoopsHaveAMovingBassAndMelody) {
+    // Once per bar, the strongest note of the bass register is read at a step where the bass
+    // plays and the kick has died down; twice per bar the strongest note of the lead register.
+    struct Case {
+        const char* name;
+        double bpm;
+        int bars;
+        int bassStep;
+        int melodyFromBar;
+    };
+    const Case cases[] = {{"music_fighting_1", 126.0, 32, 2, 4}, {"music_fighting_2", 140.0, 36, 8, 4}, {"music_main_1", 88.0, 24, 2, 8}};
+    for (const auto& c : cases) {
+        const auto& d = decoded(c.name);
+        ASSERT_TRUE(d.ok) << c.name;
+        const double bar = 4 * 60.0 / c.bpm;
+        std::set<int> bass, melody;
+        for (int i = 0; i < c.bars; ++i) bass.insert(strongestNote(d.audio, i * bar + c.bassStep * bar / 16 + 0.02, 0.12, 36, 52));  // C2..E3
+        for (int i = c.melodyFromBar * 2; i < c.bars * 2; ++i)
+            melody.insert(strongestNote(d.audio, i * bar / 2 + 0.05, 0.2, 67, 90));  // G4..F#6
+        EXPECT_GE(bass.size(), 4u) << c.name << ": the bass does not move";
+        EXPECT_GE(melody.size(), 5u) << c.name << ": no melody line";
     }
 }
 
