@@ -121,7 +121,9 @@ TEST_F(TouchUi, SwipeStartingOnAButtonTurnsThePageAndCancelsTheButton) {
     // A short or vertical drag on a button is the button's; a swipe past the last page stays.
     seen.clear();
     drag({400, 400}, {404, 420});
-    EXPECT_EQ(phasesOf("level2").back(), TouchPhase::Ended);
+    Phases kept = phasesOf("level2");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), TouchPhase::Ended);
     drag({400, 400}, {100, 400});
     frames(30);
     EXPECT_EQ(pages->currentPage(), 1);
@@ -146,4 +148,19 @@ TEST_F(TouchUi, SwipeOnThePageBackgroundAndScrollToPageBothTurn) {
     pages->scrollToPage(5);  // clamped
     EXPECT_EQ(pages->currentPage(), 1);
     EXPECT_EQ(turnedTo, (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(TouchUi, ASecondFingerOnAButtonDoesNotDisturbTheFingerDraggingThePages) {
+    auto* pages = static_cast<UiPageView*>(widget("page_view"));
+    touch(TouchPhase::Began, {550, 320}, 1);
+    touch(TouchPhase::Moved, {450, 320}, 1);
+    // level1 has moved 100 points left with the page; the second finger lands on it.
+    touch(TouchPhase::Began, {300, 400}, 2);
+    EXPECT_EQ(phasesOf("level1"), (Phases{TouchPhase::Began}));
+    touch(TouchPhase::Moved, {350, 320}, 1);
+    touch(TouchPhase::Ended, {350, 320}, 1);
+    EXPECT_EQ(pages->currentPage(), 1);  // judged from where finger 1 began
+    touch(TouchPhase::Ended, {300, 400}, 2);
+    frames(30);
+    EXPECT_FLOAT_EQ(pages->scrollOffset(), 400);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Stage.h"
+
 namespace bw {
 
 Rc<UiPageView> UiPageView::create() { return makeRc<UiPageView>(); }
@@ -101,49 +103,62 @@ void UiPageView::layoutPages() {
     }
 }
 
+void UiPageView::dropStaleDrag() {
+    // The element that carried the drag went away mid-touch: that finger is gone or no longer ours.
+    if (m_dragTouch >= 0 && !Stage::instance().eventDispatcher().activeTouches().count(m_dragTouch)) m_dragTouch = -1;
+}
+
 bool UiPageView::descendantTouch(TouchPhase phase, const Touch& touch) {
+    if (phase == TouchPhase::Began) dropStaleDrag();
+    if (m_dragTouch >= 0 && touch.id != m_dragTouch) return false;
     switch (phase) {
     case TouchPhase::Began:
-        beginDrag(touch.location);
+        beginDrag(touch);
         return false;
     case TouchPhase::Moved: {
         Vec2 d = touch.location - m_dragStart;
         if (std::fabs(d.x) > kSwipeThreshold && std::fabs(d.x) > std::fabs(d.y)) {
-            drag(touch.location);
+            drag(touch);
             return true;
         }
         return false;
     }
     default:
         // The element kept its touch: settle wherever a running scroll was heading.
+        m_dragTouch = -1;
         if (!m_scrolling && std::fabs(m_offset - m_current * pageWidth()) > 0.5f) animateTo(m_current * pageWidth());
         return false;
     }
 }
 
-void UiPageView::beginDrag(Vec2 location) {
+void UiPageView::beginDrag(const Touch& touch) {
+    dropStaleDrag();
+    if (m_dragTouch >= 0) return;
     if (m_scrolling) {
         unschedule("pageScroll");
         m_scrolling = false;
     }
-    m_dragStart = location;
+    m_dragTouch = touch.id;
+    m_dragStart = touch.location;
     m_dragStartOffset = m_offset;
 }
 
-void UiPageView::drag(Vec2 location) {
-    if (m_pages.empty()) return;
+void UiPageView::drag(const Touch& touch) {
+    if (m_pages.empty() || touch.id != m_dragTouch) return;
     const float w = pageWidth();
-    float offset = m_dragStartOffset - (location.x - m_dragStart.x);
+    float offset = m_dragStartOffset - (touch.location.x - m_dragStart.x);
     // Half a page of give past either end.
     offset = std::clamp(offset, -w * 0.5f, (static_cast<float>(m_pages.size()) - 0.5f) * w);
     m_offset = offset;
     layoutPages();
 }
 
-void UiPageView::endDrag(Vec2 location) {
+void UiPageView::endDrag(const Touch& touch) {
+    if (touch.id != m_dragTouch) return;
+    m_dragTouch = -1;
     if (m_pages.empty()) return;
     const float w = pageWidth();
-    float dx = location.x - m_dragStart.x;
+    float dx = touch.location.x - m_dragStart.x;
     int target = m_current;
     if (dx < -w * kTurnFraction) target = m_current + 1;
     else if (dx > w * kTurnFraction) target = m_current - 1;

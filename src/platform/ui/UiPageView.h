@@ -44,16 +44,18 @@ public:
 protected:
     bool interceptsDescendantTouches() const override { return true; }
     bool descendantTouch(TouchPhase phase, const Touch& touch) override;
-    void stolenTouchMoved(const Touch& touch) override { drag(touch.location); }
-    void stolenTouchEnded(const Touch& touch) override { endDrag(touch.location); }
-    void onTouchBegan(const Touch& touch) override { beginDrag(touch.location); }
-    void onTouchMoved(const Touch& touch) override { drag(touch.location); }
-    void onTouchEnded(const Touch& touch, bool) override { endDrag(touch.location); }
+    void stolenTouchMoved(const Touch& touch) override { drag(touch); }
+    void stolenTouchEnded(const Touch& touch) override { endDrag(touch); }
+    void onTouchBegan(const Touch& touch) override { beginDrag(touch); }
+    void onTouchMoved(const Touch& touch) override { drag(touch); }
+    void onTouchEnded(const Touch& touch, bool) override { endDrag(touch); }
 
 private:
-    void beginDrag(Vec2 location);
-    void drag(Vec2 location);
-    void endDrag(Vec2 location);
+    // One finger drives the pages at a time; others are ignored until it lifts.
+    void beginDrag(const Touch& touch);
+    void drag(const Touch& touch);
+    void endDrag(const Touch& touch);
+    void dropStaleDrag();
     void changePage(int index);
     void animateTo(float offset);
     void layoutPages();
@@ -62,6 +64,7 @@ private:
     std::vector<Rc<Node>> m_pages;
     int m_current = 0;
     float m_offset = 0;
+    int m_dragTouch = -1;  // id of the finger that drives the pages, -1 when none
     Vec2 m_dragStart;
     float m_dragStartOffset = 0;
     bool m_scrolling = false;
