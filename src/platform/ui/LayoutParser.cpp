@@ -603,6 +603,27 @@ std::shared_ptr<TimelineDef> readTimeline(const Value& obj, const Context& ctx) 
     return tl;
 }
 
+// Deepest bracket nesting outside strings, so the recursive JSON reader can be refused files
+// that would exhaust the stack.
+int jsonNestingDepth(const std::string& json) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        char c = json[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 const char* LayoutElementDef::typeName(Type t) {
@@ -618,8 +639,12 @@ const char* TimelineDef::propertyName(Property p) {
 }
 
 std::shared_ptr<LayoutDocument> LayoutParser::parse(const std::string& json, const std::string& fileName) {
+    if (jsonNestingDepth(json) > kMaxJsonNesting) {
+        BW_LOG_ERROR("layout \"%s\": brackets nested more than %d deep", fileName.c_str(), kMaxJsonNesting);
+        return nullptr;
+    }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(json.data(), json.size());
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         BW_LOG_ERROR("layout \"%s\": not valid JSON at offset %zu: %s", fileName.c_str(), doc.GetErrorOffset(),
                      rapidjson::GetParseError_En(doc.GetParseError()));

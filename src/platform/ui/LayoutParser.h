@@ -14,6 +14,8 @@ class LayoutParser {
 public:
     // Nesting deeper than this is cut off (with a warning) so hostile files cannot exhaust the stack.
     static constexpr int kMaxDepth = 48;
+    // JSON nested deeper than this is refused before it is read.
+    static constexpr int kMaxJsonNesting = 512;
     // Largest frame index a timeline may use.
     static constexpr int kMaxFrame = 100000;
 
