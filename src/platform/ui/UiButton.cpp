@@ -42,9 +42,7 @@ UiButton::State UiButton::state() const {
 Sprite* UiButton::spriteForState() {
     switch (state()) {
     case State::Disabled:
-        // A disabled state named but empty (locked level buttons) shows nothing on purpose.
-        if (!m_names[2].empty() || m_sprites[2]->hasPicture()) return m_sprites[2].get();
-        return m_sprites[0].get();
+        return m_sprites[2]->hasPicture() ? m_sprites[2].get() : m_sprites[0].get();
     case State::Pressed:
         return m_sprites[1]->hasPicture() ? m_sprites[1].get() : m_sprites[0].get();
     case State::Normal:

@@ -1,6 +1,6 @@
 // UiButton: a touchable picture with normal, pressed and disabled states and an optional title.
-// It shows the pressed picture while a touch that began on it stays on it, the disabled one
-// (or the normal one when there is none) while disabled, and takes no touches while disabled.
+// It shows the pressed picture while a touch that began on it stays on it and the disabled one
+// while disabled (a state without a picture shows the normal one); disabled, it takes no touches.
 // Pictures stretch to the button's size; without a size given, the size follows the normal one.
 #pragma once
 
