@@ -107,7 +107,7 @@ void mapPage(cairo_t* cr, int page) {
     const double w = BackgroundArt::kMapPageW, h = BackgroundArt::kMapPageH;
     const Painter p(cr, 1);
     if (page == 1) {
-        verticalGradient(cr, 0, h, P::grass, P::grassDark, w * 0.55);
+        verticalGradient(cr, 0, h, P::grass, P::grassDark, w);
         cairo_pattern_t* pat = cairo_pattern_create_linear(w * 0.45, 0, w * 0.62, 0);
         P::grass.withAlpha(0.0).addStop(pat, 0);
         P::sand.addStop(pat, 1);
@@ -129,7 +129,7 @@ void mapPage(cairo_t* cr, int page) {
         seed = 9;
         for (int i = 0; i < 16; ++i) tree(p, w * (0.02 + rnd(seed) * 0.45), h * rnd(seed), 1.2);
     } else {
-        verticalGradient(cr, 0, h, P::snow, P::ice, w * 0.6);
+        verticalGradient(cr, 0, h, P::snow, P::ice, w);
         cairo_pattern_t* pat = cairo_pattern_create_linear(w * 0.5, 0, w * 0.7, 0);
         P::ice.withAlpha(0.0).addStop(pat, 0);
         P::carapaceDark.addStop(pat, 1);

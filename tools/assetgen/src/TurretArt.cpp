@@ -259,11 +259,11 @@ void body012(const Painter& p, int level, int part) {
     }
     if (part != 1) {
         // the emitter crystal cluster on top (drawn above enemies walking past)
-        p.glow(50, 34, 17 * g, P::frost.withAlpha(0.5));
-        p.shadow(Shapes::ellipse(50, 44, 9 * g, 5 * g), 2.5, 2, 0.3);
-        if (level >= 2) crystal(p, 50 - 8 * g, 45, 15 * g, 4.5 * g, P::frostDeep);
-        if (level >= 3) crystal(p, 50 + 9 * g, 46, 14 * g, 4.5 * g, P::frostDeep);
-        crystal(p, 50, 46, 26 * g, 7 * g, P::frost);
+        p.glow(50, 28, 24 * g, P::frost.withAlpha(0.55));
+        p.shadow(Shapes::ellipse(52, 46, 13 * g, 6 * g), 3, 2.5, 0.35);
+        if (level >= 2) crystal(p, 50 - 11 * g, 47, 22 * g, 6.5 * g, P::frostDeep);
+        if (level >= 3) crystal(p, 50 + 12 * g, 48, 20 * g, 6.5 * g, P::frostDeep);
+        crystal(p, 50, 48, 36 * g, 10 * g, P::frost);
     }
 }
 
@@ -304,8 +304,8 @@ void body017(const Painter& p, int level, bool shot) {
     drawBase(p, BaseShape::Tripod, level);
     // mast (tall things extend up the screen in the tilted view)
     const double top = 50 - (22 + 6 * level);
-    p.shadow(Shapes::capsule(50, 50, 50, top, 3), 4.0, 2.5, 0.35);
-    p.solid(Shapes::capsule(50, 50, 50, top + 6, 3.2), P::metalLight, 0.8, 1.6);
+    p.shadow(Shapes::capsule(50, 50, 50, top, 4.5), 4.0, 2.5, 0.35);
+    p.solid(Shapes::capsule(50, 52, 50, top + 4, 4.5), P::metalDark, 1.0, 1.8);
     for (int i = 0; i < level + 1; ++i) {
         const double y = 46 - i * 7.5;
         p.solid(Shapes::ellipse(50, y, 7 + i * 0.3, 2.4), trimColor(level), 0.6, 1.2);
@@ -327,13 +327,13 @@ void body017(const Painter& p, int level, bool shot) {
 void body018(const Painter& p, int level) {
     const double g = growth(level);
     drawBase(p, BaseShape::Round, level, P::metalDark.lighter(0.15));
-    const int rings = 3 + level;
-    const double top = 50 - (20 + 6 * level);
+    const int rings = 4 + level;
+    const double top = 50 - (22 + 6 * level);
     p.shadow(Shapes::roundedRect(44, top, 12, 50 - top, 4), 4.0, 3, 0.35);
-    p.solid(Shapes::roundedRect(45, top + 4, 10, 50 - top - 4, 3), P::metalDark, 1.0, 1.6);
+    p.solid(Shapes::roundedRect(45, top + 2, 10, 50 - top - 2, 3), P::metalDark, 1.0, 1.6);
     for (int i = 0; i < rings; ++i) {
-        const double y = 48 - (50 - top - 8) * i / (rings - 1);
-        const double w = (11 - i * 0.6) * g;
+        const double y = 48 - (50 - top - 10) * i / (rings - 1);
+        const double w = (10 - i * 0.5) * g;
         p.solid(Shapes::ellipse(50, y, w, 3.0), P::bronze.mix(P::fire3, 0.2), 0.6, 1.2);
     }
     p.solid(Shapes::ring(50, 50, 20 * g, 16.5 * g), trimColor(level), 0.8, 1.4);
