@@ -31,23 +31,23 @@ struct Look {
 
 const std::vector<Look>& looks() {
     static const std::vector<Look> all = {
-        {14, Build::Crawler, 64, 41, 0, P::carapaceLight},
-        {15, Build::Runner, 64, 48, 0, P::carapaceLight.lighter(0.12)},
-        {16, Build::Armoured, 80, 55, 0, P::carapace},
-        {17, Build::Shielded, 80, 55, 0, P::carapace},
-        {18, Build::Brood, 80, 58, 3, P::carapaceLight},
-        {19, Build::HeatPlated, 80, 55, 0, P::carapace},
-        {20, Build::Insulated, 80, 55, 0, P::carapaceDark.lighter(0.1)},
-        {21, Build::Beast, 100, 74, 0, P::carapace},
-        {22, Build::Brood, 100, 74, 6, P::carapace},
-        {23, Build::Brood, 100, 77, 4, P::carapaceLight.darker(0.1)},
-        {24, Build::Resin, 88, 62, 0, P::carapace},
-        {25, Build::Spiked, 100, 77, 0, P::carapaceDark.lighter(0.15)},
-        {26, Build::Blade, 80, 60, 0, P::carapaceLight},
-        {27, Build::Colossus, 128, 101, 0, P::carapace},
-        {28, Build::HiveLord, 128, 106, 0, P::carapaceDark.lighter(0.2)},
-        {41, Build::Drone, 72, 43, 0, P::flyer},
-        {43, Build::HeavyDrone, 96, 60, 0, P::flyer},
+        {14, Build::Crawler, 80, 53, 0, P::carapaceLight},
+        {15, Build::Runner, 80, 62, 0, P::carapaceLight.lighter(0.12)},
+        {16, Build::Armoured, 100, 72, 0, P::carapace},
+        {17, Build::Shielded, 100, 72, 0, P::carapace},
+        {18, Build::Brood, 100, 75, 3, P::carapaceLight},
+        {19, Build::HeatPlated, 100, 72, 0, P::carapace},
+        {20, Build::Insulated, 100, 72, 0, P::carapaceDark.lighter(0.1)},
+        {21, Build::Beast, 128, 96, 0, P::carapace},
+        {22, Build::Brood, 128, 96, 6, P::carapace},
+        {23, Build::Brood, 128, 100, 4, P::carapaceLight.darker(0.1)},
+        {24, Build::Resin, 110, 81, 0, P::carapace},
+        {25, Build::Spiked, 128, 100, 0, P::carapaceDark.lighter(0.15)},
+        {26, Build::Blade, 100, 78, 0, P::carapaceLight},
+        {27, Build::Colossus, 160, 131, 0, P::carapace},
+        {28, Build::HiveLord, 160, 138, 0, P::carapaceDark.lighter(0.2)},
+        {41, Build::Drone, 120, 70, 0, P::flyer},
+        {43, Build::HeavyDrone, 150, 90, 0, P::flyer},
     };
     return all;
 }
@@ -116,7 +116,7 @@ void wings(const Painter& p, const Look& l, int frame, bool dying) {
     const int pairs = l.build == Build::Drone ? 2 : 1;
     for (int k = 0; k < pairs; ++k) {
         const double root = L * (0.08 - 0.18 * k);
-        const double span = L * (l.build == Build::Drone ? 0.95 : 1.15) * (0.55 + 0.45 * std::abs(beat));
+        const double span = L * (l.build == Build::Drone ? 0.8 : 0.78) * (0.55 + 0.45 * std::abs(beat));
         const double sweep = (0.2 + 0.25 * k) + beat * 0.25;
         for (int s = -1; s <= 1; s += 2) {
             const double tipX = root - span * std::sin(sweep), tipY = s * span * std::cos(sweep);

@@ -1,7 +1,8 @@
 // assetgen: the picture generator's command line.
 //   assetgen --out DIR [--font TTF] [--stamp FILE] [--threads N]   draw every asset under DIR
 //   assetgen --contact-sheet SHEET.plist OUT.png [--filter TEXT] [--zoom Z] [--cell N] [--width W]
-//                                                                   grid view of one sheet
+//                                                                   grid view of sheets
+//   assetgen --preview-battle GENERATED_DIR OUT.png                 mock battle at game scale
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "AssetGenerator.h"
+#include "artkit/BattlePreview.h"
 #include "artkit/ContactSheet.h"
 
 namespace {
@@ -16,7 +18,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: assetgen --out DIR [--font TTF] [--stamp FILE] [--threads N]\n"
-                 "       assetgen --contact-sheet SHEET.plist OUT.png [--filter TEXT] [--zoom Z] [--cell N] [--width W]\n");
+                 "       assetgen --contact-sheet SHEET.plist OUT.png [--filter TEXT] [--zoom Z] [--cell N] [--width W]\n"
+                 "       assetgen --preview-battle GENERATED_DIR OUT.png\n");
     return 2;
 }
 
@@ -50,6 +53,14 @@ int main(int argc, char** argv) {
                 start = comma + 1;
             }
             if (!bw::art::ContactSheet::render(sheets, argv[i + 2], &error, cs)) {
+                std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        } else if (arg == "--preview-battle") {
+            if (i + 2 >= argc) return usage();
+            std::string error;
+            if (!bw::art::BattlePreview::render(argv[i + 1], argv[i + 2], &error)) {
                 std::fprintf(stderr, "assetgen: %s\n", error.c_str());
                 return 1;
             }
