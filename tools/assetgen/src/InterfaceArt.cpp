@@ -130,6 +130,44 @@ void slot(cairo_t* cr, int w, int h, bool selected) {
     p.stroke(Shapes::roundedRect(7, 7, w - 14.0, h - 14.0, 10), P::black.withAlpha(0.35), 2);
 }
 
+// The tutorial's guide: a colony commander, head and shoulders, facing right (flipX turns her).
+void commander(cairo_t* cr, int w, int h) {
+    Painter p(cr, 3);
+    const double cx = w * 0.5;
+    const Color skin = Color::hex(0xE9B98F), coat = Color::hex(0x3F5A3A), hair = Color::hex(0x5A3A22);
+    // shoulders and coat with brass epaulettes
+    const PathFn body = Shapes::roundedRect(cx - 130, h - 150, 260, 190, 70);
+    p.shadow(body, 4, 4, 0.35);
+    p.solid(body, coat, 4);
+    p.solid(Shapes::polygon({{cx - 40, h - 150}, {cx + 40, h - 150}, {cx, h - 80}}), P::text.darker(0.1), 2);
+    for (int s = -1; s <= 1; s += 2)
+        p.solid(Shapes::roundedRect(cx + s * 95 - 35, h - 150, 70, 26, 10), P::brass, 2);
+    p.solid(Shapes::star(cx + 60, h - 95, 16, 7, 5), P::uiGold, 1.5);
+    // neck and head
+    p.solid(Shapes::roundedRect(cx - 28, h - 200, 56, 70, 20), skin.darker(0.08), 2);
+    const PathFn head = Shapes::ellipse(cx, h - 250, 78, 88);
+    p.shadow(head, 4, 4, 0.3);
+    p.solid(head, skin, 4);
+    p.solid(Shapes::ellipse(cx - 58, h - 290, 34, 60), hair, 3); // hair at the back
+    // eyes looking right, a confident smile
+    for (int s = -1; s <= 1; s += 2) {
+        p.flat(Shapes::ellipse(cx + 10 + s * 28, h - 255, 9, 12), P::panel);
+        p.flat(Shapes::circle(cx + 13 + s * 28, h - 259, 3), P::white);
+        p.stroke([=](cairo_t* c) { cairo_move_to(c, cx - 4 + s * 28, h - 280); cairo_line_to(c, cx + 22 + s * 28, h - 284); }, hair, 2.5);
+    }
+    p.stroke([=](cairo_t* c) { cairo_new_sub_path(c); cairo_arc(c, cx + 12, h - 225, 24, 0.35, 2.6); }, skin.darker(0.45), 2.5);
+    // helmet with brass trim and a visor pushed up
+    const PathFn helmet = [=](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, cx, h - 270, 86, 3.3, 6.12);
+        cairo_close_path(c);
+    };
+    p.solid(helmet, P::metal, 4);
+    p.solid(Shapes::roundedRect(cx - 92, h - 292, 184, 24, 10), P::brass, 2);
+    p.solid(Shapes::roundedRect(cx - 60, h - 352, 120, 30, 12), P::energy.darker(0.3).withAlpha(0.9), 2);
+    p.glow(cx + 30, h - 342, 24, P::white.withAlpha(0.4));
+}
+
 } // namespace
 
 void InterfaceArt::panel(cairo_t* cr, double x, double y, double w, double h, double radius) {
@@ -250,6 +288,8 @@ void InterfaceArt::describe(ArtOutput& out) {
         cairo_rotate(cr, kPi);
         IconArt::draw(cr, "arrow_up", 0, 0, 64);
     }, false);
+
+    out.image("images/help_role.png", 320, 420, [](cairo_t* cr) { commander(cr, 320, 420); });
 
     // Standalone symbols for layouts (48 px).
     for (const auto& name : IconArt::names()) {
