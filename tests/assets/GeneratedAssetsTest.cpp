@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <plist/plist.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +235,76 @@ TEST(GeneratedAssets, SharedSheetsHoldTheNamedFramesOnce) {
         }
     }
     for (const auto& name : expected) EXPECT_TRUE(owner.count(name)) << "missing frame " << name;
+}
+
+// Pixels of named frames, to tell animation frames apart.
+class FramePixels {
+public:
+    explicit FramePixels(const std::string& sheetPath) : m_info(loadSheet(sheetPath)) {
+        m_page = cairo_image_surface_create_from_png((kGenerated / (sheetPath + ".png")).string().c_str());
+    }
+    ~FramePixels() { cairo_surface_destroy(m_page); }
+    FramePixels(const FramePixels&) = delete;
+    FramePixels& operator=(const FramePixels&) = delete;
+
+    // FNV-1a over the frame's rectangle and placement; 0 when the frame is missing.
+    std::uint64_t digest(const std::string& name) const {
+        for (const auto& f : m_info.frames) {
+            if (f.name != name) continue;
+            const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m_page));
+            const int stride = cairo_image_surface_get_stride(m_page) / 4;
+            std::uint64_t h = 1469598103934665603ULL ^ static_cast<std::uint64_t>(f.colorX * 131 + f.colorY);
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) {
+                    h ^= px[(f.y + y) * stride + f.x + x];
+                    h *= 1099511628211ULL;
+                }
+            return h;
+        }
+        return 0;
+    }
+
+private:
+    SheetInfo m_info;
+    cairo_surface_t* m_page = nullptr;
+};
+
+TEST(GeneratedAssets, AnimationFramesActuallyDiffer) {
+    // Turning kinds: the 18 sectors of a level are 18 different pictures and every muzzle flash
+    // differs from its resting frame.
+    for (int kind : {7, 8, 9, 10, 11, 14, 15, 16}) {
+        const FramePixels sheet(fmt("images/turret/t%03d", kind));
+        for (int level = 1; level <= 3; ++level) {
+            std::set<std::uint64_t> seen;
+            for (int angle = 10; angle <= 350; angle += 20) {
+                const std::string base = fmt("t%03d_level%d_", kind, level) + std::to_string(angle);
+                const std::uint64_t rest = sheet.digest(base + ".png"), shot = sheet.digest(base + "_shot.png");
+                ASSERT_NE(rest, 0u) << base;
+                EXPECT_NE(rest, shot) << base;
+                seen.insert(rest);
+            }
+            EXPECT_EQ(seen.size(), 18u) << fmt("kind %d level %d", kind, level);
+        }
+        EXPECT_NE(sheet.digest(fmt("t%03d_level1_230.png", kind)), sheet.digest(fmt("t%03d_level3_230.png", kind)));
+    }
+    // Enemies: four different walking frames per direction, four different directions.
+    const std::pair<const char*, std::vector<int>> sheets[] = {{"images/pictures4", {14, 15, 16, 17, 18, 19}},
+                                                               {"images/pictures5", {20, 21, 22, 23, 24, 25}},
+                                                               {"images/pictures6", {26, 27, 28, 41, 43}}};
+    for (const auto& [sheetPath, kinds] : sheets) {
+        const FramePixels sheet(sheetPath);
+        for (int e : kinds) {
+            std::set<std::uint64_t> firsts;
+            for (const char* dir : {"right", "up", "left", "down"}) {
+                std::set<std::uint64_t> walk;
+                for (int f = 1; f <= 4; ++f)
+                    walk.insert(sheet.digest(fmt("e%03d_move_", e) + dir + "_" + std::to_string(f) + ".png"));
+                EXPECT_EQ(walk.size(), 4u) << fmt("e%03d ", e) << dir;
+                firsts.insert(sheet.digest(fmt("e%03d_move_", e) + dir + "_1.png"));
+            }
+            EXPECT_EQ(firsts.size(), 4u) << fmt("e%03d", e);
+        }
+    }
 }
 
 TEST(GeneratedAssets, ParticleEmittersAndFontsAreComplete) {

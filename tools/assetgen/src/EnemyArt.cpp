@@ -3,6 +3,7 @@
 // directions are lit from the upper left.
 #include "EnemyArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,10 +73,13 @@ void legs(const Painter& p, const Look& l, double phase, double curl, int pairs,
     for (int i = 0; i < pairs; ++i) {
         const double x = L * (0.22 - 0.32 * i / std::max(1, pairs - 1));
         for (int side = -1; side <= 1; side += 2) {
-            const double swing = std::sin(phase + (i + (side > 0 ? 1 : 0)) * kPi) * 0.38;
+            const double legPhase = phase + (i + (side > 0 ? 1 : 0)) * kPi;
+            const double swing = std::sin(legPhase) * 0.38;
+            // a leg swinging forward is lifted (shorter), so the two passing frames differ
+            const double lift = std::max(0.0, std::cos(legPhase)) * 0.16;
             const double spread = (i - (pairs - 1) / 2.0) * -0.45;
             const double ang = side * (kPi / 2 + spread) + swing;
-            const double r = reach * (1.0 - curl * 0.6);
+            const double r = reach * (1.0 - curl * 0.6) * (1.0 - lift);
             const double kx = x + std::cos(ang) * r * 0.55, ky = std::sin(ang) * r * 0.55 * 1.0;
             const double fx = x + std::cos(ang + side * 0.5 * (1 - curl)) * r, fy = std::sin(ang + side * 0.5 * (1 - curl)) * r;
             auto leg = [=](cairo_t* cr) {
@@ -117,7 +121,9 @@ void wings(const Painter& p, const Look& l, int frame, bool dying) {
     for (int k = 0; k < pairs; ++k) {
         const double root = L * (0.08 - 0.18 * k);
         const double span = L * (l.build == Build::Drone ? 0.8 : 0.78) * (0.55 + 0.45 * std::abs(beat));
-        const double sweep = (0.2 + 0.25 * k) + beat * 0.25;
+        // wings sweep back on the downstroke and forward on the upstroke
+        const double stroke = dying ? 0.0 : std::sin(frame * kPi / 2);
+        const double sweep = (0.2 + 0.25 * k) + beat * 0.25 + stroke * 0.14;
         for (int s = -1; s <= 1; s += 2) {
             const double tipX = root - span * std::sin(sweep), tipY = s * span * std::cos(sweep);
             auto wing = [=](cairo_t* cr) {

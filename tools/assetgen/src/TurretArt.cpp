@@ -79,7 +79,7 @@ void muzzleFlash(const Painter& p, double x, double y, double size) {
 
 void head007(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 30 + 4 * level;
+    const double len = 26 + 3 * level;
     std::vector<double> rows = level >= 3 ? std::vector<double>{-9, -3.5, 3.5, 9} : std::vector<double>{-5, 5};
     for (double y : rows) {
         p.solid(Shapes::capsule(4, y, len, y, 2.6), P::metalDark.darker(0.2), 0.8, 1.6);
@@ -90,12 +90,12 @@ void head007(const Painter& p, int level, bool shot) {
     p.solid(Shapes::roundedRect(-15 * g, -11 * g, 24 * g, 22 * g, 6 * g), P::metalLight.darker(0.1), 2.0);
     p.solid(Shapes::roundedRect(-8 * g, -6 * g, 10 * g, 12 * g, 3), P::metalDark, 1.0, 1.4);
     if (shot)
-        for (double y : rows) muzzleFlash(p, len + 3, y, 6.5);
+        for (double y : rows) muzzleFlash(p, len + 1, y, 5.5);
 }
 
 void head008(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 32 + 4 * level;
+    const double len = 28 + 3 * level;
     const double half = level >= 3 ? 10 : 8;
     // rotary barrel cluster: a sleeve with barrels and a front ring
     p.solid(Shapes::roundedRect(6, -half, len - 6, half * 2, 4), P::metalDark.darker(0.15), 1.0, 1.8);
@@ -110,13 +110,13 @@ void head008(const Painter& p, int level, bool shot) {
     p.solid(Shapes::circle(-4, 0, 16 * g), P::metalLight.darker(0.08), 2.2);
     p.solid(Shapes::ring(-4, 0, 9 * g, 5 * g), P::metalDark, 0.8, 1.4);
     p.solid(Shapes::roundedRect(-24 * g, -7 * g, 8 * g, 14 * g, 2), trimColor(level), 1.0);
-    if (shot) muzzleFlash(p, len + 5, 0, 9);
+    if (shot) muzzleFlash(p, len + 2, 0, 6.5);
 }
 
 void head009(const Painter& p, int level, bool shot) {
     const double g = growth(level);
     // flared nozzle
-    const double len = 28 + 3 * level;
+    const double len = 24 + 3 * level;
     p.solid(Shapes::polygon({{4, -5}, {len - 6, -6}, {len, -10}, {len, 10}, {len - 6, 6}, {4, 5}}), P::metalDark, 1.0, 1.8);
     p.flat(Shapes::rect(len - 2, -7, 2, 14), P::fire4.darker(0.3));
     p.glow(len + 2, 0, 5, P::fire2.withAlpha(0.9)); // pilot flame
@@ -130,15 +130,15 @@ void head009(const Painter& p, int level, bool shot) {
     p.solid(Shapes::roundedRect(-8 * g, -9 * g, 18 * g, 18 * g, 5), P::metal, 1.6);
     p.solid(Shapes::circle(1 * g, 0, 4 * g), P::fire2, 1.0, 1.4);
     if (shot) {
-        p.glow(len + 10, 0, 16, P::fire3.withAlpha(0.85));
-        p.flat(Shapes::polygon({{len, -8}, {len + 22, -12}, {len + 30, 0}, {len + 22, 12}, {len, 8}}), P::fire2.withAlpha(0.9));
-        p.flat(Shapes::polygon({{len, -4}, {len + 16, -5}, {len + 20, 0}, {len + 16, 5}, {len, 4}}), P::fire1);
+        p.glow(len + 6, 0, 11, P::fire3.withAlpha(0.85));
+        p.flat(Shapes::polygon({{len, -8}, {len + 9, -10}, {len + 14, 0}, {len + 9, 10}, {len, 8}}), P::fire2.withAlpha(0.9));
+        p.flat(Shapes::polygon({{len, -4}, {len + 7, -5}, {len + 10, 0}, {len + 7, 5}, {len, 4}}), P::fire1);
     }
 }
 
 void head010(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 30 + 4 * level;
+    const double len = 26 + 3 * level;
     p.solid(Shapes::capsule(2, 0, len, 0, 4.2), P::metalLight, 1.0, 1.8);
     const int rings = 1 + level;
     for (int i = 0; i < rings; ++i) {
@@ -151,14 +151,14 @@ void head010(const Painter& p, int level, bool shot) {
     p.glow(-11 * g, 0, 9 * g, P::frostPale.withAlpha(0.6));
     p.solid(Shapes::circle(3, 0, 3.5), trimColor(level), 0.8, 1.4);
     if (shot) {
-        p.glow(len + 3, 0, 11, P::frost.withAlpha(0.9));
-        p.flat(Shapes::star(len + 3, 0, 8, 3, 6), P::frostPale);
+        p.glow(len + 3, 0, 8, P::frost.withAlpha(0.9));
+        p.flat(Shapes::star(len + 3, 0, 6.5, 2.5, 6), P::frostPale);
     }
 }
 
 void head011(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 30 + 3 * level;
+    const double len = 26 + 3 * level;
     std::vector<double> rows = level >= 3 ? std::vector<double>{-6.5, 6.5} : std::vector<double>{0};
     const double bore = level >= 3 ? 4.5 : 5.5 + (level - 1) * 0.7;
     for (double y : rows) {
@@ -170,12 +170,12 @@ void head011(const Painter& p, int level, bool shot) {
     p.solid(Shapes::circle(-4, 0, 8 * g), trimColor(level), 1.2);
     p.solid(Shapes::rect(-14 * g, -3, 6, 6), P::metalDark, 0.6, 1.2);
     if (shot)
-        for (double y : rows) muzzleFlash(p, len + 6, y, 9);
+        for (double y : rows) muzzleFlash(p, len + 4, y, 6.5);
 }
 
 void head014(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 36 + 3 * level;
+    const double len = 30 + 3 * level;
     if (level >= 3) {
         for (double y : {-6.0, 6.0}) p.solid(Shapes::capsule(8, y, len - 6, y, 2.2), trimColor(level), 0.6, 1.4);
     }
@@ -189,8 +189,8 @@ void head014(const Painter& p, int level, bool shot) {
     p.glow(len, 0, 7, P::white.withAlpha(0.7));
     p.glow(-4 * g, 0, 5, P::energy.withAlpha(0.8));
     if (shot) {
-        p.glow(len + 2, 0, 16, P::energy.withAlpha(0.9));
-        p.flat(Shapes::star(len + 2, 0, 10, 3, 4), P::white);
+        p.glow(len + 2, 0, 10, P::energy.withAlpha(0.9));
+        p.flat(Shapes::star(len + 2, 0, 8, 2.5, 4), P::white);
     }
 }
 
@@ -215,7 +215,7 @@ void head015(const Painter& p, int level, bool shot) {
 
 void head016(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 30 + 3 * level;
+    const double len = 28 + 3 * level;
     // fins
     for (double s : {-1.0, 1.0})
         p.solid(Shapes::polygon({{14, s * 4}, {24, s * (9 + level)}, {28, s * (9 + level)}, {24, s * 4}}), P::metalDark, 0.8, 1.4);
@@ -230,8 +230,8 @@ void head016(const Painter& p, int level, bool shot) {
     p.solid(Shapes::circle(len, 0, 5 + level * 0.6), P::energyViolet, 1.0, 1.4);
     p.glow(len, 0, 9 + level, P::white.withAlpha(0.55));
     if (shot) {
-        p.glow(len + 3, 0, 17, P::energyViolet.withAlpha(0.95));
-        p.flat(Shapes::star(len + 3, 0, 11, 4, 6), P::white.withAlpha(0.9));
+        p.glow(len + 2, 0, 11, P::energyViolet.withAlpha(0.95));
+        p.flat(Shapes::star(len + 2, 0, 8.5, 3, 6), P::white.withAlpha(0.9));
     }
 }
 
@@ -361,7 +361,7 @@ void drawTurning(const Painter& p, int kind, int level, double angle, bool shot)
     cairo_save(cr);
     cairo_translate(cr, 50, 50);
     cairo_rotate(cr, -angle * kPi / 180.0);
-    cairo_scale(cr, 1.18, 1.18); // heads dominate the silhouette, bases stay modest
+    cairo_scale(cr, 1.1, 1.1); // heads dominate the silhouette, bases stay modest
     switch (kind) {
     case 7: head007(p, level, shot); break;
     case 8: head008(p, level, shot); break;
