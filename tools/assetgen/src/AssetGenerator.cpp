@@ -18,6 +18,7 @@
 #include "EnemyArt.h"
 #include "InterfaceArt.h"
 #include "ParticleArt.h"
+#include "TitleArt.h"
 #include "TurretArt.h"
 #include "artkit/Canvas.h"
 #include "artkit/FileOut.h"
@@ -34,6 +35,7 @@ void AssetGenerator::describe(ArtOutput& out, const std::filesystem::path& fontF
     BackgroundArt::describe(out);
     ParticleArt::describe(out);
     BitmapFontMaker::describe(out, fontFile);
+    TitleArt::describe(out, fontFile);
 }
 
 std::string AssetGenerator::digestFile(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 // JPEG keeps them clean; a fixed seed places every tree and rock.
 #include "BackgroundArt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ArtOutput.h"
@@ -102,6 +103,18 @@ void menuBackground(cairo_t* cr, int w, int h, bool canyon) {
     verticalGradient(cr, h * 0.9, h, P::panel.withAlpha(0.0), P::panel.withAlpha(0.65), w);
 }
 
+// True near the road between two level spots (decorations stay off it).
+bool nearRoad(double x, double y, int page, double margin) {
+    const auto& spots = BackgroundArt::levelSpots(page);
+    for (size_t i = 0; i + 1 < spots.size(); ++i) {
+        const double ax = spots[i].first, ay = spots[i].second, bx = spots[i + 1].first, by = spots[i + 1].second;
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+        if (std::hypot(x - (ax + t * dx), y - (ay + t * dy)) < margin) return true;
+    }
+    return false;
+}
+
 // Map pages: terrain of the worlds, a road winding through the level spots.
 void mapPage(cairo_t* cr, int page) {
     const double w = BackgroundArt::kMapPageW, h = BackgroundArt::kMapPageH;
@@ -125,9 +138,15 @@ void mapPage(cairo_t* cr, int page) {
         // canyon cliffs
         unsigned seed = 21;
         for (int i = 0; i < 9; ++i)
-            p.solid(Shapes::ellipse(w * (0.62 + rnd(seed) * 0.36), h * rnd(seed), 40 + rnd(seed) * 30, 24 + rnd(seed) * 14), P::sandDark.darker(0.2), 2.5, 2);
+        {
+            const double x = w * (0.62 + rnd(seed) * 0.36), y = h * rnd(seed), rx = 40 + rnd(seed) * 30, ry = 24 + rnd(seed) * 14;
+            if (!nearRoad(x, y, 1, 60)) p.solid(Shapes::ellipse(x, y, rx, ry), P::sandDark.darker(0.2), 2.5, 2);
+        }
         seed = 9;
-        for (int i = 0; i < 16; ++i) tree(p, w * (0.02 + rnd(seed) * 0.45), h * rnd(seed), 1.2);
+        for (int i = 0; i < 40; ++i) {
+            const double x = w * (0.02 + rnd(seed) * 0.48), y = h * rnd(seed);
+            if (!nearRoad(x, y, 1, 48) && std::abs(x - w * 0.16) > 30) tree(p, x, y, 1.2);
+        }
     } else {
         verticalGradient(cr, 0, h, P::snow, P::ice, w);
         cairo_pattern_t* pat = cairo_pattern_create_linear(w * 0.5, 0, w * 0.7, 0);
@@ -138,13 +157,36 @@ void mapPage(cairo_t* cr, int page) {
         cairo_fill(cr);
         cairo_pattern_destroy(pat);
         unsigned seed = 31;
+        // a frozen lake, ice crystals and snowy pines
+        p.solid(Shapes::ellipse(w * 0.2, h * 0.22, 150, 70), P::iceDark.lighter(0.2), 2.5, 2);
+        p.flat(Shapes::ellipse(w * 0.17, h * 0.19, 90, 30), P::white.withAlpha(0.45));
         for (int i = 0; i < 10; ++i) {
             const double x = w * rnd(seed) * 0.5, y = h * rnd(seed);
+            if (nearRoad(x, y, 2, 40)) continue;
             p.solid(Shapes::polygon({{x, y - 30}, {x + 14, y}, {x, y + 8}, {x - 14, y}}), P::iceDark, 1.5, 2);
+        }
+        for (int i = 0; i < 30; ++i) {
+            const double x = w * rnd(seed) * 0.55, y = h * (0.05 + rnd(seed) * 0.95), k = 0.8 + rnd(seed) * 0.6;
+            if (nearRoad(x, y, 2, 44) || std::hypot((x - w * 0.2) / 150, (y - h * 0.22) / 70) < 1.1) continue;
+            p.shadow(Shapes::polygon({{x, y - 34 * k}, {x + 16 * k, y}, {x - 16 * k, y}}), 4, 3, 0.3);
+            p.solid(Shapes::rect(x - 3 * k, y - 2, 6 * k, 10 * k), P::soilDark, 0.8, 1.5);
+            p.solid(Shapes::polygon({{x, y - 34 * k}, {x + 16 * k, y}, {x - 16 * k, y}}), P::grassDark.darker(0.35), 1.5, 2);
+            p.flat(Shapes::polygon({{x, y - 34 * k}, {x + 7 * k, y - 19 * k}, {x - 7 * k, y - 19 * k}}), P::snow);
+        }
+        // organic growth reaching out of the hive
+        for (int i = 0; i < 7; ++i) {
+            const double y0 = h * (0.1 + 0.13 * i);
+            auto tendril = [=](cairo_t* c) {
+                cairo_move_to(c, w * 0.72, y0);
+                cairo_curve_to(c, w * 0.64, y0 + 30, w * 0.6, y0 - 20, w * (0.52 + 0.03 * (i % 3)), y0 + 10);
+            };
+            p.stroke(tendril, P::carapace, 9);
+            p.stroke(tendril, P::carapaceLight, 3);
         }
         // the hive: organic mounds with glowing pores
         for (int i = 0; i < 12; ++i) {
             const double x = w * (0.65 + rnd(seed) * 0.33), y = h * rnd(seed), r = 24 + rnd(seed) * 26;
+            if (nearRoad(x, y, 2, r + 20)) continue;
             p.solid(Shapes::ellipse(x, y, r, r * 0.7), P::carapace, 2.5, 2);
             p.glow(x - r * 0.2, y - r * 0.1, r * 0.4, P::glow.withAlpha(0.6));
         }

@@ -2,10 +2,6 @@
 // here; the page is drawn later like any other picture.
 #include "BitmapFontMaker.h"
 
-#include <cairo-ft.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -13,6 +9,7 @@
 
 #include "ArtOutput.h"
 #include "artkit/Canvas.h"
+#include "artkit/FontFile.h"
 #include "artkit/Palette.h"
 
 namespace bw::art {
@@ -25,52 +22,11 @@ struct Glyph {
     double drawX, drawY; // pen position inside the cell
 };
 
-// cairo may keep a face in its caches after we drop it, so the FreeType face is closed by cairo
-// itself (user data destroy hook) and each face has a library of its own that lives with it.
-const cairo_user_data_key_t kFaceKey{};
-
-void closeFace(void* data) {
-    FT_Face face = static_cast<FT_Face>(data);
-    FT_Library library = face->glyph ? face->glyph->library : nullptr;
-    FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-}
-
-struct FontFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairoFace = nullptr;
-    bool open(const std::filesystem::path& ttf) {
-        if (FT_Init_FreeType(&library) != 0) return false;
-        if (FT_New_Face(library, ttf.string().c_str(), 0, &face) != 0) {
-            FT_Done_FreeType(library);
-            return false;
-        }
-        cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
-        cairo_font_face_set_user_data(cairoFace, &kFaceKey, face, closeFace);
-        return true;
-    }
-    ~FontFace() {
-        if (cairoFace) cairo_font_face_destroy(cairoFace);
-    }
-};
-
-void setFont(cairo_t* cr, cairo_font_face_t* face, double size) {
-    cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* opt = cairo_font_options_create();
-    cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, opt);
-    cairo_font_options_destroy(opt);
-}
-
 } // namespace
 
 void BitmapFontMaker::describe(ArtOutput& out, const std::filesystem::path& ttf) {
     if (ttf.empty()) return;
-    auto font = std::make_shared<FontFace>();
+    auto font = std::make_shared<FontFile>();
     if (!font->open(ttf)) {
         std::fprintf(stderr, "assetgen: cannot open %s; bitmap fonts skipped\n", ttf.string().c_str());
         return;
@@ -79,7 +35,7 @@ void BitmapFontMaker::describe(ArtOutput& out, const std::filesystem::path& ttf)
     const int pad = 4; // room for the outline
     // Measure on a scratch canvas.
     Canvas scratch(8, 8);
-    setFont(scratch.cr(), font->cairoFace, size);
+    font->select(scratch.cr(), size);
     cairo_font_extents_t fe;
     cairo_font_extents(scratch.cr(), &fe);
     const int base = static_cast<int>(std::ceil(fe.ascent));
@@ -143,10 +99,10 @@ void BitmapFontMaker::describe(ArtOutput& out, const std::filesystem::path& ttf)
         }
         out.text(std::string("fonts/") + v.name + ".fnt", fnt);
         // Each page gets a face of its own: pages are drawn on different threads.
-        auto own = std::make_shared<FontFace>();
+        auto own = std::make_shared<FontFile>();
         if (!own->open(ttf)) continue;
         out.image(png, pageW, pageH, [font = own, glyphs, v, size](cairo_t* cr) {
-            setFont(cr, font->cairoFace, size);
+            font->select(cr, size);
             for (const Glyph& g : glyphs) {
                 const char text[2] = {g.ch, 0};
                 cairo_save(cr);

@@ -291,6 +291,71 @@ void InterfaceArt::describe(ArtOutput& out) {
 
     out.image("images/help_role.png", 320, 420, [](cairo_t* cr) { commander(cr, 320, 420); });
 
+    // Frame around the map thumbnail of the difficulty popup (1300 x 750 crop at 0.29).
+    s.add("images/ui_thumb_frame.png", 400, 240, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        const PathFn outer = Shapes::roundedRect(3, 3, 394, 234, 14);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        p.flat(Shapes::combine({outer, Shapes::rect(12, 11, 376, 218)}), P::brass);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        p.stroke(outer, P::brass.darker(0.55), 3);
+        p.stroke(Shapes::rect(12, 11, 376, 218), P::brass.darker(0.55), 2);
+    }, false);
+    // Difficulty emblems: one, two or three stars on a shield (Casual, Tough, Heroic).
+    const char* levels[] = {"casual", "tough", "heroic"};
+    const Color shields[] = {P::good.darker(0.15), P::uiGold.darker(0.1), P::bad};
+    for (int d = 0; d < 3; ++d) {
+        const Color c = shields[d];
+        s.add(std::string("images/difficulty_") + levels[d] + ".png", 96, 104, [c, d](cairo_t* cr) {
+            Painter p(cr, 1);
+            const PathFn sh = Shapes::polygon({{10, 10}, {86, 10}, {84, 60}, {48, 96}, {12, 60}});
+            p.shadow(sh, 3, 3, 0.4);
+            p.solid(sh, c, 2.5);
+            p.stroke(Shapes::polygon({{17, 17}, {79, 17}, {77, 57}, {48, 87}, {19, 57}}), P::text.withAlpha(0.6), 2);
+            for (int k = 0; k <= d; ++k) {
+                const double x = 48 + (k - d / 2.0) * 22;
+                IconArt::draw(cr, "star", x, 46, 24);
+            }
+        }, false);
+    }
+    // A card behind each shop offer.
+    s.add("images/shop_goods_bg.png", 210, 250, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        const PathFn card = Shapes::roundedRect(4, 4, 200, 240, 18);
+        p.shadow(card, 3, 3, 0.4);
+        p.gradient(card, P::panelLight, 0.1);
+        p.stroke(card, P::brass.darker(0.5), 5);
+        p.stroke(card, P::brass, 2.5);
+        p.gradient(Shapes::roundedRect(16, 16, 176, 130, 12), P::panel.darker(0.2), 0.08);
+    }, false);
+    // Victory and defeat emblems for the end-of-battle layouts.
+    s.add("images/victory_emblem.png", 220, 200, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 6; ++i) {
+                const double a = 3.14159265 * (0.55 + 0.11 * i), r = 78;
+                const double x = 110 + side * r * std::cos(a), y = 112 + r * std::sin(a) * -1 + 40;
+                p.solid(Shapes::ellipse(x, y - 40, 9, 16), P::good.darker(0.2), 1.0, 1.5);
+            }
+        IconArt::draw(cr, "star", 110, 92, 150);
+    });
+    s.add("images/defeat_emblem.png", 200, 200, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        const PathFn sh = Shapes::polygon({{30, 24}, {170, 24}, {166, 110}, {100, 182}, {34, 110}});
+        p.shadow(sh, 4, 4, 0.45);
+        p.solid(sh, P::stoneMid, 3);
+        auto crack = [](cairo_t* c) {
+            cairo_move_to(c, 96, 24);
+            cairo_line_to(c, 110, 64);
+            cairo_line_to(c, 90, 96);
+            cairo_line_to(c, 108, 130);
+            cairo_line_to(c, 100, 182);
+        };
+        p.stroke(crack, P::panel.darker(0.5), 7);
+        p.stroke(crack, P::stoneDark.darker(0.3), 3);
+        p.glow(130, 60, 22, P::glow.withAlpha(0.35));
+    });
+
     // Standalone symbols for layouts (48 px).
     for (const auto& name : IconArt::names()) {
         if (name == "hand") continue;
