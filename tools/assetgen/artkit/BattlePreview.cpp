@@ -56,7 +56,67 @@ struct Sheets {
     }
 };
 
+bool paintFile(cairo_t* cr, const std::filesystem::path& png, double x, double y, double scale) {
+    cairo_surface_t* img = cairo_image_surface_create_from_png(png.string().c_str());
+    const bool ok = cairo_surface_status(img) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, img, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(img);
+    return ok;
+}
+
 } // namespace
+
+bool BattlePreview::renderLevelSelect(const std::filesystem::path& root, const std::filesystem::path& outPng,
+                                      std::string* error) {
+    Sheets sheets;
+    if (!sheets.add(root / "images/pictures1.plist", error)) return false;
+    const int W = 1120, H = 720;
+    Canvas canvas(W, H);
+    cairo_t* cr = canvas.cr();
+    const double backdrop = static_cast<double>(H) / 810;
+    if (!paintFile(cr, root / "images/select_beijing.png", (W - 1440 * backdrop) / 2, 0, backdrop) ||
+        !paintFile(cr, root / "images/select_map1.png", 60, 110, 1000.0 / 1200) ||
+        !paintFile(cr, root / "images/currency_beijing.png", (W - 660 * 0.8) / 2, 8, 0.8)) {
+        if (error) *error = "level-select pictures missing";
+        return false;
+    }
+    // level markers at the documented spots, scaled with the page
+    const int spots[12][2] = {{110, 520}, {250, 430}, {160, 290}, {300, 170}, {460, 250}, {500, 430},
+                              {660, 520}, {780, 390}, {700, 230}, {830, 120}, {990, 220}, {1080, 400}};
+    const double k = 1000.0 / 1200;
+    for (int i = 0; i < 12; ++i) {
+        const double x = 60 + spots[i][0] * k, y = 110 + spots[i][1] * k;
+        sheets.draw(cr, i < 5 ? "images/select_lubiao.png" : "images/select_lubiao_disable.png", x, y - 10, 0.8);
+        if (i < 4) {
+            const int stars = 3 - i % 3;
+            for (int s = 0; s < stars; ++s) sheets.draw(cr, "images/currency_xing.png", x - (stars - 1) * 12 + s * 24, y + 28, 0.5);
+        }
+        if (i == 4) sheets.draw(cr, "images/select_qizi_2.png", x + 10, y - 40, 1);
+    }
+    sheets.draw(cr, "images/icon_gem.png", W / 2.0 - 190, 36, 0.8);
+    sheets.draw(cr, "images/icon_coin.png", W / 2.0 - 15, 36, 0.8);
+    sheets.draw(cr, "images/icon_star.png", W / 2.0 + 160, 36, 0.8);
+    sheets.draw(cr, "images/btn_round_back.png", 60, 50, 0.9);
+    sheets.draw(cr, "images/btn_round_cart.png", W - 60, 50, 0.9);
+    sheets.draw(cr, "images/btn_round_left_disabled.png", 40, H / 2.0 + 60, 0.8);
+    sheets.draw(cr, "images/btn_round_right.png", W - 40, H / 2.0 + 60, 0.8);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    Palette::text.setSource(cr);
+    const char* counts[] = {"120", "2500", "9"};
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, W / 2.0 - 165 + i * 175, 43);
+        cairo_show_text(cr, counts[i]);
+    }
+    return canvas.writePng(outPng.string(), error);
+}
 
 bool BattlePreview::render(const std::filesystem::path& root, const std::filesystem::path& outPng, std::string* error) {
     Sheets sheets;

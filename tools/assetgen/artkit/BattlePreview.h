@@ -12,6 +12,10 @@ class BattlePreview {
 public:
     // `generatedRoot` holds images/...; writes a 1000 x 600 PNG to `outPng`.
     static bool render(const std::filesystem::path& generatedRoot, const std::filesystem::path& outPng, std::string* error);
+    // A 1120 x 720 level-select screen built from the generated pieces (backdrop, map page with
+    // level markers at the documented spots, stars, counters and buttons).
+    static bool renderLevelSelect(const std::filesystem::path& generatedRoot, const std::filesystem::path& outPng,
+                                  std::string* error);
 };
 
 } // namespace bw::art

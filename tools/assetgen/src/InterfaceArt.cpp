@@ -73,8 +73,11 @@ void flagFrame(cairo_t* cr, int w, int h, int frame) {
         cairo_curve_to(c, 32, 28 - wave, 24, 28 + wave, 14, 28);
         cairo_close_path(c);
     };
-    p.solid(flag, P::bad, 1.5);
-    p.flat(Shapes::star(26, 19, 5, 2.2, 5), P::uiGold);
+    p.solid(flag, P::gem.darker(0.25), 1.5);
+    // the colony's mark: a small brass wall with three merlons
+    p.flat(Shapes::combine({Shapes::rect(21, 18, 12, 6), Shapes::rect(21, 15, 3, 3), Shapes::rect(25.5, 15, 3, 3),
+                            Shapes::rect(30, 15, 3, 3)}),
+           P::uiGold);
     p.solid(Shapes::circle(12, 6, 3.5), P::uiGold, 0.8, 1.5);
 }
 

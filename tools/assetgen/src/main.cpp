@@ -3,6 +3,7 @@
 //   assetgen --contact-sheet SHEET.plist OUT.png [--filter TEXT] [--zoom Z] [--cell N] [--width W]
 //                                                                   grid view of sheets
 //   assetgen --preview-battle GENERATED_DIR OUT.png                 mock battle at game scale
+//   assetgen --preview-select GENERATED_DIR OUT.png                 mock level-select screen
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: assetgen --out DIR [--font TTF] [--stamp FILE] [--threads N]\n"
                  "       assetgen --contact-sheet SHEET.plist OUT.png [--filter TEXT] [--zoom Z] [--cell N] [--width W]\n"
-                 "       assetgen --preview-battle GENERATED_DIR OUT.png\n");
+                 "       assetgen --preview-battle GENERATED_DIR OUT.png\n"
+                 "       assetgen --preview-select GENERATED_DIR OUT.png\n");
     return 2;
 }
 
@@ -61,6 +63,14 @@ int main(int argc, char** argv) {
             if (i + 2 >= argc) return usage();
             std::string error;
             if (!bw::art::BattlePreview::render(argv[i + 1], argv[i + 2], &error)) {
+                std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        } else if (arg == "--preview-select") {
+            if (i + 2 >= argc) return usage();
+            std::string error;
+            if (!bw::art::BattlePreview::renderLevelSelect(argv[i + 1], argv[i + 2], &error)) {
                 std::fprintf(stderr, "assetgen: %s\n", error.c_str());
                 return 1;
             }
