@@ -31,9 +31,11 @@ const char* stateSuffix(InterfaceArt::State s) {
 
 void speechBox(cairo_t* cr, int w, int h) {
     Painter p(cr, 1);
+    // The body is centred in the frame (an empty band above balances the tail below), so text
+    // centred on the sprite sits in the middle of the body.
     const double tail = 46;
     auto box = [=](cairo_t* c) {
-        const double x = 6, y = 6, bw = w - 12, bh = h - 12 - tail, r = 26;
+        const double x = 6, y = 6 + tail, bw = w - 12, bh = h - 12 - 2 * tail, r = 26;
         cairo_new_sub_path(c);
         cairo_arc(c, x + bw - r, y + r, r, -kPi / 2, 0);
         cairo_arc(c, x + bw - r, y + bh - r, r, 0, kPi / 2);
@@ -284,7 +286,7 @@ void InterfaceArt::describe(ArtOutput& out) {
         s.add(name, 48, 70, [f](cairo_t* cr) { flagFrame(cr, 48, 70, f); }, false);
     }
     s.add("images/currency_xing.png", 48, 48, [](cairo_t* cr) { IconArt::draw(cr, "star", 24, 24, 44); }, false);
-    s.add("images/help_xian_kuang.png", 460, 350, [](cairo_t* cr) { speechBox(cr, 460, 350); }, false);
+    s.add("images/help_xian_kuang.png", 460, 404, [](cairo_t* cr) { speechBox(cr, 460, 404); }, false);
     s.add("images/help_hand.png", 80, 80, [](cairo_t* cr) { IconArt::draw(cr, "hand", 40, 40, 72); }, false);
     s.add("images/help_arrow.png", 64, 72, [](cairo_t* cr) {
         cairo_translate(cr, 32, 36);
