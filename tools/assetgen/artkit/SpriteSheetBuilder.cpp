@@ -72,8 +72,17 @@ void trimRect(const Canvas& canvas, bool trim, Rendered* r) {
             r->pixels[static_cast<size_t>(y) * r->trimW + x] = px[(y + y0) * stride + (x + x0)];
 }
 
-std::string fmtPoint(int a, int b) { return "{" + std::to_string(a) + "," + std::to_string(b) + "}"; }
-std::string fmtRect(int x, int y, int w, int h) { return "{" + fmtPoint(x, y) + "," + fmtPoint(w, h) + "}"; }
+std::string fmtPoint(int a, int b) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "{%d,%d}", a, b);
+    return buf;
+}
+
+std::string fmtRect(int x, int y, int w, int h) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "{{%d,%d},{%d,%d}}", x, y, w, h);
+    return buf;
+}
 
 } // namespace
 
@@ -92,13 +101,6 @@ void SpriteSheetBuilder::add(const std::string& name, int width, int height, Dra
 
 bool SpriteSheetBuilder::contains(const std::string& name) const {
     return std::any_of(m_frames.begin(), m_frames.end(), [&](const Frame& f) { return f.name == name; });
-}
-
-std::vector<std::string> SpriteSheetBuilder::frameNames() const {
-    std::vector<std::string> names;
-    for (const auto& f : m_frames) names.push_back(f.name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool SpriteSheetBuilder::write(const std::filesystem::path& root, std::string* error) const {

@@ -25,7 +25,6 @@ public:
     bool contains(const std::string& name) const;
     size_t frameCount() const { return m_frames.size(); }
     const std::string& sheetPath() const { return m_sheetPath; }
-    std::vector<std::string> frameNames() const;
 
     // Renders, packs and writes "<root>/<sheetPath>.png" and ".plist".
     bool write(const std::filesystem::path& root, std::string* error) const;

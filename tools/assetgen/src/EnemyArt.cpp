@@ -319,24 +319,10 @@ const std::vector<std::string>& EnemyArt::directions() {
     return d;
 }
 
-int EnemyArt::frameSize(int kind) {
-    const Look* l = lookOf(kind);
-    return l ? l->canvas : 64;
-}
-
 std::string EnemyArt::sheetOf(int kind) {
     if (kind <= 19) return "images/pictures4";
     if (kind <= 25) return "images/pictures5";
     return "images/pictures6";
-}
-
-std::vector<std::string> EnemyArt::frameNames(int kind) {
-    std::vector<std::string> names;
-    for (const auto& d : directions()) {
-        for (int f = 1; f <= kWalkFrames; ++f) names.push_back(fmt("e%03d_move_%s_%d.png", kind, d.c_str(), f));
-        for (int f = 1; f <= kDeathFrames; ++f) names.push_back(fmt("e%03d_dead_%s_%d.png", kind, d.c_str(), f));
-    }
-    return names;
 }
 
 void EnemyArt::draw(cairo_t* cr, int kind, double heading, bool dying, int frame) {

@@ -19,11 +19,8 @@ public:
 
     static const std::vector<int>& kinds();
     static const std::vector<std::string>& directions(); // "right", "up", "left", "down"
-    // Source square of every frame of the kind (two pixels per game pixel).
-    static int frameSize(int kind);
     // The sheet (without extension) that holds the kind's frames.
     static std::string sheetOf(int kind);
-    static std::vector<std::string> frameNames(int kind);
 
     // Walk frame `frame` (0..3) or death frame (0..5) facing `heading` degrees (0 right, 90 up).
     static void draw(cairo_t* cr, int kind, double heading, bool dying, int frame);

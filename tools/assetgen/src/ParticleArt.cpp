@@ -139,15 +139,6 @@ void softBlob(cairo_t* cr, int s, double hardness) {
 
 } // namespace
 
-const std::vector<std::string>& ParticleArt::emitterFiles() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> v;
-        for (const auto& e : emitters()) v.push_back(e.file);
-        return v;
-    }();
-    return files;
-}
-
 void ParticleArt::describe(ArtOutput& out) {
     for (const auto& e : emitters()) out.text(e.file, emitterText(e));
     // Textures are white so the emitter colours tint them.

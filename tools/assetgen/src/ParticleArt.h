@@ -3,8 +3,6 @@
 // defeat effects) with their soft textures. Keys are described in docs/particle-format.md.
 #pragma once
 
-#include <string>
-#include <vector>
 
 namespace bw::art {
 
@@ -12,7 +10,6 @@ class ArtOutput;
 
 class ParticleArt {
 public:
-    static const std::vector<std::string>& emitterFiles();
     static void describe(ArtOutput& out);
 };
 

@@ -518,38 +518,8 @@ void drawArc(cairo_t* cr, int w, int h, int variant) {
 } // namespace
 
 bool TurretArt::turns(int kind) { return kind != 12 && kind != 13 && kind != 17 && kind != 18; }
-bool TurretArt::hasShotFrames(int kind) { return turns(kind) || kind == 17; }
 
 std::string TurretArt::iconName(int kind) { return fmt("images/icon_turret_t%03d.png", kind); }
-
-std::vector<std::string> TurretArt::frameNames(int kind) {
-    std::vector<std::string> names;
-    for (int level = 1; level <= 3; ++level) {
-        if (turns(kind)) {
-            for (int a = 10; a <= 350; a += 20) {
-                names.push_back(fmt("t%03d_level%d_%d.png", kind, level, a));
-                names.push_back(fmt("t%03d_level%d_%d_shot.png", kind, level, a));
-            }
-        } else {
-            names.push_back(fmt("t%03d_level%d.png", kind, level));
-            if (kind == 12) names.push_back(fmt("t%03d_level%d_top.png", kind, level));
-            if (kind == 17) names.push_back(fmt("t%03d_level%d_shot.png", kind, level));
-        }
-    }
-    switch (kind) {
-    case 7: case 8: case 10: case 11: case 15: case 16: names.push_back(fmt("t%03d_zidan.png", kind)); break;
-    case 12: names.push_back("t012_attack.png"); break;
-    case 13:
-        for (int i = 1; i <= 19; ++i) names.push_back(fmt("t013_attack_%d.png", i));
-        break;
-    case 14: names.push_back("t014_jiguangshu.png"); break;
-    case 18:
-        for (int i = 1; i <= 3; ++i) names.push_back(fmt("t018_attack_%d.png", i));
-        break;
-    default: break;
-    }
-    return names;
-}
 
 void TurretArt::draw(cairo_t* cr, int kind, int level, double angle, bool shot, double unit, int part) {
     const Painter p(cr, unit);

@@ -8,7 +8,6 @@
 
 #include <cairo.h>
 #include <string>
-#include <vector>
 
 namespace bw::art {
 
@@ -24,10 +23,6 @@ public:
 
     // Kinds whose barrels turn towards the target (18 sector frames per level).
     static bool turns(int kind);
-    // Kinds whose attack plays a muzzle flash ("_shot" frames).
-    static bool hasShotFrames(int kind);
-    // Every frame name of the kind's sheet.
-    static std::vector<std::string> frameNames(int kind);
     // Icon frame name in the shared sheet ("iconName" of attr/turret.json).
     static std::string iconName(int kind);
 
