@@ -36,6 +36,9 @@ struct Palette {
     static constexpr Color panel = Color::hex(0x2B3140), panelLight = Color::hex(0x3A4256), brass = Color::hex(0xC9A45C),
                            text = Color::hex(0xF4EBD0), good = Color::hex(0x6BD36B), bad = Color::hex(0xE5533D),
                            uiGold = Color::hex(0xF2C14E), gem = Color::hex(0x4FC3F7);
+    // sky and people (backgrounds, the tutorial guide, the pointing hand)
+    static constexpr Color sky = Color::hex(0x4F86B8), skyHorizon = Color::hex(0xF3D9A4), skyDusk = Color::hex(0x3A4256);
+    static constexpr Color skin = Color::hex(0xE9B98F), hair = Color::hex(0x5A3A22), uniform = Color::hex(0x3F5A3A);
     static constexpr Color black = Color::hex(0x000000);
 };
 

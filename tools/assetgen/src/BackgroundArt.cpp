@@ -79,8 +79,8 @@ void swarmHorizon(const Painter& p, double w, double y, unsigned seed) {
 
 void menuBackground(cairo_t* cr, int w, int h, bool canyon) {
     const Painter p(cr, 1);
-    const Color skyTop = canyon ? Color::hex(0x3A4256) : Color::hex(0x4F86B8);
-    const Color skyBottom = canyon ? P::fire2.mix(P::sand, 0.4) : Color::hex(0xF3D9A4);
+    const Color skyTop = canyon ? P::skyDusk : P::sky;
+    const Color skyBottom = canyon ? P::fire2.mix(P::sand, 0.4) : P::skyHorizon;
     verticalGradient(cr, 0, h * 0.6, skyTop, skyBottom, w);
     p.glow(w * 0.75, h * 0.38, h * 0.3, P::fire1.withAlpha(0.55));
     p.flat(Shapes::circle(w * 0.75, h * 0.38, h * 0.07), P::fire1.lighter(0.4));

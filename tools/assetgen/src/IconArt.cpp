@@ -180,7 +180,7 @@ void IconArt::draw(cairo_t* cr, const std::string& name, double cx, double cy, d
         p.solid(Shapes::roundedRect(cx - S(16), cy + S(1), S(18), S(15), S(7)), ink, 1.0);
         p.solid(Shapes::roundedRect(cx + S(1), cy + S(2), S(15), S(13), S(6)), ink, 1.0);
     } else if (name == "hand") {
-        const Color skin = Color::hex(0xF2C9A0);
+        const Color skin = P::skin.lighter(0.15);
         p.shadow(Shapes::roundedRect(cx - S(10), cy - S(2), S(22), S(20), S(6)), 2, 2, 0.35);
         p.solid(Shapes::roundedRect(cx - S(4), cy - S(19), S(8), S(24), S(4)), skin, 1.0);
         p.solid(Shapes::roundedRect(cx - S(10), cy - S(2), S(22), S(20), S(6)), skin, 1.4);

@@ -139,7 +139,7 @@ void slot(cairo_t* cr, int w, int h, bool selected) {
 void commander(cairo_t* cr, int w, int h) {
     Painter p(cr, 3);
     const double cx = w * 0.5;
-    const Color skin = Color::hex(0xE9B98F), coat = Color::hex(0x3F5A3A), hair = Color::hex(0x5A3A22);
+    const Color skin = P::skin, coat = P::uniform, hair = P::hair;
     // shoulders and coat with brass epaulettes
     const PathFn body = Shapes::roundedRect(cx - 130, h - 150, 260, 190, 70);
     p.shadow(body, 4, 4, 0.35);
