@@ -7,6 +7,7 @@
 
 #include "ArtOutput.h"
 #include "InterfaceArt.h"
+#include "TurretArt.h"
 #include "artkit/Painter.h"
 #include "artkit/Palette.h"
 
@@ -61,19 +62,35 @@ void colonyWall(const Painter& p, double w, double top, double h) {
         }
     for (int i = 0; i < static_cast<int>(w / 48) + 1; ++i)
         p.solid(Shapes::rect(i * 48 + 6, top - 20, 30, 22), P::stone, 1.0, 2);
-    for (double x : {w * 0.18, w * 0.5, w * 0.82}) {
-        p.solid(Shapes::roundedRect(x - 40, top - 44, 80, 50, 8), P::stoneDark, 1.5, 2);
-        p.solid(Shapes::circle(x, top - 52, 22), P::metal, 2.0, 2);
-        p.solid(Shapes::capsule(x, top - 52, x + 40, top - 70, 5), P::metalDark, 1.0, 2);
-        p.solid(Shapes::circle(x - 4, top - 54, 7), P::bronze, 0.8, 1.5);
+    // the gate the road comes through
+    const double gx = w * 0.5, gw = 150;
+    p.solid(Shapes::rect(gx - gw / 2 - 26, top - 34, 26, h + 34), P::stoneDark, 1.5, 2);
+    p.solid(Shapes::rect(gx + gw / 2, top - 34, 26, h + 34), P::stoneDark, 1.5, 2);
+    p.solid(Shapes::rect(gx - gw / 2, top + 10, gw, h - 10), P::soilDark, 1.2, 2);
+    for (int i = 1; i < 6; ++i) p.flat(Shapes::rect(gx - gw / 2 + i * gw / 6 - 1.5, top + 12, 3, h - 14), P::soilDark.darker(0.35));
+    for (double y : {top + 26, top + h - 22}) p.solid(Shapes::rect(gx - gw / 2, y, gw, 8), P::metalDark, 0.8, 1.5);
+    p.solid(Shapes::rect(gx - gw / 2 - 30, top - 6, gw + 60, 18), P::stone, 1.2, 2);
+    // the game's own turrets stand on the wall towers, aimed out at the swarm
+    const int kinds[2] = {11, 18};
+    const double towers[2] = {w * 0.18, w * 0.82};
+    for (int i = 0; i < 2; ++i) {
+        const double x = towers[i];
+        p.solid(Shapes::roundedRect(x - 48, top - 40, 96, 46, 8), P::stoneDark, 1.5, 2);
+        cairo_t* cr = p.cr();
+        cairo_save(cr);
+        cairo_translate(cr, x - 65, top - 120);
+        cairo_scale(cr, 1.3, 1.3);
+        TurretArt::draw(cr, kinds[i], 3, i == 0 ? 70 : 110, false, 1.6);
+        cairo_restore(cr);
     }
 }
 
 void swarmHorizon(const Painter& p, double w, double y, unsigned seed) {
     for (int i = 0; i < 40; ++i) {
-        const double x = rnd(seed) * w, yy = y + rnd(seed) * 30;
-        p.glow(x, yy, 6 + rnd(seed) * 4, P::glow.withAlpha(0.45));
-        p.flat(Shapes::ellipse(x, yy, 5, 3), P::carapaceDark);
+        const double x = rnd(seed) * w, yy = y + rnd(seed) * 30, k = 0.8 + rnd(seed) * 0.6;
+        p.glow(x, yy, 12 * k, P::glow.withAlpha(0.35));
+        p.flat(Shapes::ellipse(x, yy, 9 * k, 5 * k), P::carapaceDark);
+        p.flat(Shapes::circle(x + 5 * k, yy - 1, 1.6 * k), P::glowBright);
     }
 }
 
@@ -96,7 +113,13 @@ void menuBackground(cairo_t* cr, int w, int h, bool canyon) {
     for (int i = 0; i < 14; ++i) {
         const double x = rnd(seed) * w, y = h * (0.82 + rnd(seed) * 0.15);
         if (std::abs(x - w * 0.5) < w * 0.16) continue;
-        if (canyon) p.solid(Shapes::ellipse(x, y, 22, 14), P::stone, 2.0, 2);
+        if (canyon) {
+            const double k = 0.8 + rnd(seed) * 0.8;
+            const PathFn rock = Shapes::polygon({{x - 26 * k, y + 10 * k}, {x - 20 * k, y - 8 * k}, {x - 4 * k, y - 18 * k},
+                                                 {x + 16 * k, y - 12 * k}, {x + 28 * k, y + 4 * k}, {x + 20 * k, y + 12 * k}});
+            p.shadow(rock, 5, 4, 0.4);
+            p.solid(rock, P::stone, 3.0, 2);
+        }
         else tree(p, x, y, 1.6 + rnd(seed));
     }
     // a slate band at the bottom for the menu buttons
