@@ -6,10 +6,13 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <random>
 #include <vector>
 
+#include "artkit/Canvas.h"
 #include "artkit/SkylinePacker.h"
 #include "artkit/SpriteSheetBuilder.h"
 #include "artkit/SpriteSheetReader.h"
@@ -118,6 +121,42 @@ TEST_F(SheetBuilderTest, FramesTooLargeForAnyPageAreReported) {
     EXPECT_FALSE(builder.write(m_dir, &error));
     EXPECT_NE(error.find("huge"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir / "huge.plist"));
+}
+
+TEST_F(SheetBuilderTest, PngsKeepAlphaAndRoundTripTheirPixels) {
+    // An opaque picture still gets an alpha channel; translucent pixels come back within rounding.
+    Canvas opaque(8, 4);
+    cairo_set_source_rgb(opaque.cr(), 0.2, 0.4, 0.6);
+    cairo_paint(opaque.cr());
+    Canvas translucent(16, 16);
+    for (int i = 0; i < 16; ++i) {
+        cairo_set_source_rgba(translucent.cr(), 1.0, 0.5, 0.25, i / 15.0);
+        cairo_rectangle(translucent.cr(), i, 0, 1, 16);
+        cairo_fill(translucent.cr());
+    }
+    fs::create_directories(m_dir);
+    std::string error;
+    ASSERT_TRUE(opaque.writePng((m_dir / "opaque.png").string(), &error)) << error;
+    ASSERT_TRUE(translucent.writePng((m_dir / "translucent.png").string(), &error)) << error;
+
+    std::ifstream in(m_dir / "opaque.png", std::ios::binary);
+    std::vector<unsigned char> head(26);
+    in.read(reinterpret_cast<char*>(head.data()), 26);
+    EXPECT_EQ(head[24], 8) << "bit depth";
+    EXPECT_EQ(head[25], 6) << "colour type RGBA";
+
+    cairo_surface_t* back = cairo_image_surface_create_from_png((m_dir / "translucent.png").string().c_str());
+    ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
+    const auto* got = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(back));
+    const int gotStride = cairo_image_surface_get_stride(back) / 4;
+    for (int x = 0; x < 16; ++x) {
+        const std::uint32_t want = translucent.pixel(x, 7), have = got[7 * gotStride + x];
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((want >> shift) & 0xFF), b = static_cast<int>((have >> shift) & 0xFF);
+            EXPECT_LE(std::abs(a - b), 1) << "column " << x << " channel " << shift / 8;
+        }
+    }
+    cairo_surface_destroy(back);
 }
 
 TEST(SkylinePacker, PlacesRectanglesInsideThePageWithoutOverlap) {

@@ -1,6 +1,8 @@
 // Canvas: owned cairo surface (see Canvas.h).
 #include "artkit/Canvas.h"
 
+#include "artkit/PngWriter.h"
+
 #include <utility>
 
 namespace bw::art {
@@ -50,13 +52,7 @@ std::uint32_t Canvas::pixel(int x, int y) const {
 }
 
 bool Canvas::writePng(const std::string& path, std::string* error) const {
-    cairo_surface_flush(m_surface);
-    const cairo_status_t status = cairo_surface_write_to_png(m_surface, path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return PngWriter::write(m_surface, path, error);
 }
 
 } // namespace bw::art

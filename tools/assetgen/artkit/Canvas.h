@@ -28,7 +28,7 @@ public:
     std::uint32_t* rows() const;
     int stride() const;
 
-    // Straight-alpha RGBA PNG (cairo un-premultiplies). False with `error` filled on failure.
+    // Straight-alpha RGBA PNG (PngWriter). False with `error` filled on failure.
     bool writePng(const std::string& path, std::string* error) const;
 
 private:
