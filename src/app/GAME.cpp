@@ -6,6 +6,7 @@
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
+#include "guidance/GAMERateSystem.h"
 #include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
@@ -38,6 +39,7 @@ void GAME::GAMEStart() {
     GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
     GAMEAddition::createInstance();
+    GAMERateSystem::createInstance();
     start();
 }
 
@@ -74,6 +76,7 @@ void GAME::end() {
 
 void GAME::GAMEEnd() {
     end();
+    GAMERateSystem::deleteInstance();
     GAMEAddition::deleteInstance();
     GAMESceneManager::deleteInstance();
     GAMEDataManager::deleteInstance();

@@ -4,6 +4,7 @@
 #include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerMainMenu.h"
 #include "screens/GAMELayerPopup.h"
 #include "screens/GAMELayerStart.h"
 
@@ -50,7 +51,7 @@ void GAMESceneManager::endScene() {}
 // Every change of screen empties the popup stack first, so no popup outlives its screen.
 void GAMESceneManager::gotoMenuScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerMainMenu");
+    show(GAMELayerMainMenu::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoSelectScene() {
     GAMELayerPopup::clearAllLayerPopup();

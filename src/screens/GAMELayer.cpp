@@ -1,7 +1,19 @@
 #include "screens/GAMELayer.h"
 
+#include "app/GAMESceneManager.h"
+#include "app/GAMEUtility.h"
+#include "data/GAMEDataCurrency.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataStar.h"
+#include "data/GAMEResManage.h"
+#include "data/GAMESoundManage.h"
 #include "platform/KeyboardListener.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Timeline.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
 
 GAMELayer::GAMELayer() {
     auto& stage = bw::Stage::instance();
@@ -24,4 +36,134 @@ void GAMELayer::attachRootNode(const bw::Rc<bw::Node>& root) {
     if (m_rootNode) m_rootNode->removeFromParent(true);
     m_rootNode = root.get();
     addChild(root);
+}
+
+bool GAMELayer::initRootNode(GAME_RES_UI_ID id, bool fitToVisible, bool playTimeline, bool loopTimeline) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(id);
+    std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+    if (file.empty()) {
+        BW_LOG_ERROR("no layout file for ui id %d in the ui table", static_cast<int>(id));
+        return false;
+    }
+    bw::Rc<bw::UiLayout> root = bw::LayoutLoader::shared().load(file);
+    if (!root) return false;  // the loader logged why
+    // Fitted before it is attached, so subclasses that remember laid-out positions see the final ones.
+    if (fitToVisible) root->fitTo(m_visibleSize);
+    attachRootNode(root);
+    if (playTimeline) {
+        if (bw::Timeline* t = root->runTimeline()) t->play(0, loopTimeline);
+    }
+    return true;
+}
+
+void GAMELayer::playButtonSound() { GAMESoundManage::getInstance()->playSound(SOUND_BTN_PRESSED); }
+
+bw::UiButton* GAMELayer::findButton(const std::string& name) const {
+    return dynamic_cast<bw::UiButton*>(GAMEUtility::seekNodeByName(m_rootNode, name));
+}
+
+bw::UiButton* GAMELayer::wireButton(const std::string& name, std::function<void()> action) {
+    bw::UiButton* button = findButton(name);
+    if (!button) {
+        BW_LOG_WARN("layout has no button named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    button->setTouchHandler([action = std::move(action)](bw::UiWidget*, bw::TouchPhase phase) {
+        if (phase == bw::TouchPhase::Began) playButtonSound();
+        else if (phase == bw::TouchPhase::Ended && action) action();
+    });
+    return button;
+}
+
+// --- common top bar ---
+
+void GAMELayer::initCommonTopBar() {
+    bw::Node* bar = GAMEUtility::seekNodeByName(m_rootNode, "common_top_bar");
+    if (!bar) return;
+    m_textGems = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(bar, "text_gems"));
+    m_textGolds = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(bar, "text_golds"));
+    m_textStars = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(bar, "text_stars"));
+    if (bw::UiButton* b = findButton("btn_add_gold"))
+        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnAddGoldTouchEvent(s, p); });
+    if (bw::UiButton* b = findButton("btn_add_gems"))
+        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnAddGemTouchEvent(s, p); });
+    schedule("updateCommonTopBar", [this](float dt) { updateCommonTopBar(dt); });
+    updateCommonTopBar(0);
+}
+
+void GAMELayer::updateCommonTopBar(float) {
+    if (GAMEDataCurrency* currency = GAMEDataManager::_dataCurrency) {
+        if (m_textGems) m_textGems->setString(currency->getGemsNumStr());
+        if (m_textGolds) m_textGolds->setString(currency->getGoldsNumStr());
+    }
+    if (GAMEDataStar* stars = GAMEDataManager::_dataStar) {
+        if (m_textStars) m_textStars->setString(stars->getTotalGetedStarNumStr());
+    }
+}
+
+void GAMELayer::btnAddGoldTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
+    if (phase == bw::TouchPhase::Began) playButtonSound();
+    else if (phase == bw::TouchPhase::Ended) GAMESceneManager::getInstance()->gotoShopScene();
+}
+
+void GAMELayer::btnAddGemTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
+    if (phase == bw::TouchPhase::Began) playButtonSound();
+    else if (phase == bw::TouchPhase::Ended) GAMESceneManager::getInstance()->gotoShopScene();
+}
+
+// --- music, sound and close buttons ---
+
+namespace {
+void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* offFrame) {
+    const char* frame = on ? onFrame : offFrame;
+    // The pressed look is the same picture; the button darkens nothing itself.
+    button->setImages(frame, frame, "");
+}
+} // namespace
+
+void GAMELayer::initCommonMusicBtn(const std::string& name) {
+    bw::UiButton* button = findButton(name);
+    if (!button) return;
+    showSwitch(button, GAMESoundManage::getInstance()->isMusicOn(), kMusicOnFrame, kMusicOffFrame);
+    button->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnMusicTouchEvent(s, p); });
+}
+
+void GAMELayer::initCommonSoundBtn(const std::string& name) {
+    bw::UiButton* button = findButton(name);
+    if (!button) return;
+    showSwitch(button, GAMESoundManage::getInstance()->isSoundOn(), kSoundOnFrame, kSoundOffFrame);
+    button->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnSoundTouchEvent(s, p); });
+}
+
+void GAMELayer::initCommonCloseBtn(const std::string& name) {
+    bw::UiButton* button = findButton(name);
+    if (!button) return;
+    button->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnCloseTouchEvent(s, p); });
+}
+
+void GAMELayer::btnMusicTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase) {
+    if (phase == bw::TouchPhase::Began) {
+        playButtonSound();
+    } else if (phase == bw::TouchPhase::Ended) {
+        auto* sound = GAMESoundManage::getInstance();
+        sound->setMusicOn(!sound->isMusicOn());
+        if (auto* button = dynamic_cast<bw::UiButton*>(sender))
+            showSwitch(button, sound->isMusicOn(), kMusicOnFrame, kMusicOffFrame);
+    }
+}
+
+void GAMELayer::btnSoundTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase) {
+    if (phase == bw::TouchPhase::Began) {
+        playButtonSound();
+    } else if (phase == bw::TouchPhase::Ended) {
+        auto* sound = GAMESoundManage::getInstance();
+        sound->setSoundOn(!sound->isSoundOn());
+        if (auto* button = dynamic_cast<bw::UiButton*>(sender))
+            showSwitch(button, sound->isSoundOn(), kSoundOnFrame, kSoundOffFrame);
+    }
+}
+
+void GAMELayer::btnCloseTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
+    if (phase == bw::TouchPhase::Began) playButtonSound();
+    else if (phase == bw::TouchPhase::Ended) close();
 }

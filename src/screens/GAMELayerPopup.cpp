@@ -32,6 +32,12 @@ void GAMELayerPopup::attachRootNode(const bw::Rc<bw::Node>& root) {
     if (bw::Node* bg = panel()) m_bgOriginPos = bg->position();
 }
 
+bool GAMELayerPopup::initRootNode(GAME_RES_UI_ID id, bool fitToVisible, bool playTimeline, bool loopTimeline) {
+    if (!GAMELayer::initRootNode(id, fitToVisible, playTimeline, loopTimeline)) return false;
+    if (bw::Node* bg = panel()) m_bgOriginPos = bg->position();
+    return true;
+}
+
 bw::Node* GAMELayerPopup::panel() const { return GAMEUtility::seekNodeByName(m_rootNode, "bg"); }
 
 void GAMELayerPopup::runCommonShowLayer(CallBack cb) {

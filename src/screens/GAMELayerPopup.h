@@ -25,6 +25,8 @@ public:
     void close() override;
     // The back key closes the popup; every key stops here.
     void keyProcess(bw::KeyCode key, bw::Event& event) override;
+    // Loads the layout like any layer, then remembers where its "bg" panel was laid out.
+    bool initRootNode(GAME_RES_UI_ID id, bool fitToVisible, bool playTimeline, bool loopTimeline) override;
 
     virtual void runCommonShowLayer(CallBack cb);
     virtual void runCommonHideLayer(CallBack cb);

@@ -1,0 +1,29 @@
+// GAMELayerMainMenu: the main menu (layout "main_menu_csb") with the menu music: play (or offer
+// to continue a saved battle), settings, rate, Facebook login (hidden while logged in and on hosts
+// without Facebook; the first login of a day pays 25 gold) and leaderboards. The back key quits.
+#pragma once
+
+#include "screens/GAMELayer.h"
+
+class GAMELayerMainMenu : public GAMELayer {
+public:
+    static constexpr int kDailyLoginGold = 25;
+
+    static bw::Rc<GAMELayerMainMenu> create();
+    bool init() override;
+    void initAction() {}
+    void keyProcess(bw::KeyCode key, bw::Event& event) override;
+
+    void btnStartTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
+    void btnSettingTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
+    void btnRateTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
+    void btnFbTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
+    void btnRankTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
+    // The login report (result 0 is success).
+    void loginFinished(int result);
+
+private:
+    void showContinueOffer();
+    void wire(const char* name, void (GAMELayerMainMenu::*handler)(bw::UiWidget*, bw::TouchPhase));
+    bw::Node* m_btnFb = nullptr;
+};
