@@ -1,0 +1,126 @@
+// HeadlessGame: the real game booted the way the runner boots it, without a window: a scratch
+// save folder, a data folder with the opening screens' ui table, the null renderer and audio, and
+// a host of the test's choosing. Drives it by frames, element names and the back key, and
+// collects log lines. One per test; tearing down shuts the game down like a quit.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/GameApplication.h"
+#include "app/GAMEUtility.h"
+#include "host/HostBridge.h"
+#include "platform/Audio.h"
+#include "platform/GraphicsContext.h"
+#include "platform/Log.h"
+#include "platform/NullAudioEngine.h"
+#include "platform/NullRenderer.h"
+#include "platform/Stage.h"
+#include "screens/GAMELayerPopup.h"
+#include "support/ScratchSaves.h"
+#include "support/ScreenLayouts.h"
+
+namespace bw::test {
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(ScratchSaves& saves) {
+        Stage::instance().shutdown();
+        Stage::instance().eventDispatcher().setEnabled(true);
+        std::string data = saves.dir().file("data");
+        EXPECT_TRUE(writeScreenUiTable(data));
+        auto paths = saves.files().searchPaths();
+        if (paths.empty() || paths.front() != data + "/") paths.insert(paths.begin(), data);
+        saves.files().setSearchPaths(paths);
+        auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
+        m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), resolve);
+        m_graphics->install();
+        auto audio = std::make_unique<NullAudioEngine>(resolve);
+        m_audio = audio.get();
+        Audio::install(std::move(audio));
+        Log::setSink([this](LogLevel, const std::string& line) { m_log.push_back(line); });
+    }
+    ~HeadlessGame() {
+        shutDown();
+        Log::setSink(nullptr);
+    }
+
+    // Launches with the host installed and runs until the main menu has faded in.
+    void boot(HostBridge& host) {
+        HostBridge::setCurrent(&host);
+        m_app = std::make_unique<GameApplication>();
+        ASSERT_TRUE(m_app->applicationDidFinishLaunching());
+        seconds(1.5f);
+    }
+    // What leaving the game does: the stage, the audio and every manager shut down.
+    void shutDown() {
+        if (!m_app) return;
+        m_app.reset();
+        GAMELayerPopup::clearAllLayerPopup();
+        HostBridge::setCurrent(nullptr);
+        Log::setSink(nullptr);
+        Stage::instance().eventDispatcher().setEnabled(true);
+    }
+    // Boots again on the same save folder (a second run of the game).
+    void restart(HostBridge& host) {
+        shutDown();
+        auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
+        auto audio = std::make_unique<NullAudioEngine>(resolve);
+        m_audio = audio.get();
+        Audio::install(std::move(audio));
+        Log::setSink([this](LogLevel, const std::string& line) { m_log.push_back(line); });
+        boot(host);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Stage::instance().frame(1 / 60.f);
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    // The screen layer of the running scene (its first child).
+    Node* screen() const {
+        Scene* scene = Stage::instance().runningScene();
+        return scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
+    }
+    template <class T>
+    T* screenAs() const { return dynamic_cast<T*>(screen()); }
+
+    // Taps the centre of a named element below `root` the way the input script does.
+    bool tap(Node* root, const std::string& name) {
+        Node* target = GAMEUtility::seekNodeByName(root, name);
+        if (!target) {
+            ADD_FAILURE() << "no element named " << name;
+            return false;
+        }
+        Size s = target->contentSize();
+        Vec2 centre = target->convertToWorldSpace({s.width / 2, s.height / 2});
+        Stage::instance().postTouches(TouchPhase::Began, {{0, centre}});
+        Stage::instance().postTouches(TouchPhase::Ended, {{0, centre}});
+        frames(1);
+        return true;
+    }
+    void back() {
+        Stage::instance().postKey(KeyCode::Back, true);
+        Stage::instance().postKey(KeyCode::Back, false);
+        frames(1);
+    }
+
+    bool logged(const std::string& fragment) const {
+        for (const auto& l : m_log)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+    void clearLog() { m_log.clear(); }
+    NullAudioEngine& audio() { return *m_audio; }
+
+private:
+    std::unique_ptr<GraphicsContext> m_graphics;
+    NullAudioEngine* m_audio = nullptr;
+    std::unique_ptr<GameApplication> m_app;
+    std::vector<std::string> m_log;
+};
+
+} // namespace bw::test

@@ -1,0 +1,125 @@
+// The opening screens in the real game, headless: start to main menu, music, the back key, the
+// continue offer for a saved battle, and a change of screen while popups are stacked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GAMESceneManager.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMESoundMapping.h"
+#include "host/DesktopHost.h"
+#include "platform/ui/UiText.h"
+#include "screens/GAMELayerCommonPopup.h"
+#include "screens/GAMELayerConnectFb.h"
+#include "screens/GAMELayerMainMenu.h"
+#include "screens/GAMELayerMainMenuSetting.h"
+#include "screens/HeadlessGame.h"
+
+using namespace bw;
+
+namespace {
+
+struct MainMenuFixture : ::testing::Test {
+    test::ScratchSaves saves;
+    test::HeadlessGame game{saves};
+    DesktopHost host;
+    void SetUp() override { game.boot(host); }
+};
+
+} // namespace
+
+TEST_F(MainMenuFixture, StartsOnTheMainMenuWithItsMusicAndNoFacebookButtonOnTheDesktop) {
+    ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
+    EXPECT_FALSE(Stage::instance().isInTransition());
+    EXPECT_TRUE(game.audio().isMusicPlaying());
+    EXPECT_EQ(game.audio().currentMusic(), GAMESoundMapping::getSoundPath(SOUND_MUSIC_MAIN_1));
+    Node* fb = GAMEUtility::seekNodeByName(game.screen(), "btn_fb");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_FALSE(fb->isVisible());
+    for (const char* name : {"btn_play", "btn_setting", "btn_rate", "btn_rank"})
+        EXPECT_TRUE(GAMEUtility::seekNodeByName(game.screen(), name)->isVisible()) << name;
+}
+
+TEST_F(MainMenuFixture, BackKeyClosesTheSettingsPopupFirstAndThenQuits) {
+    game.tap(game.screen(), "btn_setting");
+    game.seconds(0.7f);
+    ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
+    game.back();
+    EXPECT_FALSE(Stage::instance().quitRequested());
+    game.seconds(0.4f);
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+    EXPECT_EQ(Stage::instance().runningScene()->children().size(), 1u);
+    game.back();
+    EXPECT_TRUE(Stage::instance().quitRequested());  // DesktopHost "exit": the main loop ends
+}
+
+TEST_F(MainMenuFixture, PlayWithoutASavedBattleGoesToTheLevelSelect) {
+    ASSERT_FALSE(GAMEDataManager::_dataLevel->hasLevelDataFile());
+    game.tap(game.screen(), "btn_play");
+    EXPECT_TRUE(game.logged("screen not built yet: GAMELayerSelect"));
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+}
+
+// OK, Cancel and the back key on the continue offer.
+TEST_F(MainMenuFixture, ContinueOfferWithASavedBattle) {
+    struct Case {
+        const char* answer;  // button name, or "back"
+        const char* nextScreen;
+        bool snapshotKept;
+    };
+    const Case cases[] = {
+        {"btn_ok", "GAMELayerLoading", true},
+        {"btn_cancel", "GAMELayerSelect", false},
+        {"back", "GAMELayerSelect", false},
+    };
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    const std::string snapshot = saves.files().writablePath(GAMEDataLevel::kSnapshotFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(level->saveCurrLevelDataToFile(VariantMap{{"round", Variant(3)}}));
+        game.clearLog();
+        game.tap(game.screen(), "btn_play");
+        ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
+        auto* popup = dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup());
+        ASSERT_NE(popup, nullptr);
+        auto* text = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup, "text"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->string().empty());
+        EXPECT_FALSE(game.logged("screen not built yet"));  // nothing happens until the player answers
+        game.seconds(0.7f);
+
+        if (std::string(c.answer) == "back") game.back();
+        else game.tap(popup, c.answer);
+        EXPECT_TRUE(game.logged(std::string("screen not built yet: ") + c.nextScreen));
+        EXPECT_EQ(level->hasLevelDataFile(), c.snapshotKept);
+        EXPECT_EQ(std::filesystem::exists(snapshot), c.snapshotKept);
+        EXPECT_TRUE(GAMELayerPopup::stack().empty());
+        game.seconds(0.4f);
+        EXPECT_EQ(popup->parent(), nullptr);
+        EXPECT_TRUE(Stage::instance().eventDispatcher().isEnabled());
+    }
+}
+
+TEST_F(MainMenuFixture, ChangingTheScreenWhileTwoPopupsAreStackedLeavesNoPopupBehind) {
+    game.tap(game.screen(), "btn_setting");
+    game.seconds(0.7f);
+    auto connect = GAMELayerConnectFb::create();
+    ASSERT_NE(connect, nullptr);
+    GAMELayerPopup::pushLayerPopup(connect.get());
+    ASSERT_EQ(GAMELayerPopup::stack().size(), 2u);
+    Node* oldMenu = game.screen();
+
+    GAMESceneManager::getInstance()->gotoMenuScene();
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+    game.seconds(1.4f);
+    ASSERT_NE(game.screen(), oldMenu);
+    ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
+    EXPECT_EQ(Stage::instance().runningScene()->children().size(), 1u);
+    EXPECT_TRUE(Stage::instance().eventDispatcher().isEnabled());
+
+    // The new screen's own popups stack from scratch.
+    game.tap(game.screen(), "btn_setting");
+    EXPECT_EQ(GAMELayerPopup::stack().size(), 1u);
+    EXPECT_NE(dynamic_cast<GAMELayerMainMenuSetting*>(GAMELayerPopup::topLayerPopup()), nullptr);
+}

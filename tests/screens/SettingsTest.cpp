@@ -1,0 +1,92 @@
+// The settings popup in the real game: the music and sound switches show their state pictures,
+// drive the sound manager and survive a restart of the game.
+#include <gtest/gtest.h>
+
+#include "data/GAMESaveManage.h"
+#include "data/GAMESoundManage.h"
+#include "data/GAMESoundMapping.h"
+#include "host/DesktopHost.h"
+#include "platform/ui/UiButton.h"
+#include "screens/GAMELayerMainMenuSetting.h"
+#include "screens/HeadlessGame.h"
+
+using namespace bw;
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+    test::ScratchSaves saves;
+    test::HeadlessGame game{saves};
+    DesktopHost host;
+    void SetUp() override { game.boot(host); }
+
+    GAMELayerPopup* openSettings() {
+        game.tap(game.screen(), "btn_setting");
+        game.seconds(0.7f);
+        auto* popup = dynamic_cast<GAMELayerMainMenuSetting*>(GAMELayerPopup::topLayerPopup());
+        EXPECT_NE(popup, nullptr);
+        return popup;
+    }
+    UiButton* button(Node* popup, const char* name) {
+        return dynamic_cast<UiButton*>(GAMEUtility::seekNodeByName(popup, name));
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, MusicSwitchShowsItsStateAndStopsAndRestartsTheMenuMusic) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    UiButton* music = button(popup, "btn_music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->normalImage(), "images/tankuang_bnt_yinyue.png");
+
+    game.tap(popup, "btn_music");
+    EXPECT_EQ(music->normalImage(), "images/tankuang_bnt_yinyue_close.png");
+    EXPECT_FALSE(GAMESoundManage::getInstance()->isMusicOn());
+    EXPECT_FALSE(game.audio().isMusicPlaying());
+    EXPECT_FALSE(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_MUSIC_ON, Variant(true), true).asBool());
+
+    game.tap(popup, "btn_music");
+    EXPECT_EQ(music->normalImage(), "images/tankuang_bnt_yinyue.png");
+    EXPECT_TRUE(GAMESoundManage::getInstance()->isMusicOn());
+    EXPECT_TRUE(game.audio().isMusicPlaying());
+    EXPECT_EQ(game.audio().currentMusic(), GAMESoundMapping::getSoundPath(SOUND_MUSIC_MAIN_1));
+}
+
+TEST_F(SettingsFixture, SoundSwitchSilencesTheButtonSound) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    UiButton* sound = button(popup, "btn_sound");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->normalImage(), "images/tankuang_bnt_shengyin.png");
+    EXPECT_GE(GAMESoundManage::getInstance()->playSound(SOUND_BTN_PRESSED, false, true), 0);
+
+    game.tap(popup, "btn_sound");
+    EXPECT_EQ(sound->normalImage(), "images/tankuang_bnt_shengyin_close.png");
+    EXPECT_FALSE(GAMESoundManage::getInstance()->isSoundOn());
+    EXPECT_EQ(GAMESoundManage::getInstance()->playSound(SOUND_BTN_PRESSED, false, true), -1);
+    EXPECT_TRUE(GAMESoundManage::getInstance()->isMusicOn());  // the other switch is untouched
+}
+
+TEST_F(SettingsFixture, BothChoicesSurviveARestart) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    game.tap(popup, "btn_music");
+    game.tap(popup, "btn_sound");
+    game.tap(popup, "btn_close");
+    game.seconds(0.4f);
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+
+    game.restart(host);
+    EXPECT_FALSE(game.audio().isMusicPlaying());  // the menu asked for its music, but music is off
+    EXPECT_FALSE(GAMESoundManage::getInstance()->isSoundOn());
+    popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(button(popup, "btn_music")->normalImage(), "images/tankuang_bnt_yinyue_close.png");
+    EXPECT_EQ(button(popup, "btn_sound")->normalImage(), "images/tankuang_bnt_shengyin_close.png");
+
+    game.tap(popup, "btn_music");  // on again: the menu's own track starts
+    EXPECT_EQ(game.audio().currentMusic(), GAMESoundMapping::getSoundPath(SOUND_MUSIC_MAIN_1));
+    EXPECT_TRUE(game.audio().isMusicPlaying());
+}
