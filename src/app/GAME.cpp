@@ -10,6 +10,7 @@
 #include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
+#include "screens/GAMELayerPopup.h"
 
 GAME* GAME::_instance = nullptr;
 
@@ -75,6 +76,8 @@ void GAME::end() {
 }
 
 void GAME::GAMEEnd() {
+    // Popups still stacked at quit would otherwise die at process exit, after their textures' context.
+    GAMELayerPopup::clearAllLayerPopup();
     end();
     GAMERateSystem::deleteInstance();
     GAMEAddition::deleteInstance();

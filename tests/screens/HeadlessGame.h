@@ -59,7 +59,6 @@ public:
     void shutDown() {
         if (!m_app) return;
         m_app.reset();
-        GAMELayerPopup::clearAllLayerPopup();
         HostBridge::setCurrent(nullptr);
         Log::setSink(nullptr);
         Stage::instance().eventDispatcher().setEnabled(true);

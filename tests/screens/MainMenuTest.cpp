@@ -123,3 +123,12 @@ TEST_F(MainMenuFixture, ChangingTheScreenWhileTwoPopupsAreStackedLeavesNoPopupBe
     EXPECT_EQ(GAMELayerPopup::stack().size(), 1u);
     EXPECT_NE(dynamic_cast<GAMELayerMainMenuSetting*>(GAMELayerPopup::topLayerPopup()), nullptr);
 }
+
+TEST_F(MainMenuFixture, QuittingWithAPopupOpenLetsGoOfIt) {
+    game.tap(game.screen(), "btn_setting");
+    game.seconds(0.3f);  // still dropping in
+    ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
+    game.shutDown();
+    // Kept until process exit, the popup would outlive the graphics its pictures belong to.
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+}
