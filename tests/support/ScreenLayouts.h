@@ -23,12 +23,16 @@ inline const std::map<std::string, std::string>& screenLayoutFiles() {
     return files;
 }
 
-// Writes <dataDir>/xml/ui.xml; false when it cannot be written.
-inline bool writeScreenUiTable(const std::string& dataDir) {
+// Writes <dataDir>/xml/ui.xml, with `extra` rows (key to file) over the screens' own; false when
+// it cannot be written.
+inline bool writeScreenUiTable(const std::string& dataDir, const std::map<std::string, std::string>& extra = {}) {
     VariantList table;
     for (int id = 0; id < GAMEResKeys::count(GAMEResKeys::Table::Ui); ++id) {
-        auto it = screenLayoutFiles().find(GAMEResKeys::key(GAMEResKeys::Table::Ui, id));
-        table.push_back(Variant(it == screenLayoutFiles().end() ? std::string() : it->second));
+        const std::string key = GAMEResKeys::key(GAMEResKeys::Table::Ui, id);
+        std::string file;
+        if (auto e = extra.find(key); e != extra.end()) file = e->second;
+        else if (auto s = screenLayoutFiles().find(key); s != screenLayoutFiles().end()) file = s->second;
+        table.push_back(Variant(file));
     }
     std::error_code ignored;
     std::filesystem::create_directories(dataDir + "/xml", ignored);
