@@ -115,9 +115,8 @@ void GAMELayer::btnAddGemTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
 
 namespace {
 void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* offFrame) {
-    const char* frame = on ? onFrame : offFrame;
-    // The pressed look is the same picture; the button darkens nothing itself.
-    button->setImages(frame, frame, "");
+    // The switch pictures have no pressed twins; a state without a picture shows the normal one.
+    button->setImages(on ? onFrame : offFrame, "", "");
 }
 } // namespace
 

@@ -37,13 +37,13 @@ struct FacebookFixture : ::testing::Test {
     int loginTime() {
         return GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_FB_LOGIN_TIME, Variant(0), true).asInt();
     }
-    GAMELayerConnectFb* showConnectPopup() {
+    Rc<GAMELayerConnectFb> showConnectPopup() {
         auto popup = GAMELayerConnectFb::create();
         EXPECT_NE(popup, nullptr);
         if (!popup) return nullptr;
         GAMELayerPopup::pushLayerPopup(popup.get());
         game.seconds(0.7f);
-        return popup.get();
+        return popup;
     }
 };
 
@@ -84,25 +84,25 @@ TEST_F(FacebookFixture, FailedLoginFromTheMenuChangesNothing) {
 TEST_F(FacebookFixture, ConnectPopupShowsTheErrorOverItselfAndComesBackAfterIt) {
     bootLoggedIn(false);
     const int before = golds();
-    GAMELayerConnectFb* connect = showConnectPopup();
+    Rc<GAMELayerConnectFb> connect = showConnectPopup();
     ASSERT_NE(connect, nullptr);
 
-    game.tap(connect, "btn_fb");
+    game.tap(connect.get(), "btn_fb");
     EXPECT_EQ(host.callsOf("logIn").size(), 1u);
     host::loginCallBack(2, "network");
     EXPECT_EQ(golds(), before);
     ASSERT_EQ(GAMELayerPopup::stack().size(), 2u);
-    auto* message = dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup());
+    Rc<GAMELayerCommonPopup> message(dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup()));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(message, "text"))->string(), "Connection error!");
+    EXPECT_EQ(dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(message.get(), "text"))->string(), "Connection error!");
     game.seconds(1.0f);
     EXPECT_EQ(connect->parent(), nullptr);  // underneath, off the screen
     EXPECT_EQ(message->parent(), Stage::instance().runningScene());
 
-    game.tap(message, "btn_ok");
+    game.tap(message.get(), "btn_ok");
     game.seconds(1.0f);
     ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
-    EXPECT_EQ(GAMELayerPopup::topLayerPopup(), connect);
+    EXPECT_EQ(GAMELayerPopup::topLayerPopup(), connect.get());
     EXPECT_EQ(connect->parent(), Stage::instance().runningScene());
     EXPECT_EQ(golds(), before);
 }
@@ -112,9 +112,9 @@ TEST_F(FacebookFixture, ConnectPopupPaysOnEverySuccessAndCloses) {
     const int before = golds();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        GAMELayerConnectFb* connect = showConnectPopup();
+        Rc<GAMELayerConnectFb> connect = showConnectPopup();
         ASSERT_NE(connect, nullptr);
-        game.tap(connect, "btn_fb");
+        game.tap(connect.get(), "btn_fb");
         host::loginCallBack(0, "token");
         EXPECT_EQ(golds(), before + 25 * round);  // unlike the menu button: already logged in today
         host::loginCallBack(0, "token");          // a late duplicate report pays nothing
@@ -128,9 +128,9 @@ TEST_F(FacebookFixture, ConnectPopupPaysOnEverySuccessAndCloses) {
 
 TEST_F(FacebookFixture, ConnectPopupCloseButtonDoesNotLogIn) {
     bootLoggedIn(false);
-    GAMELayerConnectFb* connect = showConnectPopup();
+    Rc<GAMELayerConnectFb> connect = showConnectPopup();
     ASSERT_NE(connect, nullptr);
-    game.tap(connect, "btn_close");
+    game.tap(connect.get(), "btn_close");
     game.seconds(0.4f);
     EXPECT_TRUE(host.callsOf("logIn").empty());
     EXPECT_TRUE(GAMELayerPopup::stack().empty());

@@ -81,16 +81,16 @@ TEST_F(MainMenuFixture, ContinueOfferWithASavedBattle) {
         game.clearLog();
         game.tap(game.screen(), "btn_play");
         ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
-        auto* popup = dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup());
+        Rc<GAMELayerCommonPopup> popup(dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup()));
         ASSERT_NE(popup, nullptr);
-        auto* text = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup, "text"));
+        auto* text = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup.get(), "text"));
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(text->string().empty());
         EXPECT_FALSE(game.logged("screen not built yet"));  // nothing happens until the player answers
         game.seconds(0.7f);
 
         if (std::string(c.answer) == "back") game.back();
-        else game.tap(popup, c.answer);
+        else game.tap(popup.get(), c.answer);
         EXPECT_TRUE(game.logged(std::string("screen not built yet: ") + c.nextScreen));
         EXPECT_EQ(level->hasLevelDataFile(), c.snapshotKept);
         EXPECT_EQ(std::filesystem::exists(snapshot), c.snapshotKept);
@@ -108,12 +108,12 @@ TEST_F(MainMenuFixture, ChangingTheScreenWhileTwoPopupsAreStackedLeavesNoPopupBe
     ASSERT_NE(connect, nullptr);
     GAMELayerPopup::pushLayerPopup(connect.get());
     ASSERT_EQ(GAMELayerPopup::stack().size(), 2u);
-    Node* oldMenu = game.screen();
+    Rc<Node> oldMenu(game.screen());
 
     GAMESceneManager::getInstance()->gotoMenuScene();
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
     game.seconds(1.4f);
-    ASSERT_NE(game.screen(), oldMenu);
+    ASSERT_NE(game.screen(), oldMenu.get());
     ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
     EXPECT_EQ(Stage::instance().runningScene()->children().size(), 1u);
     EXPECT_TRUE(Stage::instance().eventDispatcher().isEnabled());
