@@ -20,8 +20,8 @@ namespace {
 
 struct FacebookFixture : ::testing::Test {
     test::ScratchSaves saves;
+    RecordingHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    RecordingHost host;
     const std::string fb = HostBridge::kFacebookClass;
 
     void SetUp() override {

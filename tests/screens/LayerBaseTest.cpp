@@ -81,8 +81,8 @@ TEST_F(LayerBaseFixture, PopupRemembersItsPanelWhereTheFittedLayoutPutIt) {
 namespace {
 struct MenuButtonFixture : ::testing::Test {
     test::ScratchSaves saves;
+    DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    DesktopHost host;
     void SetUp() override { game.boot(host); }
 };
 } // namespace

@@ -38,7 +38,8 @@ void collect(Node* n, std::vector<Node*>& buttons, std::vector<Node*>& texts) {
 
 struct LayoutsFixture : ::testing::Test {
     test::ScratchSaves saves;
-    test::HeadlessGame game{saves};  // graphics and data folder; the game itself is not started
+    DesktopHost host;
+    test::HeadlessGame game{saves};  // graphics and data folder; started only where a test boots it
 };
 
 } // namespace
@@ -107,7 +108,6 @@ public:
 } // namespace
 
 TEST_F(LayoutsFixture, TopBarCountersFollowTheDataOnTheNextFrameAndAddButtonsOpenTheShop) {
-    DesktopHost host;
     game.boot(host);
     auto screen = makeRc<BarScreen>();
     ASSERT_TRUE(screen->init());

@@ -15,6 +15,7 @@
 #include "screens/GAMELayerMainMenu.h"
 #include "screens/GAMELayerMainMenuSetting.h"
 #include "screens/HeadlessGame.h"
+#include "support/RecordingHost.h"
 
 using namespace bw;
 
@@ -22,8 +23,8 @@ namespace {
 
 struct MainMenuFixture : ::testing::Test {
     test::ScratchSaves saves;
+    DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    DesktopHost host;
     void SetUp() override { game.boot(host); }
 };
 
@@ -131,4 +132,19 @@ TEST_F(MainMenuFixture, QuittingWithAPopupOpenLetsGoOfIt) {
     game.shutDown();
     // Kept until process exit, the popup would outlive the graphics its pictures belong to.
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
+}
+
+TEST(MainMenuHost, LeaderboardsAndTheBackKeyGoToTheHost) {
+    test::ScratchSaves saves;
+    test::RecordingHost host;
+    test::HeadlessGame game{saves};
+    host.answer(HostBridge::kActivityClass, "showLeaderBoard", "()V");
+    host.answer(HostBridge::kActivityClass, "exit", "()V");
+    game.boot(host);
+    ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
+    game.tap(game.screen(), "btn_rank");
+    EXPECT_EQ(host.callsOf("showLeaderBoard").size(), 1u);
+    EXPECT_TRUE(host.callsOf("exit").empty());
+    game.back();
+    EXPECT_EQ(host.callsOf("exit").size(), 1u);
 }

@@ -21,8 +21,8 @@ constexpr int kDay = 24 * 60 * 60;
 
 struct RateFixture : ::testing::Test {
     test::ScratchSaves saves;
+    DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    DesktopHost host;
     std::string opened;
 
     void SetUp() override {

@@ -16,8 +16,8 @@ namespace {
 
 struct SettingsFixture : ::testing::Test {
     test::ScratchSaves saves;
+    DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    DesktopHost host;
     void SetUp() override { game.boot(host); }
 
     GAMELayerPopup* openSettings() {
