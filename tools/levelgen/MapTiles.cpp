@@ -1,0 +1,55 @@
+// MapTiles: see MapTiles.h.
+#include "MapTiles.h"
+
+namespace bw::levelgen {
+namespace {
+constexpr int kCols = LevelDesign::kColumns;
+constexpr int kRows = LevelDesign::kRows;
+const int kDx[4] = {0, 0, -1, 1};  // up, down, left, right
+const int kDy[4] = {-1, 1, 0, 0};
+} // namespace
+
+MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& atlas) {
+    // Road cells that a deck end joins (the road is drawn running on into the deck).
+    std::vector<uint8_t> joins(static_cast<size_t>(kCols * kRows), 0);
+    std::vector<int> deckLayer(static_cast<size_t>(kCols * kRows), 0);
+    for (const auto& deck : layout.decks()) {
+        const bool horizontal = deck.size() > 1 && deck[0].y == deck[1].y;
+        for (const LevelDesign::Cell& end : {deck.front(), deck.back()})
+            for (int dir = 0; dir < 4; ++dir) {
+                LevelDesign::Cell n{end.x + kDx[dir], end.y + kDy[dir], 0};
+                const auto* ex = layout.inside(n) ? layout.explicitLinks(n) : nullptr;
+                const auto& back = ex ? (*ex)[static_cast<size_t>(dir ^ 1)] : std::optional<LevelDesign::Cell>{};
+                if (back && *back == end)
+                    joins[static_cast<size_t>(n.y * kCols + n.x)] |= static_cast<uint8_t>(1u << (dir ^ 1));
+            }
+        for (size_t i = 0; i < deck.size(); ++i) {
+            TerrainPainter::DeckTile t;
+            t.world = d.world;
+            t.horizontal = horizontal;
+            t.part = deck.size() == 1 ? 3 : i == 0 ? 0 : i + 1 == deck.size() ? 2 : 1;
+            deckLayer[static_cast<size_t>(deck[i].y * kCols + deck[i].x)] = atlas.deck(t) + 1;
+        }
+    }
+
+    std::vector<int> ground(static_cast<size_t>(kCols * kRows), 0);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kCols; ++x) {
+            TerrainPainter::GroundTile t;
+            t.world = d.world;
+            const char self = d.code(x, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    char c = d.code(x + dx, y + dy);
+                    t.around[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = c == '\0' ? self : c;
+                }
+            t.variant = static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
+                                          static_cast<unsigned>(d.number) * 83492791u) % 3u);
+            t.joinsDeck = joins[static_cast<size_t>(y * kCols + x)];
+            ground[static_cast<size_t>(y * kCols + x)] = atlas.ground(t) + 1;
+        }
+    m_layers.push_back(std::move(ground));
+    if (layout.layers() > 1) m_layers.push_back(std::move(deckLayer));
+}
+
+} // namespace bw::levelgen
