@@ -1,0 +1,103 @@
+// The level generator refuses a broken design with a message naming the fault, and writes nothing:
+// the build stops there instead of shipping a level the battle cannot play.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Design {
+    std::vector<std::string> rows = std::vector<std::string>(15, std::string(26, '.'));
+    std::vector<std::string> lines{"path 0,7 > 25,7", "wave 5x14@0 every 1"};
+    std::string mode = "mode 0";
+
+    Design() {
+        rows[7] = std::string(26, '=');
+        rows[6] = "....oooooooooooooooooo....";
+        rows[8] = "....oooooooooooooooooo....";
+        for (int y : {4, 5})
+            for (int x : {10, 11}) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'S';
+    }
+    std::string text() const {
+        std::string s = "level 1\nname Test\nworld frontier\n" + mode + "\nkill 10\ntime 60\nrounds 1\nground\n";
+        for (const auto& r : rows) s += r + "\n";
+        s += "end\n";
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    }
+};
+
+struct GeneratorRun {
+    int status = -1;
+    std::string output;
+};
+
+GeneratorRun generate(const Design& d, const fs::path& dir) {
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "level01.level") << d.text();
+    const std::string cmd = std::string("'") + BULWARK_LEVELGEN_EXE + "' --only 1 '" + (dir / "src").string() + "' '" +
+                            (dir / "out").string() + "' 2>&1";
+    GeneratorRun r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) r.output += buf;
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+} // namespace
+
+TEST(Levelgen, RefusesBrokenDesignsWithAClearMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(Design&)> breakIt;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"path starts off the road", [](Design& d) { d.lines[0] = "path 0,6 > 25,7"; }, "(0,6,0) is not a walkable cell"},
+        {"road cut by a rock", [](Design& d) { d.rows[7][12] = '#'; }, "no walkable connection from (0,7,0) to (25,7,0)"},
+        {"flight path starting inside",
+         [](Design& d) { d.lines.insert(d.lines.begin() + 1, "fly 5,5 > 25,7"); },
+         "a flight path must start on the map border"},
+        {"plot outside the safe area", [](Design& d) { d.rows[6][2] = 'o'; }, "lies outside the safe area"},
+        {"drone on a ground path", [](Design& d) { d.lines[1] = "wave 3x41@0"; }, "flying enemy 41 sent on ground path 0"},
+        {"unknown enemy kind", [](Design& d) { d.lines[1] = "wave 3x30@0"; }, "enemy id 30 is not a kind of the game"},
+        {"flight path in a burst mode",
+         [](Design& d) {
+             d.mode = "mode 1";
+             d.lines = {"path 0,7 > 25,7", "fly 0,0 > 25,7"};
+         },
+         "flight paths are only for mode 0"},
+        {"bridge with no road to climb from", [](Design& d) { d.lines.push_back("bridge 3,3 4,3"); }, "has no road at"},
+        {"no super turret", [](Design& d) { d.rows[4][10] = '.'; }, "exactly one 2x2 block of 'S' tiles"},
+    };
+    const fs::path base = fs::temp_directory_path() / ("bulwark-levelgen-test-" + std::to_string(::getpid()));
+
+    GeneratorRun ok = generate(Design{}, base / "valid");
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    EXPECT_TRUE(fs::exists(base / "valid" / "out" / "maps" / "level1.tmx"));
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Design d;
+        cases[i].breakIt(d);
+        const fs::path dir = base / std::to_string(i);
+        GeneratorRun r = generate(d, dir);
+        EXPECT_EQ(r.status, 1) << cases[i].what << "\n" << r.output;
+        EXPECT_NE(r.output.find(cases[i].message), std::string::npos) << cases[i].what << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "out" / "maps" / "level1.tmx")) << cases[i].what << ": wrote a map anyway";
+    }
+    fs::remove_all(base);
+}
