@@ -1,6 +1,8 @@
 // MapTiles: see MapTiles.h.
 #include "MapTiles.h"
 
+#include <algorithm>
+
 namespace bw::levelgen {
 namespace {
 constexpr int kCols = LevelDesign::kColumns;
@@ -37,11 +39,11 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
         for (int x = 0; x < kCols; ++x) {
             TerrainPainter::GroundTile t;
             t.world = d.world;
-            const char self = d.code(x, y);
+            // Beyond the border the nearest inside tile continues, the same for every tile asking.
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
-                    char c = d.code(x + dx, y + dy);
-                    t.around[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = c == '\0' ? self : c;
+                    const int cx = std::clamp(x + dx, 0, kCols - 1), cy = std::clamp(y + dy, 0, kRows - 1);
+                    t.around[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = d.code(cx, cy);
                 }
             t.variant = static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
                                           static_cast<unsigned>(d.number) * 83492791u) % 3u);

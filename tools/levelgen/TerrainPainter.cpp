@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace bw::levelgen {
 namespace {
@@ -45,30 +46,31 @@ Terrain terrainOf(char c) {
 struct Palette {
     Rgb base, baseDark, baseLight;
     Rgb plotEdge, plotFill;
-    Rgb fieldEdge, fieldFill, fieldDot;
+    Rgb fieldEdge, fieldFill, fieldDot;  // outline, gaps between slabs, slabs
 };
 
 Palette paletteOf(World w) {
     switch (w) {
         case World::Canyon:
-            return {hex(0xD9C38B), hex(0xC4A96A), hex(0xE6D4A4), hex(0xB0925A), hex(0xE4D19E),
-                    hex(0x9C7A4F), hex(0xC4A96A), hex(0xA88C5C)};
+            return {hex(0xD9C38B), hex(0xC4A96A), hex(0xE6D4A4), hex(0xA88A55), hex(0xE6D4A2),
+                    hex(0x9C7A4F), hex(0xB39660), hex(0xCDB27C)};
         case World::Frozen:
-            return {hex(0xEAF3F8), hex(0xC9DCE8), hex(0xF7FBFD), hex(0x9FC3DA), hex(0xF5FAFD),
-                    hex(0x9FC3DA), hex(0xD3E3EE), hex(0xB4CEE0)};
+            return {hex(0xEAF3F8), hex(0xC9DCE8), hex(0xF7FBFD), hex(0x8FB3CC), hex(0xD8E7F1),
+                    hex(0x8FB3CC), hex(0xB9CFDF), hex(0xDCE8F1)};
         case World::Hive:
-            return {hex(0xC9DCE8), hex(0xA9C2D6), hex(0xDCE8F0), hex(0x8AAAC4), hex(0xDDE9F2),
-                    hex(0x7C6A8C), hex(0xB8AFC8), hex(0x9A8FB0)};
+            return {hex(0xC9DCE8), hex(0xA9C2D6), hex(0xDCE8F0), hex(0x7F9DB6), hex(0xBBD0DF),
+                    hex(0x6E5C80), hex(0x9A8FB0), hex(0xBDB3CC)};
         case World::Frontier:
         default:
             return {hex(0x6FA84B), hex(0x5B8F3C), hex(0x8CC05F), hex(0x4F7F34), hex(0x7DB556),
-                    hex(0x7E5F3A), hex(0x9C7A4F), hex(0x8A6A43)};
+                    hex(0x6E5232), hex(0x86663F), hex(0xA2825A)};
     }
 }
 
 // Membership of the 8 neighbours in the tile's own region; index as GroundTile::around.
 struct Neighbours {
     std::array<bool, 9> same{};
+    double fillet = 0;  // radius of the rounded inner corners; 0 keeps them square
     bool at(int dx, int dy) const { return same[static_cast<size_t>((dy + 1) * 3 + (dx + 1))]; }
 };
 
@@ -97,7 +99,7 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
             const double ix = -sx, iy = -sy;                           // inward
             const double eh = sx < 0 ? e.left : e.right, ev = sy < 0 ? e.top : e.bottom;
             if (a && c) {
-                if (d || eh <= 0 || ev <= 0) {
+                if (d || eh <= 0 || ev <= 0 || nb.fillet > 0) {  // a fillet disc is cut out later
                     cairo_rectangle(cr, std::min(vx, kH), std::min(vy, kH), kH, kH);
                 } else {  // inner corner: the diagonal tile bites a quarter ellipse out of the vertex
                     cairo_move_to(cr, vx + ix * eh, vy);
@@ -111,9 +113,13 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
             } else if (a) {
                 const double y0 = vy + iy * ev;
                 cairo_rectangle(cr, std::min(vx, kH), std::min(y0, kH), kH, std::fabs(kH - y0));
+                if (d && nb.fillet > 0)  // the tile beside holds a fillet: the band bends into it
+                    cairo_rectangle(cr, std::min(vx, vx + ix * nb.fillet), std::min(vy, y0), nb.fillet, ev);
             } else if (c) {
                 const double x0 = vx + ix * eh;
                 cairo_rectangle(cr, std::min(x0, kH), std::min(vy, kH), std::fabs(kH - x0), kH);
+                if (d && nb.fillet > 0)
+                    cairo_rectangle(cr, std::min(vx, x0), std::min(vy, vy + iy * nb.fillet), eh, nb.fillet);
             } else {  // outer corner, rounded
                 const double px = vx + ix * eh, py = vy + iy * ev;
                 const double rr = std::max(0.5, std::min({r, std::fabs(kH - px), std::fabs(kH - py)}));
@@ -127,11 +133,49 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
         }
 }
 
+// Discs that rounded inner corners take out of the region at inset e (centre and radius, and the
+// quadrant they belong to). A fillet of radius f sits in the tile diagonal to a concave corner or
+// beside an edge; its band at inset e is bounded by the circle of radius f + e around its centre.
+template <class Visit>
+void forEachFilletDisc(const Neighbours& nb, double e, Visit visit) {
+    if (nb.fillet <= 0) return;
+    const double f = nb.fillet;
+    for (int sy : {-1, 1})
+        for (int sx : {-1, 1}) {
+            const bool a = nb.at(sx, 0), c = nb.at(0, sy), d = nb.at(sx, sy);
+            const double vx = sx < 0 ? 0 : kT, vy = sy < 0 ? 0 : kT;
+            const double qx = std::min(vx, kH), qy = std::min(vy, kH);
+            if (a && c && !d) visit(qx, qy, vx + sx * f, vy + sy * f, f + e);
+            else if (a && !c && d) visit(qx, qy, vx - sx * f, vy + sy * f, f + e);
+            else if (!a && c && d) visit(qx, qy, vx + sx * f, vy - sy * f, f + e);
+        }
+}
+
 void fillRegion(cairo_t* cr, const Neighbours& nb, Insets e, double r, Rgb color, double alpha = 1.0) {
+    if (nb.fillet <= 0) {
+        cairo_new_path(cr);
+        regionPath(cr, nb, e, r);
+        setColor(cr, color, alpha);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_push_group(cr);
     cairo_new_path(cr);
     regionPath(cr, nb, e, r);
-    setColor(cr, color, alpha);
+    setColor(cr, color);
     cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    forEachFilletDisc(nb, e.top, [&](double qx, double qy, double cx, double cy, double radius) {
+        cairo_save(cr);
+        cairo_rectangle(cr, qx, qy, kH, kH);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    });
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
 }
 
 void clipRegion(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
@@ -369,6 +413,89 @@ void drawDecoration(cairo_t* cr, char code, World w, Dice& dice) {
     }
 }
 
+struct Band {
+    double inset;
+    Rgb color;
+    double alpha;
+};
+
+// Terrains drawn as nested bands (outline, fill, inner shade) with rounded outer corners and
+// filleted inner corners. Cliffs and the super turret's pad are drawn by hand instead.
+struct Style {
+    std::vector<Band> bands;
+    double radius = 0;
+    double fillet = 0;  // must not be smaller than the deepest band's inset
+};
+
+bool softStyle(Terrain t, World w, Style& s) {
+    const Palette p = paletteOf(w);
+    const bool cold = w == World::Frozen || w == World::Hive;
+    switch (t) {
+        case Terrain::Road:
+            s = {{{0, hex(0x7E6646), 1}, {3, hex(0xB89B6E), 1}}, 14, 10};
+            return true;
+        case Terrain::Field:
+            s = {{{0, p.fieldEdge, 1}, {2, p.fieldFill, 1}}, 10, 8};
+            return true;
+        case Terrain::Plot:
+            s = {{{0, p.plotEdge, 1}, {2, p.plotFill, 1}}, 8, 6};
+            return true;
+        case Terrain::Water:
+            s = {{{0, hex(0xCFEAF7), 1}, {3, cold ? hex(0x5C8FB5) : hex(0x5FA9D9), 1},
+                  {11, cold ? hex(0x2F6C98) : hex(0x3E8CC2), 1}},
+                 20, 14};
+            return true;
+        case Terrain::Ice:
+            s = {{{0, hex(0x5C8FB5), 1}, {2, hex(0xA9CDE3), 1}}, 14, 10};
+            return true;
+        case Terrain::Hive:
+            s = {{{0, hex(0x3A1E4A), 1}, {3, hex(0x5B2A6E), 1}, {10, hex(0x7C3B8F), 0.9}}, 20, 14};
+            return true;
+        case Terrain::Sand: s = {{{3, hex(0xC4A96A), 0.55}}, 18, 12}; return true;
+        case Terrain::Soil: s = {{{3, hex(0x9C7A4F), 1}}, 18, 12}; return true;
+        case Terrain::Snow: s = {{{3, hex(0xEAF3F8), 1}}, 18, 12}; return true;
+        case Terrain::Grass: s = {{{3, hex(0x6FA84B), 1}}, 18, 12}; return true;
+        default: return false;
+    }
+}
+
+// Fillets of a neighbouring terrain in this tile's corners: where the two side tiles and the
+// diagonal tile at a corner share a banded terrain that this tile does not have.
+void drawFillets(cairo_t* cr, const TerrainPainter::GroundTile& t) {
+    const Terrain self = terrainOf(t.around[4]);
+    for (int sy : {-1, 1})
+        for (int sx : {-1, 1}) {
+            const Terrain a = terrainOf(t.around[static_cast<size_t>(4 + sx)]);
+            const Terrain c = terrainOf(t.around[static_cast<size_t>(4 + 3 * sy)]);
+            const Terrain d = terrainOf(t.around[static_cast<size_t>(4 + 3 * sy + sx)]);
+            Style style;
+            if (a != c || a != d || a == self || !softStyle(a, t.world, style)) continue;
+            const double f = style.fillet;
+            const double vx = sx < 0 ? 0 : kT, vy = sy < 0 ? 0 : kT;
+            const double ix = -sx, iy = -sy;
+            for (const Band& b : style.bands) {
+                cairo_push_group(cr);
+                cairo_rectangle(cr, std::min(vx, vx + ix * f), std::min(vy, vy + iy * f), f, f);
+                setColor(cr, b.color);
+                cairo_fill(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_arc(cr, vx + ix * f, vy + iy * f, f + b.inset, 0, 2 * kPi);
+                cairo_fill(cr);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, b.alpha);
+            }
+        }
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
 } // namespace
 
 std::string TerrainPainter::GroundTile::key() const {
@@ -380,6 +507,11 @@ std::string TerrainPainter::GroundTile::key() const {
         if (i != 4) k += (self == Terrain::Base || terrainOf(around[i]) == self) ? '1' : '0';
     k += terrainOf(around[1]) == Terrain::Stone ? 'T' : '-';
     k += terrainOf(around[3]) == Terrain::Stone ? 'L' : '-';
+    for (size_t corner : {0u, 2u, 6u, 8u}) {  // fillets of other terrains in the corners
+        const size_t side = corner % 3 == 0 ? 3 : 5, upDown = corner < 3 ? 1 : 7;
+        const Terrain t = terrainOf(around[corner]);
+        k += (t != self && terrainOf(around[side]) == t && terrainOf(around[upDown]) == t) ? around[corner] : '-';
+    }
     return k + ":" + std::to_string(variant) + ":" + std::to_string(joinsDeck);
 }
 
@@ -406,12 +538,18 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
     setColor(cr, p.base);
     cairo_paint(cr);
     if (terrain == Terrain::Base) drawBaseDetails(cr, t.world, p, dice);
+    drawFillets(cr, t);
+
+    Style style;
+    if (softStyle(terrain, t.world, style)) {
+        nb.fillet = style.fillet;
+        for (const Band& b : style.bands)
+            fillRegion(cr, nb, Insets::all(b.inset), std::max(0.5, style.radius - b.inset), b.color, b.alpha);
+    }
 
     switch (terrain) {
         case Terrain::Base: break;
         case Terrain::Plot:
-            fillRegion(cr, nb, Insets::all(0), 8, p.plotEdge);
-            fillRegion(cr, nb, Insets::all(2), 6, p.plotFill);
             // each plot shows its own square, so the build grid reads at a glance
             cairo_new_path(cr);
             cairo_rectangle(cr, 4.5, 4.5, 41, 41);
@@ -420,8 +558,6 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             cairo_stroke(cr);
             break;
         case Terrain::Road: {
-            fillRegion(cr, nb, Insets::all(0), 14, hex(0x7E6646));
-            fillRegion(cr, nb, Insets::all(3), 11, hex(0xB89B6E));
             cairo_save(cr);
             clipRegion(cr, nb, Insets::all(5), 9);
             setColor(cr, hex(0xA3845A));
@@ -434,29 +570,30 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             break;
         }
         case Terrain::Field: {
-            fillRegion(cr, nb, Insets::all(0), 10, p.fieldEdge);
-            fillRegion(cr, nb, Insets::all(2), 8, p.fieldFill);
+            // packed ground laid as one slab per tile: a turret fits on each, walkers cross them all
             cairo_save(cr);
-            clipRegion(cr, nb, Insets::all(3), 8);
+            clipRegion(cr, nb, Insets::all(3), 7);
+            cairo_new_path(cr);
+            roundedRect(cr, 4, 4, 42, 42, 6);
             setColor(cr, p.fieldDot);
-            for (int i = 0; i < 4; ++i) {
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, 6, 44);
+            cairo_line_to(cr, 6, 7);
+            cairo_line_to(cr, 44, 7);
+            setColor(cr, p.baseLight, 0.35);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            setColor(cr, p.fieldFill);
+            for (int i = 0; i < 3; ++i) {
                 cairo_new_path(cr);
-                cairo_arc(cr, 4 + dice.next() * 42, 4 + dice.next() * 42, 1.0 + dice.next() * 1.5, 0, 2 * kPi);
+                cairo_arc(cr, 9 + dice.next() * 32, 9 + dice.next() * 32, 1.0 + dice.next() * 1.4, 0, 2 * kPi);
                 cairo_fill(cr);
             }
             cairo_restore(cr);
-            cairo_new_path(cr);  // faint grid: fields are buildable, one turret per square
-            cairo_rectangle(cr, 3.5, 3.5, 43, 43);
-            setColor(cr, p.fieldEdge, 0.18);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
             break;
         }
         case Terrain::Water: {
-            const bool cold = t.world == World::Frozen || t.world == World::Hive;
-            fillRegion(cr, nb, Insets::all(0), 14, hex(0xCFEAF7));
-            fillRegion(cr, nb, Insets::all(3), 11, cold ? hex(0x5C8FB5) : hex(0x5FA9D9));
-            fillRegion(cr, nb, Insets::all(11), 6, cold ? hex(0x2F6C98) : hex(0x3E8CC2));
             cairo_save(cr);
             clipRegion(cr, nb, Insets::all(12), 5);
             setColor(cr, hex(0xCFEAF7), 0.75);
@@ -473,8 +610,6 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             break;
         }
         case Terrain::Ice: {
-            fillRegion(cr, nb, Insets::all(0), 12, hex(0x9FC3DA));
-            fillRegion(cr, nb, Insets::all(2), 10, hex(0xC9DCE8));
             cairo_save(cr);
             clipRegion(cr, nb, Insets::all(2), 10);
             setColor(cr, hex(0xE6FAFF), 0.9);
@@ -483,7 +618,7 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             cairo_move_to(cr, x, 40);
             cairo_line_to(cr, x + 14, 26);
             cairo_stroke(cr);
-            setColor(cr, hex(0x9FC3DA));
+            setColor(cr, hex(0x5C8FB5), 0.8);
             cairo_set_line_width(cr, 1);
             double cxk = 10 + dice.next() * 30;
             cairo_move_to(cr, cxk, 8);
@@ -529,9 +664,6 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             break;
         }
         case Terrain::Hive: {
-            fillRegion(cr, nb, Insets::all(0), 18, hex(0x3A1E4A));
-            fillRegion(cr, nb, Insets::all(3), 15, hex(0x5B2A6E));
-            fillRegion(cr, nb, Insets::all(10), 9, hex(0x7C3B8F), 0.9);
             cairo_save(cr);
             clipRegion(cr, nb, Insets::all(5), 12);
             for (int i = 0; i < 3; ++i) {
@@ -576,10 +708,10 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
                     }
             break;
         }
-        case Terrain::Sand: fillRegion(cr, nb, Insets::all(3), 16, hex(0xD9C38B)); break;
-        case Terrain::Soil: fillRegion(cr, nb, Insets::all(3), 16, hex(0x9C7A4F)); break;
-        case Terrain::Snow: fillRegion(cr, nb, Insets::all(3), 16, hex(0xEAF3F8)); break;
-        case Terrain::Grass: fillRegion(cr, nb, Insets::all(3), 16, hex(0x6FA84B)); break;
+        case Terrain::Sand:
+        case Terrain::Soil:
+        case Terrain::Snow:
+        case Terrain::Grass: break;  // flat patches: their bands are all there is
     }
 
     // Cliffs cast a soft shadow onto lower ground to their lower right.

@@ -18,7 +18,7 @@ class TerrainPainter {
 public:
     struct GroundTile {
         LevelDesign::World world = LevelDesign::World::Frontier;
-        std::array<char, 9> around{};  // codes row by row, [4] is the tile itself; outside copies [4]
+        std::array<char, 9> around{};  // codes row by row, [4] is the tile itself
         int variant = 0;               // 0..2, picks the small details
         uint8_t joinsDeck = 0;         // bit per direction (up, down, left, right): a bridge deck joins here
         std::string key() const;
