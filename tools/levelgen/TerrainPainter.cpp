@@ -496,15 +496,30 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+// Which neighbours belong to the tile's own region. A road runs on flush into a deck that joins it
+// and into an open field it leads to (side neighbours only, so no corner expects a fillet).
+Neighbours neighboursOf(const TerrainPainter::GroundTile& t) {
+    const Terrain terrain = terrainOf(t.around[4]);
+    Neighbours nb;
+    for (size_t i = 0; i < 9; ++i) nb.same[i] = terrainOf(t.around[i]) == terrain;
+    if (terrain == Terrain::Road) {
+        const size_t side[4] = {1, 7, 3, 5};  // up, down, left, right
+        for (size_t d = 0; d < 4; ++d)
+            if ((t.joinsDeck & (1u << d)) || terrainOf(t.around[side[d]]) == Terrain::Field) nb.same[side[d]] = true;
+    }
+    return nb;
+}
+
 } // namespace
 
 std::string TerrainPainter::GroundTile::key() const {
     // Only what the drawing depends on: the tile's code, which neighbours share its terrain, and
     // whether a cliff stands above or to the left (shadows).
     const Terrain self = terrainOf(around[4]);
+    const Neighbours nb = neighboursOf(*this);
     std::string k = std::string("g") + worldName(world) + ":" + around[4] + ":";
     for (size_t i = 0; i < 9; ++i)  // plain ground draws the same whatever surrounds it
-        if (i != 4) k += (self == Terrain::Base || terrainOf(around[i]) == self) ? '1' : '0';
+        if (i != 4) k += (self == Terrain::Base || nb.same[i]) ? '1' : '0';
     k += terrainOf(around[1]) == Terrain::Stone ? 'T' : '-';
     k += terrainOf(around[3]) == Terrain::Stone ? 'L' : '-';
     for (size_t corner : {0u, 2u, 6u, 8u}) {  // fillets of other terrains in the corners
@@ -525,14 +540,7 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
     const Terrain terrain = terrainOf(self);
     Dice dice{static_cast<uint32_t>(std::hash<std::string>{}(t.key()))};
 
-    Neighbours nb;
-    for (size_t i = 0; i < 9; ++i) nb.same[i] = terrainOf(t.around[i]) == terrain;
-    if (terrain == Terrain::Road) {  // a road runs on into the deck that joins it
-        if (t.joinsDeck & 1) nb.same[1] = true;
-        if (t.joinsDeck & 2) nb.same[7] = true;
-        if (t.joinsDeck & 4) nb.same[3] = true;
-        if (t.joinsDeck & 8) nb.same[5] = true;
-    }
+    Neighbours nb = neighboursOf(t);
 
     cairo_save(cr);
     setColor(cr, p.base);
