@@ -40,8 +40,12 @@ TEST(GeneratedLevelFiles, KeysModesAndPathsHold) {
         EXPECT_GT(j["escape"].GetInt(), 0);
         EXPECT_GT(j["startgold"].GetInt(), 0);
         EXPECT_GE(j["round"].GetInt(), 1);
-        if (mode == 1) EXPECT_GT(j["timeSeconds"].GetInt(), 0);
-        if (mode != 0) EXPECT_GT(j["needKill"].GetInt(), 0);
+        if (mode == 1) {
+            EXPECT_GT(j["timeSeconds"].GetInt(), 0);
+        }
+        if (mode != 0) {
+            EXPECT_GT(j["needKill"].GetInt(), 0);
+        }
 
         ASSERT_TRUE(j.HasMember("path") && j["path"].IsArray() && !j["path"].Empty());
         for (const auto& p : j["path"].GetArray()) {

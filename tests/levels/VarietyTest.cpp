@@ -43,7 +43,9 @@ TEST(GeneratedLevelSet, HasTheVarietyOfAFullCampaign) {
 
         if (mode != 0) continue;
         const std::set<int> kinds = level.enemyKinds();
-        if (n == 1) EXPECT_EQ(kinds, (std::set<int>{14, 15})) << "the first level keeps to the basic crawlers";
+        if (n == 1) {
+            EXPECT_EQ(kinds, (std::set<int>{14, 15})) << "the first level keeps to the basic crawlers";
+        }
         int fresh = 0;
         for (int k : kinds) fresh += seen.insert(k).second;
         EXPECT_LE(fresh, 3) << "too many new kinds at once";
