@@ -674,8 +674,8 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
         case Terrain::Hive: {
             cairo_save(cr);
             clipRegion(cr, nb, Insets::all(5), 12);
-            for (int i = 0; i < 3; ++i) {
-                double x = 6 + dice.next() * 38, y = 6 + dice.next() * 38, r = 1.8 + dice.next() * 2;
+            for (int i = 0; i < 2; ++i) {
+                double x = 8 + dice.next() * 34, y = 8 + dice.next() * 34, r = 1.5 + dice.next() * 1.6;
                 cairo_new_path(cr);
                 cairo_arc(cr, x, y, r + 1.5, 0, 2 * kPi);
                 setColor(cr, hex(0x3A1E4A));
