@@ -54,4 +54,10 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
     if (layout.layers() > 1) m_layers.push_back(std::move(deckLayer));
 }
 
+void MapTiles::remap(const std::vector<int>& oldToNew) {
+    for (auto& layer : m_layers)
+        for (int& gid : layer)
+            if (gid > 0) gid = oldToNew[static_cast<size_t>(gid - 1)] + 1;
+}
+
 } // namespace bw::levelgen

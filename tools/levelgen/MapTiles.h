@@ -21,6 +21,9 @@ public:
         return m_layers[static_cast<size_t>(layer)][static_cast<size_t>(y * LevelDesign::kColumns + x)];
     }
 
+    // Follows a reordering of the atlas (new index of every old one).
+    void remap(const std::vector<int>& oldToNew);
+
 private:
     std::vector<std::vector<int>> m_layers;
 };

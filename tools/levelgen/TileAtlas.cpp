@@ -32,6 +32,19 @@ int TileAtlas::deck(const TerrainPainter::DeckTile& tile) {
     return add(tile.key(), [&](cairo_t* cr) { TerrainPainter::drawDeck(cr, tile); });
 }
 
+std::vector<int> TileAtlas::sortByKey() {
+    std::vector<int> oldToNew(m_tiles.size());
+    std::vector<cairo_surface_t*> sorted;
+    sorted.reserve(m_tiles.size());
+    for (auto& [key, index] : m_index) {  // std::map walks the keys in order
+        oldToNew[static_cast<size_t>(index)] = static_cast<int>(sorted.size());
+        sorted.push_back(m_tiles[static_cast<size_t>(index)]);
+        index = static_cast<int>(sorted.size()) - 1;
+    }
+    m_tiles = std::move(sorted);
+    return oldToNew;
+}
+
 bool TileAtlas::writePng(const std::string& path, std::string& error) const {
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, imageWidth(), std::max(50, imageHeight()));
     cairo_t* cr = cairo_create(sheet);

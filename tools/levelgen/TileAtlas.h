@@ -30,6 +30,9 @@ public:
     int imageWidth() const { return kColumns * 50; }
     int imageHeight() const { return rows() * 50; }
     cairo_surface_t* tile(int index) const { return m_tiles[static_cast<size_t>(index)]; }
+    // Orders the sheet by tile key (terrain by terrain, so it reads well in the Tiled editor) and
+    // returns, for every old index, its new one.
+    std::vector<int> sortByKey();
     // Writes the sheet; false (with `error`) when cairo cannot write it.
     bool writePng(const std::string& path, std::string& error) const;
 

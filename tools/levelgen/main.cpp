@@ -122,6 +122,11 @@ int main(int argc, char** argv) {
         if (!atlas) atlas = std::make_unique<TileAtlas>();
         tiles[n] = std::make_unique<MapTiles>(d, *layouts[n], *atlas);
     }
+    for (auto& [world, atlas] : atlases) {
+        const std::vector<int> order = atlas->sortByKey();
+        for (auto& [n, d] : designs)
+            if (worldName(d.world) == world) tiles[n]->remap(order);
+    }
     std::string error;
     int failures = 0;
     auto report = [&](bool ok) {
