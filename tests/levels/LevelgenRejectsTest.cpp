@@ -83,6 +83,14 @@ TEST(Levelgen, RefusesBrokenDesignsWithAClearMessage) {
          "flight paths are only for mode 0"},
         {"bridge with no road to climb from", [](Design& d) { d.lines.push_back("bridge 3,3 4,3"); }, "has no road at"},
         {"no super turret", [](Design& d) { d.rows[4][10] = '.'; }, "exactly one 2x2 block of 'S' tiles"},
+        {"checkpoints in opposite corners of an open field",
+         [](Design& d) {
+             for (size_t y = 2; y <= 12; ++y)
+                 for (size_t x = 4; x <= 21; ++x)
+                     if (d.rows[y][x] != 'S') d.rows[y][x] = ':';
+             d.lines[0] = "path 0,7 > 25,7 via 12,2 12,12";
+         },
+         "the game's search (which never re-enters cells closed by an earlier checkpoint leg) finds no route"},
     };
     const fs::path base = fs::temp_directory_path() / ("bulwark-levelgen-test-" + std::to_string(::getpid()));
 
