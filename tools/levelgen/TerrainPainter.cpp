@@ -70,7 +70,10 @@ Palette paletteOf(World w) {
 // Membership of the 8 neighbours in the tile's own region; index as GroundTile::around.
 struct Neighbours {
     std::array<bool, 9> same{};
-    double fillet = 0;  // radius of the rounded inner corners; 0 keeps them square
+    std::array<double, 4> fillet{};  // per corner (top-left, top-right, bottom-left, bottom-right): radius
+                                     // of the rounded inner corner there; 0 keeps it square
+    double filletAt(int sx, int sy) const { return fillet[static_cast<size_t>((sy > 0) * 2 + (sx > 0))]; }
+    bool anyFillet() const { return fillet[0] > 0 || fillet[1] > 0 || fillet[2] > 0 || fillet[3] > 0; }
     bool at(int dx, int dy) const { return same[static_cast<size_t>((dy + 1) * 3 + (dx + 1))]; }
 };
 
@@ -98,8 +101,9 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
             const double vx = sx < 0 ? 0 : kT, vy = sy < 0 ? 0 : kT;  // outer vertex
             const double ix = -sx, iy = -sy;                           // inward
             const double eh = sx < 0 ? e.left : e.right, ev = sy < 0 ? e.top : e.bottom;
+            const double f = nb.filletAt(sx, sy);
             if (a && c) {
-                if (d || eh <= 0 || ev <= 0 || nb.fillet > 0) {  // a fillet disc is cut out later
+                if (d || eh <= 0 || ev <= 0 || f > 0) {  // a fillet disc is cut out later
                     cairo_rectangle(cr, std::min(vx, kH), std::min(vy, kH), kH, kH);
                 } else {  // inner corner: the diagonal tile bites a quarter ellipse out of the vertex
                     cairo_move_to(cr, vx + ix * eh, vy);
@@ -113,13 +117,13 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
             } else if (a) {
                 const double y0 = vy + iy * ev;
                 cairo_rectangle(cr, std::min(vx, kH), std::min(y0, kH), kH, std::fabs(kH - y0));
-                if (d && nb.fillet > 0)  // the tile beside holds a fillet: the band bends into it
-                    cairo_rectangle(cr, std::min(vx, vx + ix * nb.fillet), std::min(vy, y0), nb.fillet, ev);
+                if (d && f > 0)  // the tile beside holds a fillet: the band bends into it
+                    cairo_rectangle(cr, std::min(vx, vx + ix * f), std::min(vy, y0), f, ev);
             } else if (c) {
                 const double x0 = vx + ix * eh;
                 cairo_rectangle(cr, std::min(x0, kH), std::min(vy, kH), std::fabs(kH - x0), kH);
-                if (d && nb.fillet > 0)
-                    cairo_rectangle(cr, std::min(vx, x0), std::min(vy, vy + iy * nb.fillet), eh, nb.fillet);
+                if (d && f > 0)
+                    cairo_rectangle(cr, std::min(vx, x0), std::min(vy, vy + iy * f), eh, f);
             } else {  // outer corner, rounded
                 const double px = vx + ix * eh, py = vy + iy * ev;
                 const double rr = std::max(0.5, std::min({r, std::fabs(kH - px), std::fabs(kH - py)}));
@@ -138,10 +142,10 @@ void regionPath(cairo_t* cr, const Neighbours& nb, Insets e, double r) {
 // beside an edge; its band at inset e is bounded by the circle of radius f + e around its centre.
 template <class Visit>
 void forEachFilletDisc(const Neighbours& nb, double e, Visit visit) {
-    if (nb.fillet <= 0) return;
-    const double f = nb.fillet;
     for (int sy : {-1, 1})
         for (int sx : {-1, 1}) {
+            const double f = nb.filletAt(sx, sy);
+            if (f <= 0) continue;
             const bool a = nb.at(sx, 0), c = nb.at(0, sy), d = nb.at(sx, sy);
             const double vx = sx < 0 ? 0 : kT, vy = sy < 0 ? 0 : kT;
             const double qx = std::min(vx, kH), qy = std::min(vy, kH);
@@ -152,7 +156,7 @@ void forEachFilletDisc(const Neighbours& nb, double e, Visit visit) {
 }
 
 void fillRegion(cairo_t* cr, const Neighbours& nb, Insets e, double r, Rgb color, double alpha = 1.0) {
-    if (nb.fillet <= 0) {
+    if (!nb.anyFillet()) {
         cairo_new_path(cr);
         regionPath(cr, nb, e, r);
         setColor(cr, color, alpha);
@@ -459,6 +463,23 @@ bool softStyle(Terrain t, World w, Style& s) {
     }
 }
 
+// Radius of a terrain's rounded outer corners (0: square, or not drawn as a region).
+double cornerRadius(Terrain t, World w) {
+    Style s;
+    if (softStyle(t, w, s)) return s.radius;
+    if (t == Terrain::Stone) return 10;
+    if (t == Terrain::Pad) return 12;
+    return 0;
+}
+
+// Radius of the fillet terrain t puts into a tile of terrain u: as round as u's own corner there,
+// so the two fit together, and never tighter than t's deepest band needs.
+double filletRadius(Terrain t, Terrain u, World w) {
+    Style s;
+    if (!softStyle(t, w, s)) return 0;
+    return std::min(22.0, std::max(s.fillet, cornerRadius(u, w)));
+}
+
 // Fillets of a neighbouring terrain in this tile's corners: where the two side tiles and the
 // diagonal tile at a corner share a banded terrain that this tile does not have.
 void drawFillets(cairo_t* cr, const TerrainPainter::GroundTile& t) {
@@ -470,7 +491,7 @@ void drawFillets(cairo_t* cr, const TerrainPainter::GroundTile& t) {
             const Terrain d = terrainOf(t.around[static_cast<size_t>(4 + 3 * sy + sx)]);
             Style style;
             if (a != c || a != d || a == self || !softStyle(a, t.world, style)) continue;
-            const double f = style.fillet;
+            const double f = filletRadius(a, self, t.world);
             const double vx = sx < 0 ? 0 : kT, vy = sy < 0 ? 0 : kT;
             const double ix = -sx, iy = -sy;
             for (const Band& b : style.bands) {
@@ -510,6 +531,20 @@ Neighbours neighboursOf(const TerrainPainter::GroundTile& t) {
     return nb;
 }
 
+// Fillet radii for a tile of banded terrain t, corner by corner, from the tile that holds the fillet.
+void setFillets(Neighbours& nb, const TerrainPainter::GroundTile& tile, Terrain t) {
+    for (int sy : {-1, 1})
+        for (int sx : {-1, 1}) {
+            const bool a = nb.at(sx, 0), c = nb.at(0, sy), d = nb.at(sx, sy);
+            size_t holder = 9;
+            if (a && c && !d) holder = static_cast<size_t>(4 + 3 * sy + sx);
+            else if (a && !c && d) holder = static_cast<size_t>(4 + 3 * sy);
+            else if (!a && c && d) holder = static_cast<size_t>(4 + sx);
+            nb.fillet[static_cast<size_t>((sy > 0) * 2 + (sx > 0))] =
+                holder < 9 ? filletRadius(t, terrainOf(tile.around[holder]), tile.world) : 0;
+        }
+}
+
 } // namespace
 
 std::string TerrainPainter::GroundTile::key() const {
@@ -526,6 +561,12 @@ std::string TerrainPainter::GroundTile::key() const {
         const size_t side = corner % 3 == 0 ? 3 : 5, upDown = corner < 3 ? 1 : 7;
         const Terrain t = terrainOf(around[corner]);
         k += (t != self && terrainOf(around[side]) == t && terrainOf(around[upDown]) == t) ? around[corner] : '-';
+    }
+    Neighbours withFillets = nb;
+    setFillets(withFillets, *this, self);
+    for (double f : withFillets.fillet) {
+        k += ':';
+        k += std::to_string(static_cast<int>(f));
     }
     return k + ":" + std::to_string(variant) + ":" + std::to_string(joinsDeck);
 }
@@ -550,7 +591,7 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
 
     Style style;
     if (softStyle(terrain, t.world, style)) {
-        nb.fillet = style.fillet;
+        setFillets(nb, t, terrain);
         for (const Band& b : style.bands)
             fillRegion(cr, nb, Insets::all(b.inset), std::max(0.5, style.radius - b.inset), b.color, b.alpha);
     }
