@@ -48,6 +48,20 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
             t.variant = static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
                                           static_cast<unsigned>(d.number) * 83492791u) % 3u);
             t.joinsDeck = joins[static_cast<size_t>(y * kCols + x)];
+            for (const LevelDesign::Path& p : d.paths) {
+                if (p.flight || d.code(x, y) != '=') continue;
+                const bool start = p.start.x == x && p.start.y == y && p.start.z == 0;
+                const bool end = p.end.x == x && p.end.y == y && p.end.z == 0;
+                if (!start && !end) continue;
+                t.marker = end ? TerrainPainter::GroundTile::Marker::Exit : TerrainPainter::GroundTile::Marker::Entrance;
+                // Face along the road: away from the road behind an exit, towards the road after an entrance.
+                for (int dir = 0; dir < 4; ++dir) {
+                    const int nx = x + kDx[dir], ny = y + kDy[dir];
+                    if (nx < 0 || ny < 0 || nx >= kCols || ny >= kRows || !layout.walkable({nx, ny, 0})) continue;
+                    t.facing = end ? (dir ^ 1) : dir;
+                    break;
+                }
+            }
             ground[static_cast<size_t>(y * kCols + x)] = atlas.ground(t) + 1;
         }
     m_layers.push_back(std::move(ground));

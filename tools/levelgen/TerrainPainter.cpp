@@ -545,6 +545,74 @@ void setFillets(Neighbours& nb, const TerrainPainter::GroundTile& tile, Terrain 
         }
 }
 
+// Burrow where a column enters, gate of the colony where it leaves. Drawn for a road running
+// on to the right and turned to the tile's facing.
+void drawMarker(cairo_t* cr, const TerrainPainter::GroundTile& t) {
+    cairo_save(cr);
+    cairo_matrix_t m;
+    switch (t.facing) {
+        case 0: cairo_matrix_init(&m, 0, -1, 1, 0, 0, kT); break;   // road runs up
+        case 1: cairo_matrix_init(&m, 0, 1, -1, 0, kT, 0); break;   // road runs down
+        case 2: cairo_matrix_init(&m, -1, 0, 0, 1, kT, 0); break;   // road runs left
+        default: cairo_matrix_init_identity(&m); break;
+    }
+    cairo_transform(cr, &m);
+    if (t.marker == TerrainPainter::GroundTile::Marker::Entrance) {
+        // a burrow torn into the road on the side it comes from
+        cairo_save(cr);
+        cairo_translate(cr, 17, 25);
+        cairo_scale(cr, 13, 17);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        setColor(cr, hex(0x5B2A6E));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x3A1E4A));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 16, 25);
+        cairo_scale(cr, 8, 12);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        setColor(cr, hex(0x1A0E22));
+        cairo_fill(cr);
+        setColor(cr, hex(0x9BF24A));
+        for (auto [x, y] : {std::pair{24.0, 12.0}, {26.0, 37.0}, {9.0, 16.0}, {10.0, 35.0}}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, 1.8, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+    } else {
+        // two towers of the wall with the gate between them, trimmed in bronze
+        softShadow(cr, 40, 9, 10, 8, 0.35);
+        softShadow(cr, 40, 45, 10, 7, 0.35);
+        cairo_set_source_rgba(cr, 0.79, 0.64, 0.36, 0.9);
+        cairo_set_line_width(cr, 3);
+        cairo_set_dash(cr, (const double[]){4, 3}, 2, 0);
+        cairo_move_to(cr, 36, 17);
+        cairo_line_to(cr, 36, 33);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        for (double y : {1.0, 33.0}) {
+            cairo_new_path(cr);
+            roundedRect(cr, 27, y, 19, 16, 3);
+            setColor(cr, hex(0x6B7785));
+            cairo_fill_preserve(cr);
+            setColor(cr, hex(0x2B3140));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_new_path(cr);
+            roundedRect(cr, 31, y + 4, 11, 8, 2);
+            setColor(cr, hex(0x8C98A6));
+            cairo_fill(cr);
+            cairo_rectangle(cr, 28, y < 10 ? y + 12 : y + 1, 17, 3);
+            setColor(cr, hex(0xB07A3A));
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
 } // namespace
 
 std::string TerrainPainter::GroundTile::key() const {
@@ -568,7 +636,15 @@ std::string TerrainPainter::GroundTile::key() const {
         k += ':';
         k += std::to_string(static_cast<int>(f));
     }
-    return k + ":" + std::to_string(variant) + ":" + std::to_string(joinsDeck);
+    k += ':';
+    k += std::to_string(variant);
+    k += ':';
+    k += std::to_string(joinsDeck);
+    if (marker != Marker::None) {
+        k += marker == Marker::Entrance ? ":in" : ":out";
+        k += std::to_string(facing);
+    }
+    return k;
 }
 
 std::string TerrainPainter::DeckTile::key() const {
@@ -788,6 +864,7 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
     }
 
     if (terrain == Terrain::Base && self != '.') drawDecoration(cr, self, t.world, dice);
+    if (t.marker != GroundTile::Marker::None) drawMarker(cr, t);
     cairo_restore(cr);
 }
 
