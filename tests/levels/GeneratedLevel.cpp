@@ -19,15 +19,15 @@ std::string GeneratedLevel::readFile(const std::string& path) {
 
 bool GeneratedLevel::fileExists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
 
-GeneratedLevel::GeneratedLevel(int n) : number(n) {
+GeneratedLevel::GeneratedLevel(int n, const std::string& root) : number(n) {
     const std::string num = std::to_string(n);
-    const std::string jsonPath = dir() + "/level/level" + num + "/level" + num + ".json";
+    const std::string jsonPath = root + "/level/level" + num + "/level" + num + ".json";
     const std::string text = readFile(jsonPath);
     if (text.empty() || json.Parse(text.c_str()).HasParseError() || !json.IsObject()) {
         error = "cannot read " + jsonPath;
         return;
     }
-    const std::string tmxPath = dir() + "/maps/level" + num + ".tmx";
+    const std::string tmxPath = root + "/maps/level" + num + ".tmx";
     if (!tmx.load_file(tmxPath.c_str())) {
         error = "cannot read " + tmxPath;
         return;

@@ -23,7 +23,8 @@ public:
     static std::string readFile(const std::string& path);  // empty when missing
     static bool fileExists(const std::string& path);
 
-    explicit GeneratedLevel(int number);
+    // Level `number` from the generated assets, or from another output folder `root`.
+    explicit GeneratedLevel(int number, const std::string& root = dir());
 
     int number = 0;
     std::string error;  // why loading failed; empty when all loaded

@@ -1,5 +1,6 @@
 // The level generator refuses a broken design with a message naming the fault, and writes nothing:
-// the build stops there instead of shipping a level the battle cannot play.
+// the build stops there instead of shipping a level the battle cannot play. And a bridge whose
+// deck starts right over another road keeps the two roads apart.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,11 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "GeneratedLevel.h"
 
 namespace fs = std::filesystem;
 
@@ -108,4 +112,33 @@ TEST(Levelgen, RefusesBrokenDesignsWithAClearMessage) {
         EXPECT_FALSE(fs::exists(dir / "out" / "maps" / "level1.tmx")) << cases[i].what << ": wrote a map anyway";
     }
     fs::remove_all(base);
+}
+
+TEST(Levelgen, BridgeStartingOverARoadKeepsTheRoadsApart) {
+    Design d;
+    for (size_t y = 0; y < 15; ++y)
+        if (y != 7 && y != 8) d.rows[y][12] = '=';  // road B, north to south; (12,8) is grass under the deck
+    d.rows[8][12] = '.';  // grass under the deck's far end
+    d.lines = {"bridge 12,7 12,8", "path 0,7 > 25,7", "path 12,0 > 12,14", "wave 5x14@0, 5x14@1"};
+    const fs::path dir = fs::temp_directory_path() / ("bulwark-levelgen-bridge-" + std::to_string(::getpid()));
+    GeneratorRun r = generate(d, dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    GeneratedLevel level(1, (dir / "out").string());
+    ASSERT_EQ(level.error, "");
+    using C = GeneratedLevel::Cell;
+    EXPECT_TRUE(level.connected(C{0, 7, 0}, C{25, 7, 0}));
+    EXPECT_TRUE(level.connected(C{12, 0, 0}, C{12, 14, 0}));
+    auto linked = [&](C from, C to) {
+        const auto l = level.links(from);
+        return std::find(l.begin(), l.end(), to) != l.end();
+    };
+    EXPECT_TRUE(linked(C{12, 6, 0}, C{12, 7, 1}));
+    EXPECT_TRUE(linked(C{12, 7, 1}, C{12, 6, 0}));
+    EXPECT_TRUE(linked(C{12, 8, 1}, C{12, 9, 0}));
+    EXPECT_FALSE(linked(C{12, 6, 0}, C{12, 7, 0})) << "bridge road steps down onto the road below";
+    EXPECT_FALSE(linked(C{12, 7, 0}, C{12, 6, 0})) << "road below climbs onto the bridge road";
+    EXPECT_TRUE(linked(C{11, 7, 0}, C{12, 7, 0}));
+    EXPECT_TRUE(linked(C{12, 7, 0}, C{13, 7, 0}));
+    fs::remove_all(dir);
 }

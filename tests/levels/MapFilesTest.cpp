@@ -3,6 +3,7 @@
 // the level pictures the level screens ask for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,4 +127,37 @@ TEST(GeneratedMaps, LevelPicturesExistAtMapSize) {
         EXPECT_EQ(w, 1300) << path;
         EXPECT_EQ(h, 750) << path;
     }
+}
+
+TEST(GeneratedMaps, BridgesJoinTheLayersOnlyAtTheirEnds) {
+    int bridged = 0;
+    for (int n = 1; n <= 18; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        GeneratedLevel level(n);
+        ASSERT_EQ(level.error, "");
+        if (level.pathLayers() < 2) continue;
+        ++bridged;
+        int crossings = 0;
+        for (int y = 0; y < GeneratedLevel::kRows; ++y)
+            for (int x = 0; x < GeneratedLevel::kColumns; ++x) {
+                const GeneratedLevel::Cell deck{x, y, 1};
+                if (!level.walkable(deck)) continue;
+                for (const auto& next : level.links(deck)) {
+                    if (std::get<2>(next) != 0) continue;
+                    ++crossings;
+                    const auto back = level.links(next);
+                    EXPECT_NE(std::find(back.begin(), back.end(), deck), back.end()) << "one-way step off a deck";
+                }
+                // A road passing under the deck must not reach the bridge road's ramps directly.
+                const GeneratedLevel::Cell under{x, y, 0};
+                if (!level.walkable(under)) continue;
+                for (const auto& next : level.links(under))
+                    for (const auto& far : level.links(next))
+                        EXPECT_NE(std::get<2>(far), 1) << "the road under a deck joins the bridge road at "
+                                                       << std::get<0>(next) << "," << std::get<1>(next);
+            }
+        EXPECT_EQ(crossings % 2, 0);
+        EXPECT_GE(crossings, 2) << "a deck that no road climbs onto";
+    }
+    EXPECT_GE(bridged, 4);
 }
