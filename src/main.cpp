@@ -2,10 +2,22 @@
 #include <CLI/CLI.hpp>
 
 #include "app/BuildInfo.h"
+#include "app/GameRunner.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Bulwark, a tower-defense game"};
-    app.set_version_flag("--version", std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    CLI::App cli{"Bulwark, a tower-defense game"};
+    cli.set_version_flag("--version", std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
+    GameRunOptions o;
+    cli.add_flag("--headless", o.headless, "no window: null renderer and audio, fixed 1/60 s frames");
+    cli.add_option("--frames", o.frames, "run exactly N frames, then exit 0")->check(CLI::NonNegativeNumber);
+    cli.add_option("--save-dir", o.saveDir, "folder for saves (default: $XDG_DATA_HOME/bulwark)");
+    cli.add_option("--data-dir", o.dataDir, "folder searched first for game data");
+    cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")->capture_default_str();
+    cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes");
+    cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
+    cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot");
+    CLI11_PARSE(cli, argc, argv);
+    return GameRunner::run(o);
 }

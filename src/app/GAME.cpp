@@ -1,0 +1,84 @@
+#include "app/GAME.h"
+
+#include "app/GAMESceneManager.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEResManage.h"
+#include "data/GAMESaveManage.h"
+#include "data/GAMESoundManage.h"
+#include "data/GAMESoundMapping.h"
+#include "host/GAMEAddition.h"
+#include "host/GAMEFaceBook.h"
+#include "platform/Stage.h"
+
+GAME* GAME::_instance = nullptr;
+
+GAME* GAME::getInstance() {
+    if (!_instance) {
+        _instance = new GAME();
+        _instance->retain();
+    }
+    return _instance;
+}
+
+void GAME::deleteInstance() {
+    if (!_instance) return;
+    GAME* g = _instance;
+    _instance = nullptr;
+    g->release();
+}
+
+GAME::~GAME() { end(); }
+
+void GAME::GAMEStart() {
+    // Each manager may rely on those created before it; shut-down runs in exact reverse.
+    GAMESaveManage::createInstance();
+    GAMEResManage::createInstance();
+    GAMESoundMapping::createInstance();
+    GAMESoundManage::createInstance();
+    GAMEDataManager::createInstance();
+    GAMESceneManager::createInstance();
+    GAMEAddition::createInstance();
+    start();
+}
+
+void GAME::start() {
+    m_isPaused = false;
+    m_scheduler = new bw::Scheduler();
+    m_scheduler->setTimeScale(1.0f);
+    bw::Stage::instance().scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); });
+    m_actionManager = new bw::ActionRunner();
+    bw::ActionRunner* runner = m_actionManager;
+    m_scheduler->scheduleUpdate(runner, 0, [runner](float dt) { runner->update(dt); });
+    GAMESceneManager::getInstance()->startScene();
+}
+
+void GAME::update(float dt) {
+    if (!m_isPaused && m_scheduler) m_scheduler->update(dt);
+}
+
+void GAME::pause() { m_isPaused = true; }
+void GAME::resume() { m_isPaused = false; }
+
+void GAME::end() {
+    bw::Stage::instance().scheduler().unscheduleUpdate(this);
+    if (m_actionManager) {
+        delete m_actionManager;
+        m_actionManager = nullptr;
+    }
+    if (m_scheduler) {
+        delete m_scheduler;
+        m_scheduler = nullptr;
+    }
+    GAMEFaceBook::deleteInstance();
+}
+
+void GAME::GAMEEnd() {
+    end();
+    GAMEAddition::deleteInstance();
+    GAMESceneManager::deleteInstance();
+    GAMEDataManager::deleteInstance();
+    GAMESoundManage::deleteInstance();
+    GAMESoundMapping::deleteInstance();
+    GAMEResManage::deleteInstance();
+    GAMESaveManage::deleteInstance();
+}

@@ -1,0 +1,82 @@
+#include "app/GAMESceneManager.h"
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Stage.h"
+#include "screens/GAMELayer.h"
+#include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerStart.h"
+
+GAMESceneManager* GAMESceneManager::_instance = nullptr;
+
+GAMESceneManager* GAMESceneManager::createInstance() { return getInstance(); }
+
+GAMESceneManager* GAMESceneManager::getInstance() {
+    if (!_instance) {
+        _instance = new GAMESceneManager();
+        _instance->retain();
+    }
+    return _instance;
+}
+
+void GAMESceneManager::deleteInstance() {
+    if (!_instance) return;
+    GAMESceneManager* m = _instance;
+    _instance = nullptr;
+    m->release();
+}
+
+void GAMESceneManager::show(GAMELayer* layer, Show how) {
+    if (!layer) return;
+    bw::Rc<GAMELayer> keep(layer);
+    auto scene = bw::Scene::create();
+    scene->addChild(keep);
+    auto& stage = bw::Stage::instance();
+    switch (how) {
+    case Show::First: stage.runWithScene(scene); break;
+    case Show::Replace: stage.replaceScene(scene, kFadeSeconds); break;
+    case Show::Push: stage.pushScene(scene, kFadeSeconds); break;
+    }
+}
+
+void GAMESceneManager::screenNotBuilt(const char* screen) {
+    BW_LOG_WARN("screen not built yet: %s", screen);
+}
+
+void GAMESceneManager::startScene() { show(GAMELayerStart::create().get(), Show::First); }
+
+void GAMESceneManager::endScene() {}
+
+// Every change of screen empties the popup stack first, so no popup outlives its screen.
+void GAMESceneManager::gotoMenuScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerMainMenu");
+}
+void GAMESceneManager::gotoSelectScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerSelect");
+}
+void GAMESceneManager::gotoShopScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerShop");
+}
+void GAMESceneManager::gotoPlayScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerPlay");
+}
+void GAMESceneManager::gotoLoadingScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerLoading");
+}
+void GAMESceneManager::gotoChooseTurretScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerChooseTurret");
+}
+void GAMESceneManager::gotoChooseItemScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerChooseItem");
+}
+void GAMESceneManager::gotoResultScene(bool) {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerPlayResult");
+}

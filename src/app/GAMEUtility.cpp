@@ -1,0 +1,86 @@
+#include "app/GAMEUtility.h"
+
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Node.h"
+
+bw::Node* GAMEUtility::seekNodeByName(bw::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    for (const auto& child : root->children()) {
+        if (bw::Node* found = seekNodeByName(child.get(), name)) return found;
+    }
+    return nullptr;
+}
+
+int GAMEUtility::getTimeSecondsNow() {
+    struct timeval tv;
+    if (gettimeofday(&tv, nullptr) != 0) {
+        BW_LOG_ERROR("error in gettimeofday");
+        return 0;
+    }
+    return static_cast<int>(tv.tv_sec);
+}
+
+int GAMEUtility::RandomInt(int low, int high) {
+    if (high < low) return low;
+    long value = lrand48();
+    // Wide arithmetic: the span of the whole int range does not fit in an int.
+    long long span = static_cast<long long>(high) - low + 1;
+    return static_cast<int>(low + value % span);
+}
+
+void GAMEUtility::seedRandom(long seed) { srand48(seed); }
+
+void GAMEUtility::setBit(int& value, unsigned bit, bool on) {
+    if (bit > 31) return;
+    unsigned mask = 1u << bit;
+    unsigned v = static_cast<unsigned>(value);
+    v = on ? (v | mask) : (v & ~mask);
+    value = static_cast<int>(v);
+}
+
+int GAMEUtility::getBit(int value, unsigned bit) {
+    if (bit > 31) return 0;
+    return static_cast<int>((static_cast<unsigned>(value) >> bit) & 1u);
+}
+
+int GAMEUtility::compereToToday(int t) { return compereToDay(t, std::time(nullptr)); }
+
+int GAMEUtility::compereToDay(int t, std::time_t now) {
+    std::time_t then = t;
+    std::tm a{}, b{};
+    localtime_r(&then, &a);
+    localtime_r(&now, &b);
+    if (a.tm_year == b.tm_year) return std::abs(a.tm_yday - b.tm_yday);
+    if (a.tm_year > b.tm_year) return (a.tm_year - b.tm_year - 1) * 365 + a.tm_yday + 365 - b.tm_yday;
+    return (b.tm_year - a.tm_year - 1) * 365 + b.tm_yday + 365 - a.tm_yday;
+}
+
+bw::Vec3 GAMEUtility::Vec3FromString(const std::string& text) {
+    bw::Vec3 zero{0, 0, 0};
+    if (text.empty()) return zero;
+    size_t open = text.find('{');
+    size_t close = text.find('}');
+    if (open == std::string::npos || close == std::string::npos || close < open) return zero;
+    std::string inner = text.substr(open + 1, close - open - 1);
+    if (inner.empty() || inner.find('{') != std::string::npos || inner.find('}') != std::string::npos) return zero;
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t comma = inner.find(',', start);
+        pieces.push_back(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (pieces.size() != 3) return zero;
+    for (const auto& p : pieces)
+        if (p.empty()) return zero;
+    return {static_cast<float>(std::strtod(pieces[0].c_str(), nullptr)),
+            static_cast<float>(std::strtod(pieces[1].c_str(), nullptr)),
+            static_cast<float>(std::strtod(pieces[2].c_str(), nullptr))};
+}

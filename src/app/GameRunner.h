@@ -1,0 +1,30 @@
+// GameRunner: runs the game from the command line: headless (no window, fixed 1/60 s steps) or in
+// a window, for a number of frames or until quit, optionally driven by an input script and
+// tracing every change of scene.
+#pragma once
+
+#include <string>
+
+namespace bw {
+class Scene;
+}
+
+struct GameRunOptions {
+    bool headless = false;
+    long frames = -1;            // -1: until quit
+    std::string saveDir;         // empty: the default writable folder
+    std::string dataDir;         // empty: the built-in search paths
+    std::string logLevel = "info";
+    bool traceScenes = false;
+    std::string scriptPath;
+    std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
+    long screenshotFrame = -1;
+};
+
+class GameRunner {
+public:
+    // Returns the process exit code.
+    static int run(const GameRunOptions& options);
+    // The class name of a scene's root layer, as --trace-scenes prints it.
+    static std::string rootLayerClassName(bw::Scene* scene);
+};

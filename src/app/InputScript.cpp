@@ -1,0 +1,114 @@
+#include "app/InputScript.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/GAMEUtility.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+
+namespace {
+
+bool toNumber(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty();
+}
+
+bw::Node* findVisible(bw::Node* node, const std::string& name) {
+    if (!node || !node->isVisible()) return nullptr;
+    if (node->name() == name) return node;
+    for (const auto& c : node->children())
+        if (bw::Node* hit = findVisible(c.get(), name)) return hit;
+    return nullptr;
+}
+
+} // namespace
+
+bool InputScript::fail(int line, const std::string& message) {
+    m_error = "script line " + std::to_string(line) + ": " + message;
+    return false;
+}
+
+bool InputScript::parse(const std::string& text) {
+    m_commands.clear();
+    m_next = 0;
+    m_wait = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        Command c;
+        c.line = lineNo;
+        if (!(words >> c.verb)) continue;
+        std::string w;
+        while (words >> w) c.args.push_back(w);
+        size_t want = 0;
+        if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot") want = 1;
+        else if (c.verb == "down" || c.verb == "move" || c.verb == "up") want = 2;
+        else if (c.verb == "back" || c.verb == "quit") want = 0;
+        else return fail(lineNo, "unknown command '" + c.verb + "'");
+        if (c.args.size() != want)
+            return fail(lineNo, "'" + c.verb + "' takes " + std::to_string(want) + " argument(s)");
+        float number;
+        if (c.verb == "wait" && (!toNumber(c.args[0], number) || number < 0))
+            return fail(lineNo, "wait needs a frame count");
+        if (want == 2 && (!toNumber(c.args[0], number) || !toNumber(c.args[1], number)))
+            return fail(lineNo, "'" + c.verb + "' needs two numbers");
+        m_commands.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool InputScript::load(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) {
+        m_error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return parse(ss.str());
+}
+
+InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot) {
+    if (m_wait > 0) {
+        --m_wait;
+        if (m_wait > 0) return Status::Running;
+    }
+    while (m_next < m_commands.size()) {
+        const Command& c = m_commands[m_next++];
+        if (c.verb == "wait") {
+            m_wait = std::atol(c.args[0].c_str());
+            if (m_wait > 0) return Status::Running;
+        } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+            bw::TouchPhase phase = c.verb == "down" ? bw::TouchPhase::Began
+                                   : c.verb == "move" ? bw::TouchPhase::Moved
+                                                      : bw::TouchPhase::Ended;
+            stage.postTouches(phase, {{0, {std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr)}}});
+        } else if (c.verb == "tap") {
+            bw::Node* target = findVisible(stage.runningScene(), c.args[0]);
+            if (!target) {
+                m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
+                return Status::Error;
+            }
+            bw::Size s = target->contentSize();
+            bw::Vec2 centre = target->convertToWorldSpace({s.width / 2, s.height / 2});
+            stage.postTouches(bw::TouchPhase::Began, {{0, centre}});
+            stage.postTouches(bw::TouchPhase::Ended, {{0, centre}});
+        } else if (c.verb == "back") {
+            stage.postKey(bw::KeyCode::Back, true);
+            stage.postKey(bw::KeyCode::Back, false);
+        } else if (c.verb == "screenshot") {
+            if (!screenshot || !screenshot(c.args[0]))
+                BW_LOG_WARN("script line %d: screenshot skipped (nothing is drawn)", c.line);
+        } else if (c.verb == "quit") {
+            return Status::Quit;
+        }
+    }
+    return finished() ? Status::Finished : Status::Running;
+}

@@ -1,0 +1,41 @@
+// InputScript: a scripted player for tests and demos. One command a line, '#' starts a comment:
+//   wait N | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
+// Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
+// and releases at the centre of the first visible element of that name in the running scene.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bw {
+class Stage;
+}
+
+class InputScript {
+public:
+    enum class Status { Running, Finished, Quit, Error };
+
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> args;
+    };
+
+    // Parses the text; on a syntax error returns false and sets error().
+    bool parse(const std::string& text);
+    bool load(const std::string& path);
+    const std::string& error() const { return m_error; }
+
+    // Runs the commands due before the next frame. The screenshot hook returns false when it cannot.
+    Status step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot);
+    bool finished() const { return m_next >= m_commands.size() && m_wait == 0; }
+
+private:
+    bool fail(int line, const std::string& message);
+
+    std::vector<Command> m_commands;
+    size_t m_next = 0;
+    long m_wait = 0;
+    std::string m_error;
+};

@@ -1,0 +1,151 @@
+#include "platform/ActionRunner.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Node.h"
+
+namespace bw {
+
+ActionRunner::~ActionRunner() {
+    // Targets are released without stopping: the runner is going away with the clock it belongs to.
+    m_index.clear();
+    m_entries.clear();
+}
+
+ActionRunner::Entry* ActionRunner::find(Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void ActionRunner::run(Node* target, const Rc<Action>& action, bool paused) {
+    if (!target || !action) return;
+    Entry* e = find(target);
+    if (!e) {
+        m_entries.push_back(std::make_unique<Entry>());
+        e = m_entries.back().get();
+        e->target = target;
+        e->paused = paused;
+        m_index[target] = e;
+    }
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionRunner::stopAll(Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a && a->target()) a->stop();
+        a.reset();
+    }
+    m_dirty = true;
+    if (!m_updating) purge();
+}
+
+void ActionRunner::stop(Action* action) {
+    if (!action) return;
+    for (auto& e : m_entries) {
+        for (auto& a : e->actions) {
+            if (a.get() == action) {
+                a->stop();
+                a.reset();
+                m_dirty = true;
+                if (!m_updating) purge();
+                return;
+            }
+        }
+    }
+}
+
+void ActionRunner::stopByTag(Node* target, int tag) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& a : e->actions) {
+        if (a && a->tag() == tag) {
+            a->stop();
+            a.reset();
+            m_dirty = true;
+            break;
+        }
+    }
+    if (!m_updating) purge();
+}
+
+Action* ActionRunner::byTag(Node* target, int tag) const {
+    Entry* e = find(target);
+    if (!e) return nullptr;
+    for (const auto& a : e->actions) {
+        if (a && a->tag() == tag) return a.get();
+    }
+    return nullptr;
+}
+
+size_t ActionRunner::count(Node* target) const {
+    Entry* e = find(target);
+    if (!e) return 0;
+    return std::count_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return bool(a); });
+}
+
+size_t ActionRunner::totalCount() const {
+    size_t n = 0;
+    for (const auto& e : m_entries)
+        n += std::count_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return bool(a); });
+    return n;
+}
+
+void ActionRunner::pauseTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionRunner::resumeTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+bool ActionRunner::isPaused(Node* target) const {
+    Entry* e = find(target);
+    return e && e->paused;
+}
+
+void ActionRunner::update(float dt) {
+    ++m_updating;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry* e = m_entries[i].get();
+        if (e->paused) continue;
+        Rc<Node> keepAlive = e->target;
+        for (size_t j = 0; j < e->actions.size(); ++j) {
+            Rc<Action> a = e->actions[j];
+            if (!a) continue;
+            a->step(dt);
+            if (j < e->actions.size() && e->actions[j] == a && a->isDone()) {
+                a->stop();
+                e->actions[j].reset();
+                m_dirty = true;
+            }
+        }
+        if (std::none_of(e->actions.begin(), e->actions.end(), [](const auto& x) { return bool(x); }))
+            m_dirty = true;
+    }
+    --m_updating;
+    if (!m_updating && m_dirty) purge();
+}
+
+void ActionRunner::purge() {
+    // Releasing a target can destroy it, whose destructor may call back into the runner; take the
+    // dead entries out first, then let them go.
+    std::vector<std::unique_ptr<Entry>> dead;
+    for (auto& e : m_entries) {
+        e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
+                         e->actions.end());
+        if (e->actions.empty()) {
+            m_index.erase(e->target.get());
+            dead.push_back(std::move(e));
+        }
+    }
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
+                    m_entries.end());
+    m_dirty = false;
+    dead.clear();
+}
+
+} // namespace bw

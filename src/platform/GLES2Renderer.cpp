@@ -1,0 +1,268 @@
+#include "platform/GLES2Renderer.h"
+
+#include "platform/Log.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace bw {
+
+namespace {
+
+constexpr GLuint kPositionAttr = 0;
+constexpr GLuint kTexCoordAttr = 1;
+constexpr GLuint kColorAttr = 2;
+
+struct GlFormat {
+    GLenum format;
+    GLenum type;
+};
+
+GlFormat glFormatOf(PixelFormat f) {
+    switch (f) {
+    case PixelFormat::RGBA8888: return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case PixelFormat::RGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case PixelFormat::A8: return {GL_ALPHA, GL_UNSIGNED_BYTE};
+    case PixelFormat::RGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case PixelFormat::RGB5A1: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    }
+    return {GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+GLuint compileShader(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GLES2Renderer::GLES2Renderer() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        BW_LOG_ERROR("renderer: no current GL context");
+        return;
+    }
+    BW_LOG_INFO("renderer: %s (%s)", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_indexBuffer);
+    std::vector<uint16_t> indices(kMaxQuadsPerBatch * 6);
+    for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
+        // bl, br, tl, tr -> two triangles (bl, br, tl) and (br, tr, tl)
+        const auto base = uint16_t(q * 4);
+        uint16_t* i = &indices[q * 6];
+        i[0] = base; i[1] = uint16_t(base + 1); i[2] = uint16_t(base + 2);
+        i[3] = uint16_t(base + 1); i[4] = uint16_t(base + 3); i[5] = uint16_t(base + 2);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    m_vertexBufferBytes = 4096 * 4 * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    installStandardPrograms();
+    m_ok = defaultProgram() != nullptr && glGetError() == GL_NO_ERROR;
+}
+
+GLES2Renderer::~GLES2Renderer() {
+    releaseAll();
+    if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
+    if (m_indexBuffer) glDeleteBuffers(1, &m_indexBuffer);
+}
+
+uint32_t GLES2Renderer::createTextureObject() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    bindTexture(id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+void GLES2Renderer::deleteTextureObject(uint32_t id) {
+    GLuint name = id;
+    if (m_boundTexture == id) m_boundTexture = 0;
+    glDeleteTextures(1, &name);
+}
+
+void GLES2Renderer::bindTexture(uint32_t id) {
+    if (m_boundTexture == id) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+    m_boundTexture = id;
+}
+
+void GLES2Renderer::uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) {
+    bindTexture(id);
+    GlFormat f = glFormatOf(format);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.format), width, height, 0, f.format, f.type, pixels);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        BW_LOG_ERROR("renderer: texture upload %d x %d %s failed (GL error 0x%x)", width, height,
+                     pixelFormatName(format), e);
+}
+
+void GLES2Renderer::updateTextureRegion(uint32_t id, PixelFormat format, int x, int y, int width, int height,
+                                        const void* pixels) {
+    bindTexture(id);
+    GlFormat f = glFormatOf(format);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, f.format, f.type, pixels);
+}
+
+void GLES2Renderer::setTextureSampling(uint32_t id, Sampling sampling) {
+    bindTexture(id);
+    GLint filter = sampling == Sampling::Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void GLES2Renderer::onBeginFrame(const DesignView& view, Color4 clearColor) {
+    glViewport(0, 0, view.pixelWidth, view.pixelHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f, clearColor.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    const float l = view.visibleOrigin.x, r = l + view.visibleSize.width;
+    const float b = view.visibleOrigin.y, t = b + view.visibleSize.height;
+    float* m = m_projection;
+    for (int i = 0; i < 16; ++i) m[i] = 0;
+    m[0] = 2.0f / (r - l);
+    m[5] = 2.0f / (t - b);
+    m[10] = -1.0f;
+    m[12] = -(r + l) / (r - l);
+    m[13] = -(t + b) / (t - b);
+    m[15] = 1.0f;
+    ++m_viewStamp;
+    m_currentProgram = nullptr;
+    m_blend = -1;
+}
+
+void GLES2Renderer::onEndFrame() { glDisable(GL_SCISSOR_TEST); }
+
+void GLES2Renderer::submitBatch(const BatchKey& key, const Vertex* vertices, size_t quadCount) {
+    auto* program = const_cast<ShaderProgram*>(key.program);
+    if (program != m_currentProgram) {
+        glUseProgram(program->glProgram);
+        m_currentProgram = program;
+        if (program->textureLocation >= 0) glUniform1i(program->textureLocation, 0);
+    }
+    if (program->projectionStamp != m_viewStamp) {
+        glUniformMatrix4fv(program->projectionLocation, 1, GL_FALSE, m_projection);
+        program->projectionStamp = m_viewStamp;
+    }
+    if (program->timeLocation >= 0) glUniform1f(program->timeLocation, time());
+    if (int(key.blend) != m_blend) {
+        m_blend = int(key.blend);
+        if (key.blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    bindTexture(key.texture);
+
+    const size_t bytes = quadCount * 4 * sizeof(Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    if (bytes > m_vertexBufferBytes) {
+        m_vertexBufferBytes = bytes;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexBufferBytes), nullptr, GL_STREAM_DRAW); // orphan
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glEnableVertexAttribArray(kPositionAttr);
+    glEnableVertexAttribArray(kTexCoordAttr);
+    glEnableVertexAttribArray(kColorAttr);
+    glVertexAttribPointer(kPositionAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kTexCoordAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, GLsizei(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLES2Renderer::applyClip(const PixelRect* clip) {
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip->x, clip->y, clip->width, clip->height);
+}
+
+bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, standardVertexSource(), error);
+    if (!vs) return false;
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, program.fragmentSource().c_str(), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, kPositionAttr, "a_position");
+    glBindAttribLocation(p, kTexCoordAttr, "a_texCoord");
+    glBindAttribLocation(p, kColorAttr, "a_color");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        error = std::string("link: ") + log;
+        glDeleteProgram(p);
+        return false;
+    }
+    program.glProgram = p;
+    program.projectionLocation = glGetUniformLocation(p, "u_projection");
+    program.textureLocation = glGetUniformLocation(p, "u_texture");
+    program.timeLocation = glGetUniformLocation(p, "u_time");
+    program.projectionStamp = 0;
+    return true;
+}
+
+void GLES2Renderer::releaseProgram(ShaderProgram& program) {
+    if (m_currentProgram == &program) m_currentProgram = nullptr;
+    if (program.glProgram) glDeleteProgram(program.glProgram);
+    program.glProgram = 0;
+}
+
+bool GLES2Renderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    width = view().pixelWidth;
+    height = view().pixelHeight;
+    std::vector<uint8_t> raw(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + size_t(height - 1 - y) * row, row, rgba.data() + size_t(y) * row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255; // the window is opaque
+    return true;
+}
+
+} // namespace bw

@@ -1,0 +1,151 @@
+#include "platform/GameWindow.h"
+
+#include "platform/InputTranslator.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+namespace bw {
+
+GameWindow::~GameWindow() { close(); }
+
+bool GameWindow::open(const Options& options) {
+    if (m_window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        BW_LOG_ERROR("window: cannot initialise SDL video: %s", SDL_GetError());
+        return false;
+    }
+    m_ownsVideo = true;
+    // The mouse is our single touch; touch screens report fingers. Neither fakes the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    if (!m_window) {
+        BW_LOG_ERROR("window: cannot create the window: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        BW_LOG_ERROR("window: cannot create an OpenGL ES 2 context: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        BW_LOG_DEBUG("window: vsync not available: %s", SDL_GetError());
+    BW_LOG_INFO("window: %d x %d on the \"%s\" video driver", drawableWidth(), drawableHeight(),
+                SDL_GetCurrentVideoDriver());
+    return true;
+}
+
+void GameWindow::close() {
+    if (m_context) {
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_ownsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_ownsVideo = false;
+    }
+}
+
+int GameWindow::drawableWidth() const {
+    int w = 0, h = 0;
+    if (m_window) SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return w;
+}
+
+int GameWindow::drawableHeight() const {
+    int w = 0, h = 0;
+    if (m_window) SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return h;
+}
+
+void GameWindow::swap() {
+    if (m_window) SDL_GL_SwapWindow(m_window);
+}
+
+void GameWindow::toggleFullscreen() {
+    if (!m_window) return;
+    const bool want = !m_fullscreen;
+    if (SDL_SetWindowFullscreen(m_window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        BW_LOG_WARN("window: cannot switch full screen: %s", SDL_GetError());
+        return;
+    }
+    m_fullscreen = want;
+}
+
+void GameWindow::pollEvents(InputTranslator* input, const WindowCallbacks& callbacks) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event, input, callbacks);
+}
+
+void GameWindow::handleEvent(const SDL_Event& event, InputTranslator* input, const WindowCallbacks& callbacks) {
+    switch (event.type) {
+    case SDL_QUIT:
+        if (callbacks.quit) callbacks.quit();
+        return;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!m_minimised) {
+                m_minimised = true;
+                if (callbacks.background) callbacks.background();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (m_minimised) {
+                m_minimised = false;
+                if (callbacks.foreground) callbacks.foreground();
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (callbacks.resized) callbacks.resized(drawableWidth(), drawableHeight());
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (callbacks.quit) callbacks.quit();
+            break;
+        default: break;
+        }
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F11) {
+            if (!event.key.repeat) toggleFullscreen();
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (input) {
+        // Mouse and finger positions come in window points, which may differ from pixels.
+        int w = 0, h = 0;
+        if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+        input->handle(event, DesignView::forWindow(w, h));
+    }
+}
+
+} // namespace bw

@@ -1,0 +1,71 @@
+// GameWindow: the SDL2 window and its OpenGL ES 2 context (RGBA 8-8-8-8, depth 24, stencil 8,
+// vsync), the F11 full-screen toggle and the translation of window events into engine calls.
+// Works with SDL_VIDEODRIVER=offscreen (EGL, no display). Input goes to an InputTranslator.
+// Does not draw: the GLES2Renderer uses the context this window makes current.
+#pragma once
+
+#include "platform/DesignView.h"
+
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace bw {
+
+class InputTranslator;
+
+struct WindowCallbacks {
+    std::function<void()> background; // minimised or hidden
+    std::function<void()> foreground; // restored
+    std::function<void()> quit;       // close button or SDL_QUIT
+    std::function<void(int, int)> resized; // new drawable size in pixels
+};
+
+class GameWindow {
+public:
+    struct Options {
+        std::string title = "Bulwark";
+        int width = 1120;
+        int height = 720;
+        bool resizable = true;
+        bool vsync = true;
+        bool hidden = false; // for tests and tools
+    };
+
+    GameWindow() = default;
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Initialises SDL video, sets the context attributes, opens the window and makes its
+    // context current. False with a log line when any step fails.
+    bool open(const Options& options);
+    void close();
+    bool isOpen() const { return m_window != nullptr; }
+
+    // Handles every pending SDL event: window events go to the callbacks, F11 toggles full
+    // screen, input goes to the translator (which may be null).
+    void pollEvents(InputTranslator* input, const WindowCallbacks& callbacks);
+    // Handles one event; exposed so tests can feed synthetic events.
+    void handleEvent(const ::SDL_Event& event, InputTranslator* input, const WindowCallbacks& callbacks);
+
+    void swap();
+    void toggleFullscreen();
+    bool isFullscreen() const { return m_fullscreen; }
+
+    int drawableWidth() const;
+    int drawableHeight() const;
+    DesignView designView() const { return DesignView::forWindow(drawableWidth(), drawableHeight()); }
+    SDL_Window* sdlWindow() const { return m_window; }
+
+private:
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_fullscreen = false;
+    bool m_minimised = false;
+    bool m_ownsVideo = false;
+};
+
+} // namespace bw

@@ -1,0 +1,161 @@
+#include "platform/InputTranslator.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace bw {
+
+namespace {
+constexpr int kMouseTouchId = 0;
+constexpr int kPinchFirstId = 0;
+constexpr int kPinchSecondId = 1;
+
+KeyCode keyCodeOf(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return KeyCode::Menu;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_F11: return KeyCode::F11;
+    case SDLK_F12: return KeyCode::F12;
+    default: return KeyCode::Unknown;
+    }
+}
+} // namespace
+
+void InputTranslator::takeInto(std::vector<InputEvent>& out) {
+    out.clear();
+    out.swap(m_queue);
+}
+
+void InputTranslator::pushTouch(TouchPhase phase, std::initializer_list<TouchPoint> points) {
+    InputEvent& e = m_queue.emplace_back();
+    e.kind = InputEvent::Kind::Touch;
+    e.touch.phase = phase;
+    e.touch.touches.assign(points.begin(), points.end());
+}
+
+void InputTranslator::pushKey(KeyCode key, int sdlKey, bool pressed) {
+    InputEvent& e = m_queue.emplace_back();
+    e.kind = InputEvent::Kind::Key;
+    e.key.key = key;
+    e.key.sdlKey = sdlKey;
+    e.key.pressed = pressed;
+}
+
+// The first finger follows the cursor from its start at pivot + span; the second mirrors it
+// through the pivot, so dragging away from the pivot spreads and towards it pinches.
+void InputTranslator::pinchPoints(Vec2 cursor, TouchPoint& a, TouchPoint& b) const {
+    Vec2 offset = Vec2(kPinchHalfSpan, 0) + (cursor - m_pinchPress);
+    a = {kPinchFirstId, m_pinchPivot + offset};
+    b = {kPinchSecondId, m_pinchPivot - offset};
+}
+
+int InputTranslator::fingerId(int64_t sdlFinger, bool create) {
+    auto it = m_fingers.find(sdlFinger);
+    if (it != m_fingers.end()) return it->second;
+    if (!create) return -1;
+    int id = m_nextFinger++;
+    if (m_nextFinger > 1000000) m_nextFinger = 1;
+    m_fingers.emplace(sdlFinger, id);
+    return id;
+}
+
+void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        if (m_mouseDown || m_pinchActive) return;
+        Vec2 p = view.windowToDesign(float(event.button.x), float(event.button.y));
+        if (SDL_GetModState() & KMOD_CTRL) {
+            m_pinchActive = true;
+            m_pinchPivot = p;
+            m_pinchPress = p;
+            TouchPoint a, b;
+            pinchPoints(p, a, b);
+            pushTouch(TouchPhase::Began, {a, b});
+        } else {
+            m_mouseDown = true;
+            pushTouch(TouchPhase::Began, {{kMouseTouchId, p}});
+        }
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+        Vec2 p = view.windowToDesign(float(event.motion.x), float(event.motion.y));
+        if (m_pinchActive) {
+            TouchPoint a, b;
+            pinchPoints(p, a, b);
+            pushTouch(TouchPhase::Moved, {a, b});
+        } else if (m_mouseDown) {
+            pushTouch(TouchPhase::Moved, {{kMouseTouchId, p}});
+        }
+        return;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        Vec2 p = view.windowToDesign(float(event.button.x), float(event.button.y));
+        if (m_pinchActive) {
+            m_pinchActive = false;
+            TouchPoint a, b;
+            pinchPoints(p, a, b);
+            pushTouch(TouchPhase::Ended, {a, b});
+        } else if (m_mouseDown) {
+            m_mouseDown = false;
+            pushTouch(TouchPhase::Ended, {{kMouseTouchId, p}});
+        }
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || m_mouseDown || m_pinchActive || event.wheel.y == 0) return;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        Vec2 c = view.windowToDesign(float(mx), float(my));
+        int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        float span = kPinchHalfSpan * std::pow(kWheelStep, float(notches));
+        // A whole gesture per wheel event: fingers at the start span, then at the new span.
+        pushTouch(TouchPhase::Began, {{kPinchFirstId, c + Vec2(kPinchHalfSpan, 0)},
+                                      {kPinchSecondId, c - Vec2(kPinchHalfSpan, 0)}});
+        pushTouch(TouchPhase::Moved, {{kPinchFirstId, c + Vec2(span, 0)}, {kPinchSecondId, c - Vec2(span, 0)}});
+        pushTouch(TouchPhase::Ended, {{kPinchFirstId, c + Vec2(span, 0)}, {kPinchSecondId, c - Vec2(span, 0)}});
+        return;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are normalised 0..1 over the window.
+        Vec2 p = view.windowToDesign(event.tfinger.x * float(view.pixelWidth), event.tfinger.y * float(view.pixelHeight));
+        const auto sdlId = int64_t(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN) {
+            int id = fingerId(sdlId, true);
+            pushTouch(TouchPhase::Began, {{id, p}});
+        } else if (event.type == SDL_FINGERMOTION) {
+            int id = fingerId(sdlId, false);
+            if (id >= 0) pushTouch(TouchPhase::Moved, {{id, p}});
+        } else {
+            int id = fingerId(sdlId, false);
+            if (id >= 0) {
+                m_fingers.erase(sdlId);
+                pushTouch(TouchPhase::Ended, {{id, p}});
+            }
+        }
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keycode k = event.key.keysym.sym;
+        const bool pressed = event.type == SDL_KEYDOWN;
+        if (pressed && event.key.repeat) return;
+        pushKey(keyCodeOf(k), int(k), pressed);
+        return;
+    }
+    default: return;
+    }
+}
+
+} // namespace bw

@@ -1,0 +1,53 @@
+// NullRenderer: the headless backend. No GL at all, yet complete: textures get ids and sizes,
+// programs get names, batches are counted exactly as the GL backend counts them (draw calls
+// and quads per frame), and clip rectangles are tracked. readPixels has nothing to give.
+#pragma once
+
+#include "platform/Renderer.h"
+
+#include <unordered_map>
+
+namespace bw {
+
+class NullRenderer final : public Renderer {
+public:
+    NullRenderer();
+    ~NullRenderer() override;
+
+    const char* backendName() const override { return "null"; }
+    bool hasGpu() const override { return false; }
+
+    uint32_t createTextureObject() override;
+    void deleteTextureObject(uint32_t id) override;
+    void uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) override;
+    void updateTextureRegion(uint32_t id, PixelFormat format, int x, int y, int width, int height,
+                             const void* pixels) override;
+    void setTextureSampling(uint32_t id, Sampling sampling) override;
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // What the backend was told, for tests.
+    size_t liveTextureCount() const { return m_textures.size(); }
+    int uploadCount() const { return m_uploads; }
+    bool clipActive() const { return m_clipActive; }
+
+protected:
+    void onBeginFrame(const DesignView& view, Color4 clearColor) override;
+    void onEndFrame() override;
+    void submitBatch(const BatchKey& key, const Vertex* vertices, size_t quadCount) override;
+    void applyClip(const PixelRect* clip) override;
+    bool compileProgram(ShaderProgram& program, std::string& error) override;
+    void releaseProgram(ShaderProgram& program) override;
+
+private:
+    struct TextureRecord {
+        int width = 0, height = 0;
+        PixelFormat format = PixelFormat::RGBA8888;
+        Sampling sampling = Sampling::Linear;
+    };
+    std::unordered_map<uint32_t, TextureRecord> m_textures;
+    uint32_t m_nextId = 1;
+    int m_uploads = 0;
+    bool m_clipActive = false;
+};
+
+} // namespace bw

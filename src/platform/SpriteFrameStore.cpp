@@ -1,0 +1,170 @@
+#include "platform/SpriteFrameStore.h"
+
+#include "platform/Log.h"
+#include "platform/PlistFields.h"
+#include "platform/TextureStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace bw {
+
+namespace pf = plistfields;
+
+namespace {
+
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::string siblingName(const std::string& sheetName, const std::string& file) {
+    size_t slash = sheetName.find_last_of('/');
+    return slash == std::string::npos ? file : sheetName.substr(0, slash + 1) + file;
+}
+
+} // namespace
+
+bool SpriteFrameStore::addSheet(const std::string& sheetName) { return addSheet(sheetName, nullptr); }
+
+bool SpriteFrameStore::addSheet(const std::string& sheetName, TexturePtr page) {
+    if (hasSheet(sheetName)) return true;
+    std::string path = m_textures.resolve(sheetName);
+    std::string xml;
+    if (path.empty() || !readText(path, xml)) {
+        BW_LOG_ERROR("sprite sheet: cannot find \"%s\"", sheetName.c_str());
+        return false;
+    }
+    return addSheetData(sheetName, xml, std::move(page));
+}
+
+bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
+    pf::PlistRoot root = pf::parseXml(xml);
+    plist_t frames = pf::child(root.get(), "frames");
+    if (!pf::isDict(frames)) {
+        BW_LOG_ERROR("sprite sheet \"%s\": not a property list with a \"frames\" dictionary", sheetName.c_str());
+        return false;
+    }
+    plist_t meta = pf::child(root.get(), "metadata");
+    int format = int(pf::number(meta, "format", 2));
+    if (format != 2) {
+        BW_LOG_ERROR("sprite sheet \"%s\": format %d is not supported (only 2)", sheetName.c_str(), format);
+        return false;
+    }
+    if (!page) {
+        std::string pageFile = pf::string(meta, "textureFileName");
+        if (pageFile.empty()) {
+            BW_LOG_ERROR("sprite sheet \"%s\": no textureFileName", sheetName.c_str());
+            return false;
+        }
+        page = m_textures.load(siblingName(sheetName, pageFile));
+        if (!page) {
+            BW_LOG_ERROR("sprite sheet \"%s\": page \"%s\" does not load", sheetName.c_str(), pageFile.c_str());
+            return false;
+        }
+    }
+    const Size pageSize = page->contentSize();
+
+    bool allGood = true;
+    m_sheets[sheetName]; // a sheet of zero frames still counts as added
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(frames, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t entry = nullptr;
+        plist_dict_next_item(frames, it, &key, &entry);
+        if (!key) break;
+        std::string name = key;
+        std::free(key);
+        Rect rect;
+        Vec2 offset;
+        Size source;
+        const bool rotated = pf::boolean(entry, "rotated", false);
+        if (!pf::isDict(entry) || !pf::parseRect(pf::string(entry, "frame"), rect)) {
+            BW_LOG_ERROR("sprite sheet \"%s\": frame \"%s\" has no valid \"frame\" rectangle", sheetName.c_str(),
+                         name.c_str());
+            allGood = false;
+            continue;
+        }
+        // The rectangle as stored in the page is turned when rotated.
+        const float pw = rotated ? rect.size.height : rect.size.width;
+        const float ph = rotated ? rect.size.width : rect.size.height;
+        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width <= 0 || rect.size.height <= 0 ||
+            rect.origin.x + pw > pageSize.width || rect.origin.y + ph > pageSize.height) {
+            BW_LOG_ERROR("sprite sheet \"%s\": frame \"%s\" lies outside its %g x %g page", sheetName.c_str(),
+                         name.c_str(), pageSize.width, pageSize.height);
+            allGood = false;
+            continue;
+        }
+        pf::parseVec2(pf::string(entry, "offset"), offset);
+        if (!pf::parseSize(pf::string(entry, "sourceSize"), source)) source = rect.size;
+        add(name, SpriteFrame::create(page, rect, rotated, offset, source), sheetName);
+    }
+    std::free(it);
+    return allGood;
+}
+
+void SpriteFrameStore::add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName) {
+    if (!frame) return;
+    auto existing = m_frames.find(name);
+    if (existing != m_frames.end() && !existing->second.sheet.empty() && existing->second.sheet != sheetName) {
+        auto& list = m_sheets[existing->second.sheet];
+        std::erase(list, name);
+    }
+    m_frames[name] = {std::move(frame), sheetName};
+    if (!sheetName.empty()) {
+        auto& list = m_sheets[sheetName];
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    }
+}
+
+SpriteFramePtr SpriteFrameStore::find(const std::string& name) const {
+    auto it = m_frames.find(name);
+    return it == m_frames.end() ? nullptr : it->second.frame;
+}
+
+bool SpriteFrameStore::remove(const std::string& name) {
+    auto it = m_frames.find(name);
+    if (it == m_frames.end()) return false;
+    if (!it->second.sheet.empty()) std::erase(m_sheets[it->second.sheet], name);
+    m_frames.erase(it);
+    return true;
+}
+
+size_t SpriteFrameStore::removeSheet(const std::string& sheetName) {
+    auto sheet = m_sheets.find(sheetName);
+    if (sheet == m_sheets.end()) return 0;
+    size_t n = 0;
+    for (const std::string& name : sheet->second) {
+        auto it = m_frames.find(name);
+        if (it != m_frames.end() && it->second.sheet == sheetName) {
+            m_frames.erase(it);
+            ++n;
+        }
+    }
+    m_sheets.erase(sheet);
+    return n;
+}
+
+size_t SpriteFrameStore::purgeUnused() {
+    size_t n = 0;
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second.frame->refCount() == 1) {
+            if (!it->second.sheet.empty()) std::erase(m_sheets[it->second.sheet], it->first);
+            it = m_frames.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_sheets.begin(); it != m_sheets.end();) it = it->second.empty() ? m_sheets.erase(it) : std::next(it);
+    return n;
+}
+
+} // namespace bw

@@ -1,0 +1,49 @@
+// SpriteFrameStore: the sprite-frame cache. Reads sprite sheets (XML property lists, format
+// in docs/sprite-sheet-format.md) with libplist's C API, loads their page through the texture
+// store, and keeps frames by name and by sheet. Frame-thread only.
+#pragma once
+
+#include "platform/SpriteFrame.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+class TextureStore;
+
+class SpriteFrameStore {
+public:
+    explicit SpriteFrameStore(TextureStore& textures) : m_textures(textures) {}
+
+    // Adds every frame of a sheet; the page is "textureFileName" beside the sheet. A sheet
+    // already added is not read again. False with a log line when the sheet or its page is
+    // missing or malformed (frames that parse are still added).
+    bool addSheet(const std::string& sheetName);
+    // Same, with a page the caller supplies.
+    bool addSheet(const std::string& sheetName, TexturePtr page);
+    // Parses sheet text already in memory (the sheet's name groups its frames).
+    bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
+
+    void add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName = {});
+    SpriteFramePtr find(const std::string& name) const;
+    bool remove(const std::string& name);
+    // Removes the frames a sheet added; returns how many.
+    size_t removeSheet(const std::string& sheetName);
+    bool hasSheet(const std::string& sheetName) const { return m_sheets.count(sheetName) != 0; }
+    // Drops frames nothing outside the store holds; returns how many.
+    size_t purgeUnused();
+    size_t size() const { return m_frames.size(); }
+
+private:
+    struct Entry {
+        SpriteFramePtr frame;
+        std::string sheet;
+    };
+    TextureStore& m_textures;
+    std::map<std::string, Entry> m_frames;
+    std::map<std::string, std::vector<std::string>> m_sheets;
+};
+
+} // namespace bw

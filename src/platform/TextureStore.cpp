@@ -1,0 +1,183 @@
+#include "platform/TextureStore.h"
+
+#include "platform/ImageCodec.h"
+#include "platform/Log.h"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+namespace bw {
+
+TextureStore::TextureStore(Renderer& renderer, Resolver resolver)
+    : m_renderer(renderer), m_resolver(std::move(resolver)) {
+    // Loads the codecs once here, not concurrently from the worker.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+TextureStore::~TextureStore() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void TextureStore::setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
+
+std::string TextureStore::resolve(const std::string& name) const {
+    if (name.empty()) return {};
+    if (m_resolver) return m_resolver(name);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec) ? name : std::string();
+}
+
+std::string TextureStore::keyFor(const std::string& name) const {
+    std::string path = resolve(name);
+    return path;
+}
+
+TexturePtr TextureStore::find(const std::string& name) const {
+    std::string key = keyFor(name);
+    if (key.empty()) {
+        auto it = m_cache.find(name); // textures added under a plain name
+        return it == m_cache.end() ? nullptr : it->second;
+    }
+    auto it = m_cache.find(key);
+    return it == m_cache.end() ? nullptr : it->second;
+}
+
+TexturePtr TextureStore::load(const std::string& name) {
+    if (TexturePtr t = find(name)) return t;
+    std::string path = resolve(name);
+    if (path.empty()) {
+        BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
+        return nullptr;
+    }
+    TexturePtr t = Texture2D::fromFile(m_renderer, path);
+    if (t) m_cache[path] = t;
+    return t;
+}
+
+TexturePtr TextureStore::loadUncached(const std::string& name, bool keepPixels) {
+    std::string path = resolve(name);
+    if (path.empty()) {
+        BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
+        return nullptr;
+    }
+    return Texture2D::fromFile(m_renderer, path, keepPixels);
+}
+
+void TextureStore::add(const std::string& name, TexturePtr texture) {
+    if (!texture) return;
+    std::string key = keyFor(name);
+    m_cache[key.empty() ? name : key] = std::move(texture);
+}
+
+bool TextureStore::remove(const std::string& name) {
+    std::string key = keyFor(name);
+    return m_cache.erase(key.empty() ? name : key) != 0;
+}
+
+size_t TextureStore::purgeUnused() {
+    size_t removed = 0;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it->second->refCount() == 1) {
+            it = m_cache.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+void TextureStore::loadAsync(const std::string& name, Callback callback) {
+    std::string path = resolve(name);
+    if (path.empty()) {
+        BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
+        m_ready.push_back({name, nullptr, std::move(callback)});
+        return;
+    }
+    if (auto it = m_cache.find(path); it != m_cache.end()) {
+        m_ready.push_back({name, it->second, std::move(callback)});
+        return;
+    }
+    auto [slot, fresh] = m_waiting.try_emplace(path);
+    slot->second.push_back(std::move(callback));
+    if (!fresh) return; // already decoding: this request rides on it
+    startWorker();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(path);
+    }
+    m_wake.notify_one();
+}
+
+void TextureStore::startWorker() {
+    if (m_worker.joinable()) return;
+    m_worker = std::thread([this] { workerLoop(); });
+}
+
+void TextureStore::workerLoop() {
+    for (;;) {
+        std::string path;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop) return;
+            path = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        Decoded d;
+        d.path = path;
+        d.ok = ImageCodec::decodeFile(path, d.image, d.error);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished.push_back(std::move(d));
+    }
+}
+
+size_t TextureStore::pump() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finishedLocal.swap(m_finished);
+    }
+    for (Decoded& d : m_finishedLocal) {
+        TexturePtr texture;
+        if (auto it = m_cache.find(d.path); it != m_cache.end()) {
+            texture = it->second; // a synchronous load got there first
+        } else if (d.ok) {
+            texture = Texture2D::fromImage(m_renderer, std::move(d.image));
+            if (texture) {
+                texture->setPath(d.path);
+                m_cache[d.path] = texture;
+            }
+        } else {
+            BW_LOG_ERROR("texture: cannot load \"%s\": %s", d.path.c_str(), d.error.c_str());
+        }
+        auto waiting = m_waiting.find(d.path);
+        if (waiting == m_waiting.end()) continue;
+        for (Callback& cb : waiting->second) m_ready.push_back({d.path, texture, std::move(cb)});
+        m_waiting.erase(waiting);
+    }
+    m_finishedLocal.clear();
+
+    // Call-backs may queue more loads; those wait for the next pump.
+    m_delivering.swap(m_ready);
+    size_t delivered = 0;
+    for (Ready& r : m_delivering) {
+        if (r.callback) r.callback(r.texture);
+        ++delivered;
+    }
+    m_delivering.clear();
+    return delivered;
+}
+
+size_t TextureStore::pendingCount() const {
+    size_t n = m_ready.size();
+    for (const auto& [path, callbacks] : m_waiting) n += callbacks.size();
+    return n;
+}
+
+} // namespace bw

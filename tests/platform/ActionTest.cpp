@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Actions.h"
+#include "platform/Node.h"
+
+using namespace bw;
+
+namespace {
+
+struct Runner {
+    ActionRunner runner;
+    Rc<Node> node = Node::create();
+    Runner() {
+        node->setActionRunner(&runner);
+        node->entered();  // running, so its actions are not paused
+    }
+    void steps(int n, float dt) { for (int i = 0; i < n; ++i) runner.update(dt); }
+};
+
+// A node that records the animation frames shown on it.
+class FrameNode : public Node {
+public:
+    std::vector<RefCounted*> shown;
+    Rc<RefCounted> current;
+    void applyAnimationFrame(const Rc<RefCounted>& f) override { current = f; shown.push_back(f.get()); }
+    Rc<RefCounted> currentAnimationFrame() const override { return current; }
+};
+
+class Frame : public RefCounted {};
+
+} // namespace
+
+TEST(Actions, SequenceCarriesTimeAcrossItsPartsAndCallsBackOnTime) {
+    Runner r;
+    std::vector<float> callTimes;
+    float clock = 0;
+    r.node->runAction(Sequence::create({MoveBy::create(0.5f, {100, 0}), CallFunc::create([&] { callTimes.push_back(clock); }),
+                                        MoveBy::create(0.5f, {0, 50})}));
+    for (int i = 0; i < 30; ++i) { clock += 1 / 60.f; r.runner.update(1 / 60.f); }
+    EXPECT_NEAR(r.node->position().x, 100, 1e-3);
+    EXPECT_NEAR(r.node->position().y, 0, 1e-3);
+    ASSERT_EQ(callTimes.size(), 1u);
+    EXPECT_NEAR(callTimes[0], 0.5f, 1e-4);
+    r.steps(30, 1 / 60.f);
+    EXPECT_NEAR(r.node->position().y, 50, 1e-3);
+    EXPECT_EQ(r.node->runningActionCount(), 0u);
+    EXPECT_EQ(callTimes.size(), 1u);
+}
+
+TEST(Actions, EasingCurvesEndExactlyOnTarget) {
+    Runner r;
+    r.node->runAction(EaseElasticOut::create(ScaleTo::create(0.6f, 2.0f), 0.3f));
+    r.node->runAction(EaseQuadOut::create(MoveTo::create(0.6f, {30, 40})));
+    bool overshot = false;
+    for (int i = 0; i < 40; ++i) {
+        r.runner.update(1 / 60.f);
+        overshot |= r.node->scale() > 2.0f;
+    }
+    EXPECT_TRUE(overshot);  // elastic swings past its target before settling
+    EXPECT_FLOAT_EQ(r.node->scale(), 2.0f);
+    EXPECT_EQ(r.node->position(), Vec2(30, 40));
+}
+
+TEST(Actions, FrameAnimationShowsEachFrameAndRestoresTheFirst) {
+    ActionRunner runner;
+    auto node = makeRc<FrameNode>();
+    node->setActionRunner(&runner);
+    node->entered();
+    auto original = makeRc<Frame>();
+    node->current = original;
+    Animation anim;
+    for (int i = 0; i < 4; ++i) anim.frames.push_back(makeRc<Frame>());
+    anim.delayPerFrame = 0.1f;
+    anim.restoreOriginalFrame = true;
+    auto frames = anim.frames;
+    node->runAction(Animate::create(anim));
+    for (int i = 0; i < 30; ++i) runner.update(1 / 60.f);
+    ASSERT_EQ(node->shown.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(node->shown[i], frames[i].get());
+    EXPECT_EQ(node->current.get(), original.get());
+}
+
+TEST(Actions, StopByTagAndRepeats) {
+    Runner r;
+    auto spin = RepeatForever::create(RotateBy::create(1.0f, 360));
+    spin->setTag(7);
+    r.node->runAction(spin);
+    auto twice = Repeat::create(MoveBy::create(0.25f, {10, 0}), 2);
+    r.node->runAction(twice);
+    r.steps(60, 1 / 60.f);
+    EXPECT_NEAR(r.node->position().x, 20, 1e-3);
+    EXPECT_EQ(r.node->actionByTag(7), spin.get());
+    r.node->stopActionByTag(7);
+    EXPECT_EQ(r.node->actionByTag(7), nullptr);
+    float angle = r.node->rotation();
+    r.steps(10, 1 / 60.f);
+    EXPECT_FLOAT_EQ(r.node->rotation(), angle);
+}
+
+TEST(Actions, RemoveSelfInsideASequenceDetachesTheNode) {
+    ActionRunner runner;
+    auto parent = Node::create();
+    parent->entered();
+    auto child = Node::create();
+    child->setActionRunner(&runner);
+    parent->addChild(child);
+    bool after = false;
+    child->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })}));
+    for (int i = 0; i < 20; ++i) runner.update(1 / 60.f);
+    EXPECT_EQ(parent->childCount(), 0u);
+    EXPECT_FALSE(after);  // clean-up stopped the rest of the sequence
+    EXPECT_EQ(runner.totalCount(), 0u);
+}

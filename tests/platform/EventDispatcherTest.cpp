@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/CustomEventListener.h"
+#include "platform/EventDispatcher.h"
+#include "platform/KeyboardListener.h"
+#include "platform/Node.h"
+#include "platform/TouchAllAtOnceListener.h"
+#include "platform/TouchOneByOneListener.h"
+
+using namespace bw;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    EventDispatcher d;
+    Rc<Node> root = Node::create();
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        root->entered();
+        d.setSceneRootProvider([this] { return root.get(); });
+    }
+    void TearDown() override { d.removeAllListeners(); }
+
+    Rc<TouchOneByOneListener> touchLogger(const std::string& name, bool claim, bool swallow) {
+        auto l = TouchOneByOneListener::create();
+        l->setSwallowTouches(swallow);
+        l->onBegan = [this, name, claim](Touch&, Event&) { log.push_back(name + ":began"); return claim; };
+        l->onEnded = [this, name](Touch&, Event&) { log.push_back(name + ":ended"); };
+        l->onCancelled = [this, name](Touch&, Event&) { log.push_back(name + ":cancelled"); };
+        return l;
+    }
+    void tap(Vec2 at = {10, 10}) {
+        d.dispatchTouches(TouchPhase::Began, {{1, at}});
+        d.dispatchTouches(TouchPhase::Ended, {{1, at}});
+    }
+};
+
+} // namespace
+
+TEST_F(Fixture, OrderIsNegativeFixedThenTopMostNodeThenPositiveFixed) {
+    auto below = Node::create();
+    auto above = Node::create();
+    root->addChild(below, 1);
+    root->addChild(above, 5);
+    d.addListenerWithFixedPriority(touchLogger("pos2", true, false), 2);
+    d.addListenerWithFixedPriority(touchLogger("pos1", true, false), 1);
+    d.addListener(touchLogger("below", true, false), below.get());
+    d.addListener(touchLogger("above-a", true, false), above.get());
+    d.addListener(touchLogger("above-b", true, false), above.get());
+    d.addListenerWithFixedPriority(touchLogger("neg", true, false), -1);
+    d.addListenerWithFixedPriority(touchLogger("neg-lowest", true, false), -10);
+    d.dispatchTouches(TouchPhase::Began, {{1, {0, 0}}});
+    EXPECT_EQ(log, (std::vector<std::string>{"neg-lowest:began", "neg:began", "above-a:began", "above-b:began",
+                                             "below:began", "pos1:began", "pos2:began"}));
+}
+
+TEST_F(Fixture, SwallowedTouchReachesNoLaterListenerAllAtOnceIncluded) {
+    auto node = Node::create();
+    root->addChild(node);
+    auto all = TouchAllAtOnceListener::create();
+    int allCalls = 0;
+    all->onBegan = [&](const std::vector<Touch*>& t, Event&) { allCalls += static_cast<int>(t.size()); };
+    d.addListener(all, node.get());
+    d.addListenerWithFixedPriority(touchLogger("later", true, false), 1);
+    d.addListenerWithFixedPriority(touchLogger("declines", false, true), -2);  // no claim: no swallow
+    d.addListenerWithFixedPriority(touchLogger("swallower", true, true), -1);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"declines:began", "swallower:began", "swallower:ended"}));
+    EXPECT_EQ(allCalls, 0);
+}
+
+TEST_F(Fixture, ListenersChangedDuringDispatchAndTheGlobalSwitch) {
+    auto second = touchLogger("second", true, false);
+    auto added = touchLogger("added", true, false);
+    auto first = TouchOneByOneListener::create();
+    first->onBegan = [&](Touch&, Event&) {
+        log.push_back("first:began");
+        d.removeListener(second.get());
+        d.addListenerWithFixedPriority(added, 3);
+        return false;
+    };
+    d.addListenerWithFixedPriority(first, 1);
+    d.addListenerWithFixedPriority(second, 2);
+    d.dispatchTouches(TouchPhase::Began, {{1, {0, 0}}});
+    EXPECT_EQ(log, (std::vector<std::string>{"first:began"}));  // removed one skipped, added one misses it
+    d.dispatchTouches(TouchPhase::Cancelled, {{1, {0, 0}}});
+
+    log.clear();
+    d.setEnabled(false);
+    int custom = 0;
+    d.addCustomListener("enemyDead", [&](CustomEvent&) { ++custom; });
+    tap();
+    d.dispatchCustomEvent("enemyDead");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(custom, 0);
+    d.setEnabled(true);
+    d.dispatchCustomEvent("enemyDead");
+    EXPECT_EQ(custom, 1);
+}
+
+TEST_F(Fixture, NodeListenersSleepOffStageAndCustomEventsCarryData) {
+    auto node = Node::create();
+    d.addListener(touchLogger("detached", true, false), node.get());
+    tap();
+    EXPECT_TRUE(log.empty());
+    root->addChild(node);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"detached:began", "detached:ended"}));
+
+    int gold = 17, seen = 0;
+    auto stopper = CustomEventListener::create("enemyDead", [&](CustomEvent& e) {
+        seen += *static_cast<int*>(e.userData());
+        e.stopPropagation();
+    });
+    d.addListenerWithFixedPriority(stopper, 1);
+    d.addCustomListener("enemyDead", [&](CustomEvent&) { seen += 1000; });
+    d.dispatchCustomEvent("enemyDead", &gold);
+    EXPECT_EQ(seen, 17);
+
+    auto keys = KeyboardListener::create();
+    int backs = 0;
+    keys->onKeyReleased = [&](KeyCode k, Event&) { backs += k == KeyCode::Back; };
+    d.addListener(keys, node.get());
+    d.dispatchKey(KeyCode::Back, false);
+    EXPECT_EQ(backs, 1);
+}

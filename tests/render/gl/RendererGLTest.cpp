@@ -1,0 +1,188 @@
+// The GLES2 backend against pixels read back from an offscreen frame: orientation, blending,
+// pixel formats, sub-image updates, clipping, batching and programs.
+#include "platform/QuadGeometry.h"
+#include "platform/ImageCodec.h"
+#include "platform/Screenshot.h"
+#include "support/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace bw {
+namespace {
+
+using test::OffscreenGL;
+
+struct Px {
+    int r, g, b;
+};
+
+Px pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int yFromTop) {
+    const uint8_t* p = &rgba[(size_t(yFromTop) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+void expectPixel(const std::vector<uint8_t>& rgba, int width, int x, int yFromTop, Px want, int tol = 3) {
+    Px got = pixelAt(rgba, width, x, yFromTop);
+    EXPECT_NEAR(got.r, want.r, tol) << "at " << x << "," << yFromTop;
+    EXPECT_NEAR(got.g, want.g, tol) << "at " << x << "," << yFromTop;
+    EXPECT_NEAR(got.b, want.b, tol) << "at " << x << "," << yFromTop;
+}
+
+Quad quadAt(float x, float y, float w, float h, uint8_t opacity = 255, Color3 color = {}) {
+    Quad q;
+    fillQuad(q, Affine::identity(), Rect(x, y, w, h), TexRegion{}, color, opacity);
+    return q;
+}
+
+class RendererGL : public ::testing::Test {
+protected:
+    OffscreenGL gl{64, 48};
+    void SetUp() override { ASSERT_TRUE(gl.ok()) << "no offscreen GLES2 context"; }
+};
+
+TEST_F(RendererGL, TextureRowsFromTopDrawUprightWithYUpDesignSpace) {
+    auto pattern = test::quadrantPattern(8, 8);
+    auto tex = Texture2D::fromPixels(gl.renderer(), PixelFormat::RGBA8888, 8, 8, pattern.data());
+    tex->setSampling(Sampling::Nearest);
+    gl.renderer().beginFrame(gl.view(), {0, 0, 0, 255});
+    gl.renderer().drawQuad(tex.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 32, 32));
+    gl.renderer().endFrame();
+    auto frame = gl.readFrame();
+    // The quad sits in the lower-left corner of the window (design y up); the picture's red
+    // top-left quadrant must appear at its top-left.
+    expectPixel(frame, 64, 4, 48 - 28, {255, 0, 0});
+    expectPixel(frame, 64, 28, 48 - 28, {0, 255, 0});
+    expectPixel(frame, 64, 4, 48 - 4, {0, 0, 255});
+    expectPixel(frame, 64, 28, 48 - 4, {255, 255, 255});
+    expectPixel(frame, 64, 40, 10, {0, 0, 0});
+}
+
+TEST_F(RendererGL, PremultipliedNormalAndAdditiveBlending) {
+    auto& r = gl.renderer();
+    r.beginFrame(gl.view(), {0, 0, 100, 255});
+    // White at opacity 128 over blue: half white, half blue.
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(0, 0, 32, 48, 128));
+    // Additive red at half opacity adds 128 red to the blue.
+    r.drawQuad(nullptr, nullptr, BlendMode::Additive, quadAt(32, 0, 32, 48, 128, {255, 0, 0}));
+    r.endFrame();
+    auto frame = gl.readFrame();
+    expectPixel(frame, 64, 10, 20, {128, 128, 128 + 100 * 127 / 255});
+    expectPixel(frame, 64, 50, 20, {128, 0, 100});
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(r.lastFrameStats().quads, 2);
+}
+
+TEST_F(RendererGL, EveryPixelFormatUploadsAndRereadsThroughSubImage) {
+    struct Case {
+        PixelFormat format;
+        std::vector<uint8_t> pixel; // one texel, as bytes in memory
+        Px expected;                // drawn over (0, 0, 200)
+    };
+    const std::vector<Case> cases = {
+        {PixelFormat::RGBA8888, {200, 100, 50, 255}, {200, 100, 50}},
+        {PixelFormat::RGB565, {0x00, 0xF8}, {255, 0, 0}},          // 0xF800 little-endian word: red
+        {PixelFormat::A8, {128}, {0, 0, 100}},                      // a mask: darkens the blue by half
+        {PixelFormat::RGBA4444, {0xFF, 0x00}, {0, 0, 255}},         // 0x00FF: blue, opaque
+        {PixelFormat::RGB5A1, {0x3F, 0x00}, {0, 0, 255}},           // 0x003F: blue with the alpha bit
+    };
+    auto& r = gl.renderer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pixelFormatName(c.format));
+        // Start with a texel of zeros, then replace it through the sub-image path.
+        std::vector<uint8_t> zero(bytesPerPixel(c.format), 0);
+        auto tex = Texture2D::fromPixels(r, c.format, 1, 1, zero.data(), true);
+        ASSERT_TRUE(tex);
+        EXPECT_TRUE(tex->updateRegion(0, 0, 1, 1, c.pixel.data()));
+        EXPECT_EQ(tex->pixels(), c.pixel);
+        r.beginFrame(gl.view(), {0, 0, 200, 255});
+        r.drawQuad(tex.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 64, 48));
+        r.endFrame();
+        auto frame = gl.readFrame();
+        expectPixel(frame, 64, 32, 24, c.expected);
+    }
+}
+
+TEST_F(RendererGL, ClipRectanglesNestAndRestore) {
+    auto& r = gl.renderer();
+    r.beginFrame(gl.view(), {0, 0, 0, 255});
+    r.pushClip(Rect(0, 0, 32, 48));
+    r.pushClip(Rect(16, 0, 32, 24)); // intersection: x 16..32, y 0..24
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(0, 0, 64, 48, 255, {255, 0, 0}));
+    r.popClip();
+    r.popClip();
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(60, 44, 4, 4, 255, {0, 255, 0}));
+    r.endFrame();
+    auto frame = gl.readFrame();
+    expectPixel(frame, 64, 20, 40, {255, 0, 0}); // inside both
+    expectPixel(frame, 64, 8, 40, {0, 0, 0});    // outside the inner clip
+    expectPixel(frame, 64, 20, 10, {0, 0, 0});   // above the inner clip
+    expectPixel(frame, 64, 40, 40, {0, 0, 0});   // outside the outer clip
+    expectPixel(frame, 64, 62, 1, {0, 255, 0});  // clipping is gone after the pops
+}
+
+TEST_F(RendererGL, QuadsSharingTextureProgramAndBlendGoOutInOneDrawCall) {
+    auto& r = gl.renderer();
+    auto pattern = test::quadrantPattern(4, 4);
+    auto a = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 4, 4, pattern.data());
+    auto b = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 4, 4, pattern.data());
+    r.beginFrame(gl.view());
+    for (int i = 0; i < 100; ++i) r.drawQuad(a.get(), nullptr, BlendMode::Normal, quadAt(float(i % 60), 0, 4, 4));
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(r.lastFrameStats().quads, 100);
+
+    r.beginFrame(gl.view());
+    r.drawQuad(a.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));
+    r.drawQuad(b.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));              // texture change
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Normal, quadAt(0, 0, 4, 4)); // program change
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(0, 0, 4, 4)); // blend change
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(4, 0, 4, 4));
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(r.lastFrameStats().quads, 5);
+}
+
+TEST_F(RendererGL, GrayscaleAndCustomProgramsShadeTheSameQuad) {
+    auto& r = gl.renderer();
+    ASSERT_NE(r.program("grayscale"), nullptr);
+    // A custom program written against the documented names.
+    const char* swap = R"(
+        precision mediump float;
+        varying vec2 v_texCoord;
+        varying vec4 v_color;
+        uniform sampler2D u_texture;
+        void main() { vec4 c = texture2D(u_texture, v_texCoord) * v_color; gl_FragColor = c.bgra; })";
+    ShaderProgram* custom = r.addProgram("swap", swap);
+    ASSERT_NE(custom, nullptr);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(r.addProgram("broken", "void main() { nonsense }"), nullptr);
+        EXPECT_TRUE(log.contains("\"broken\" does not build"));
+    }
+    r.beginFrame(gl.view(), {0, 0, 0, 255});
+    r.drawQuad(nullptr, r.program("grayscale"), BlendMode::Normal, quadAt(0, 0, 32, 48, 255, {255, 0, 0}));
+    r.drawQuad(nullptr, custom, BlendMode::Normal, quadAt(32, 0, 32, 48, 255, {255, 0, 0}));
+    r.endFrame();
+    auto frame = gl.readFrame();
+    expectPixel(frame, 64, 10, 20, {76, 76, 76});
+    expectPixel(frame, 64, 50, 20, {0, 0, 255});
+}
+
+TEST_F(RendererGL, ScreenshotWritesTheFrameAsPng) {
+    auto& r = gl.renderer();
+    r.beginFrame(gl.view(), {10, 200, 30, 255});
+    r.endFrame();
+    auto path = test::scratchDir() / "shot.png";
+    ASSERT_TRUE(Screenshot::savePng(r, path.string()));
+    ImageData back;
+    std::string error;
+    ASSERT_TRUE(ImageCodec::decodeFile(path.string(), back, error, false)) << error;
+    EXPECT_EQ(back.width, 64);
+    EXPECT_EQ(back.height, 48);
+    EXPECT_EQ(back.pixels[0], 10);
+    EXPECT_EQ(back.pixels[1], 200);
+    EXPECT_EQ(back.pixels[2], 30);
+}
+
+} // namespace
+} // namespace bw

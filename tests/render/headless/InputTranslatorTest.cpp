@@ -1,0 +1,146 @@
+// Input translation: SDL events in, design-space touches and back keys out.
+#include "platform/InputTranslator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace bw {
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = 0;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+// A 1920 x 1080 window: 1.5 pixels per design unit, visible 1280 x 720.
+const DesignView kView = DesignView::forWindow(1920, 1080);
+
+TEST(InputTranslator, LeftMouseIsOneTouchInDesignCoordinatesYUp) {
+    InputTranslator in;
+    in.handle(mouseMotion(10, 10), kView); // no button: nothing
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 1080), kView);
+    in.handle(mouseMotion(600, 540), kView);
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT), kView); // ignored
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 1920, 0), kView);
+    std::vector<InputEvent> events;
+    in.takeInto(events);
+    ASSERT_EQ(events.size(), 3u);
+    const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+    const Vec2 where[] = {{200, 0}, {400, 360}, {1280, 720}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(events[i].kind, InputEvent::Kind::Touch);
+        EXPECT_EQ(events[i].touch.phase, phases[i]);
+        ASSERT_EQ(events[i].touch.touches.size(), 1u);
+        EXPECT_EQ(events[i].touch.touches[0].id, 0);
+        EXPECT_EQ(events[i].touch.touches[0].location, where[i]);
+    }
+    EXPECT_TRUE(in.pending().empty());
+}
+
+TEST(InputTranslator, FingersAreSeparateTouchesWithStableIds) {
+    InputTranslator in;
+    in.handle(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f), kView);
+    in.handle(finger(SDL_FINGERDOWN, 12, 0.0f, 1.0f), kView);
+    in.handle(finger(SDL_FINGERMOTION, 77, 0.25f, 0.5f), kView);
+    in.handle(finger(SDL_FINGERUP, 12, 0.0f, 1.0f), kView);
+    in.handle(finger(SDL_FINGERMOTION, 12, 0.1f, 0.1f), kView); // lifted already: ignored
+    in.handle(finger(SDL_FINGERUP, 77, 0.25f, 0.5f), kView);
+    auto& ev = in.pending();
+    ASSERT_EQ(ev.size(), 5u);
+    const int first = ev[0].touch.touches[0].id, second = ev[1].touch.touches[0].id;
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, 0); // 0 is the mouse's
+    EXPECT_EQ(ev[0].touch.touches[0].location, Vec2(640, 360));
+    EXPECT_EQ(ev[1].touch.touches[0].location, Vec2(0, 0));
+    EXPECT_EQ(ev[2].touch.touches[0].id, first);
+    EXPECT_EQ(ev[2].touch.touches[0].location, Vec2(320, 360));
+    EXPECT_EQ(ev[3].touch.phase, TouchPhase::Ended);
+    EXPECT_EQ(ev[3].touch.touches[0].id, second);
+    EXPECT_EQ(ev[4].touch.touches[0].id, first);
+}
+
+TEST(InputTranslator, CtrlDragIsATwoFingerPinchAroundThePressPoint) {
+    InputTranslator in;
+    SDL_SetModState(KMOD_LCTRL);
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540), kView); // design (640, 360)
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_TRUE(in.pinchActive());
+    in.handle(mouseMotion(960 + 60, 540), kView); // 40 design units to the right
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 960 + 60, 540), kView);
+    auto& ev = in.pending();
+    ASSERT_EQ(ev.size(), 3u);
+    for (const auto& e : ev) {
+        ASSERT_EQ(e.touch.touches.size(), 2u);
+        const Vec2 a = e.touch.touches[0].location, b = e.touch.touches[1].location;
+        EXPECT_EQ((a + b) / 2, Vec2(640, 360)) << "the pinch stays centred on the press point";
+    }
+    const float startSpan = ev[0].touch.touches[0].location.distance(ev[0].touch.touches[1].location);
+    const float movedSpan = ev[1].touch.touches[0].location.distance(ev[1].touch.touches[1].location);
+    EXPECT_FLOAT_EQ(startSpan, 2 * InputTranslator::kPinchHalfSpan);
+    EXPECT_FLOAT_EQ(movedSpan, startSpan + 80);
+    EXPECT_EQ(ev[2].touch.phase, TouchPhase::Ended);
+    EXPECT_FALSE(in.pinchActive());
+}
+
+TEST(InputTranslator, WheelGivesAWholePinchGesture) {
+    InputTranslator in;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -2;
+    in.handle(e, kView);
+    auto& ev = in.pending();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].touch.phase, TouchPhase::Began);
+    EXPECT_EQ(ev[2].touch.phase, TouchPhase::Ended);
+    const float start = ev[0].touch.touches[0].location.distance(ev[0].touch.touches[1].location);
+    const float end = ev[2].touch.touches[0].location.distance(ev[2].touch.touches[1].location);
+    EXPECT_LT(end, start) << "wheel down pinches in";
+}
+
+TEST(InputTranslator, EscapeBackspaceAndAcBackAreTheBackKey) {
+    InputTranslator in;
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {
+        in.handle(key(SDL_KEYDOWN, k), kView);
+        in.handle(key(SDL_KEYUP, k), kView);
+    }
+    auto& ev = in.pending();
+    ASSERT_EQ(ev.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(ev[i].kind, InputEvent::Kind::Key);
+        EXPECT_EQ(ev[i].key.pressed, i % 2 == 0);
+        EXPECT_EQ(ev[i].key.key, i < 6 ? KeyCode::Back : KeyCode::Unknown);
+    }
+    EXPECT_EQ(ev[7].key.sdlKey, int(SDLK_a));
+}
+
+} // namespace
+} // namespace bw

@@ -1,0 +1,97 @@
+// The null renderer: counts batches exactly like the GL one and keeps texture sizes, with no GL.
+#include "platform/NullRenderer.h"
+#include "platform/QuadGeometry.h"
+#include "platform/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+namespace bw {
+namespace {
+
+Quad unitQuad() {
+    Quad q;
+    fillQuad(q, Affine::identity(), Rect(0, 0, 1, 1), TexRegion{}, {}, 255);
+    return q;
+}
+
+TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
+    NullRenderer r;
+    auto a = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 2, 2, nullptr);
+    auto b = Texture2D::fromPixels(r, PixelFormat::RGB565, 3, 5, nullptr);
+    const Quad q = unitQuad();
+    r.beginFrame(DesignView::forWindow(1120, 720));
+    for (int i = 0; i < 10; ++i) r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
+    r.drawQuad(b.get(), nullptr, BlendMode::Normal, q);
+    r.drawQuad(b.get(), nullptr, BlendMode::Additive, q);
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q);
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, q); // white texture
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, q);
+    EXPECT_EQ(r.currentFrameStats().drawCalls, 4); // the open batch is not counted yet
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 5);
+    EXPECT_EQ(r.lastFrameStats().quads, 15);
+
+    // A clip change splits a batch even with the same key.
+    r.beginFrame(DesignView::forWindow(1120, 720));
+    r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
+    r.pushClip(Rect(0, 0, 10, 10));
+    EXPECT_TRUE(r.clipActive());
+    r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
+    r.popClip();
+    EXPECT_FALSE(r.clipActive());
+    r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+}
+
+TEST(NullRenderer, BatchesLargerThanTheIndexRangeSplit) {
+    NullRenderer r;
+    std::vector<Quad> quads(Renderer::kMaxQuadsPerBatch + 10, unitQuad());
+    r.beginFrame(DesignView::identity(100, 100));
+    r.drawQuads(nullptr, nullptr, BlendMode::Normal, quads.data(), quads.size());
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
+    EXPECT_EQ(r.lastFrameStats().quads, int(quads.size()));
+}
+
+TEST(NullRenderer, TexturesKeepSizesAndFreeTheirObjects) {
+    NullRenderer r;
+    size_t before = r.liveTextureCount();
+    {
+        auto t = Texture2D::fromPixels(r, PixelFormat::A8, 7, 3, nullptr, true);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->contentSize(), Size(7, 3));
+        EXPECT_EQ(t->pixels().size(), 21u);
+        EXPECT_EQ(r.liveTextureCount(), before + 1);
+    }
+    EXPECT_EQ(r.liveTextureCount(), before);
+    EXPECT_EQ(Texture2D::fromPixels(r, PixelFormat::RGBA8888, 0, 5, nullptr), nullptr);
+    int w = -1, h = -1;
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(r.readPixels(w, h, none));
+    EXPECT_EQ(w, 0);
+}
+
+TEST(DesignView, FixedHeightFollowsTheWindowAspect) {
+    struct Case {
+        int w, h;
+        float visibleWidth, scale;
+    };
+    for (const Case& c : {Case{1120, 720, 1120, 1}, Case{1920, 1080, 1280, 1.5f}, Case{720, 720, 720, 1},
+                          Case{560, 360, 1120, 0.5f}, Case{2400, 1080, 1600, 1.5f}}) {
+        DesignView v = DesignView::forWindow(c.w, c.h);
+        EXPECT_FLOAT_EQ(v.visibleSize.height, 720);
+        EXPECT_FLOAT_EQ(v.visibleSize.width, c.visibleWidth) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(v.scale, c.scale);
+        EXPECT_EQ(v.visibleOrigin, Vec2(0, 0));
+    }
+    DesignView minimised = DesignView::forWindow(0, 0);
+    EXPECT_GT(minimised.scale, 0);
+    DesignView v = DesignView::forWindow(1920, 1080);
+    EXPECT_EQ(v.windowToDesign(0, 1080), Vec2(0, 0));
+    EXPECT_EQ(v.windowToDesign(1920, 0), Vec2(1280, 720));
+    EXPECT_EQ(v.designToPixelsYUp({640, 360}), Vec2(960, 540));
+}
+
+} // namespace
+} // namespace bw

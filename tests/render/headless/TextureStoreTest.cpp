@@ -1,0 +1,143 @@
+// Texture store: synchronous and asynchronous loads with real files decoded, the null renderer
+// standing in for GL, and the one-call-back-per-request rule.
+#include "platform/ImageCodec.h"
+#include "platform/NullRenderer.h"
+#include "platform/TextureStore.h"
+#include "support/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace bw {
+namespace {
+
+void writeImage(const std::filesystem::path& path, int w, int h, uint8_t alpha = 255) {
+    auto px = test::quadrantPattern(w, h);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = alpha;
+    ASSERT_TRUE(ImageCodec::writePng(path.string(), w, h, px.data()));
+}
+
+class TextureStoreTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = test::scratchDir();
+    NullRenderer renderer;
+    TextureStore store{renderer, [this](const std::string& name) {
+                           auto p = dir / name;
+                           return std::filesystem::exists(p) ? p.string() : std::string();
+                       }};
+
+    // Pumps like frames until every request is delivered (or a generous limit passes).
+    void pumpUntilIdle() {
+        for (int i = 0; i < 2000 && store.pendingCount() > 0; ++i) {
+            store.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        store.pump();
+    }
+};
+
+TEST_F(TextureStoreTest, DecodesPremultipliesAndCachesByFile) {
+    writeImage(dir / "half.png", 4, 2, 128);
+    auto a = store.load("half.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->contentSize(), Size(4, 2));
+    EXPECT_TRUE(a->premultiplied());
+    EXPECT_EQ(store.load("half.png"), a);
+    EXPECT_EQ(store.find("half.png"), a);
+
+    auto editable = store.loadUncached("half.png", true);
+    ASSERT_TRUE(editable);
+    EXPECT_NE(editable, a);
+    ASSERT_EQ(editable->pixels().size(), 4u * 2 * 4);
+    // Red at alpha 128 premultiplied: (128, 0, 0, 128).
+    EXPECT_EQ(editable->pixels()[0], 128);
+    EXPECT_EQ(editable->pixels()[3], 128);
+}
+
+TEST_F(TextureStoreTest, MissingAndBrokenFilesGiveNullWithALogLine) {
+    std::ofstream(dir / "broken.png") << "not a png";
+    test::LogCapture log;
+    EXPECT_EQ(store.load("nothere.png"), nullptr);
+    EXPECT_TRUE(log.contains("cannot find \"nothere.png\""));
+    EXPECT_EQ(store.load("broken.png"), nullptr);
+    EXPECT_TRUE(log.contains("broken.png"));
+    EXPECT_EQ(store.size(), 0u);
+}
+
+TEST_F(TextureStoreTest, TwentyAsyncRequestsGiveTwentyCallBacksOnTheFrameThread) {
+    // 17 fresh files, one requested twice, one already loaded, two missing: 20 requests.
+    for (int i = 0; i < 18; ++i) writeImage(dir / ("t" + std::to_string(i) + ".png"), 8 + i, 8);
+    auto preloaded = store.load("t0.png");
+    ASSERT_TRUE(preloaded);
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 18; ++i) names.push_back("t" + std::to_string(i) + ".png");
+    names.push_back("t5.png");
+    names.push_back("missing1.png");
+    names.push_back("missing2.png");
+    names.erase(names.begin() + 3); // 20 requests in all
+    ASSERT_EQ(names.size(), 20u);
+
+    const auto frameThread = std::this_thread::get_id();
+    int callbacks = 0, nulls = 0, offThread = 0;
+    std::map<std::string, int> perName;
+    test::LogCapture log;
+    for (const auto& n : names) {
+        store.loadAsync(n, [&, n](const TexturePtr& t) {
+            ++callbacks;
+            ++perName[n];
+            if (!t) ++nulls;
+            if (std::this_thread::get_id() != frameThread) ++offThread;
+            if (t && n == "t0.png") {
+                EXPECT_EQ(t, preloaded);
+            }
+            if (t && n == "t7.png") {
+                EXPECT_EQ(t->pixelWidth(), 15);
+            }
+        });
+    }
+    EXPECT_EQ(callbacks, 0) << "call-backs must wait for pump()";
+    pumpUntilIdle();
+    EXPECT_EQ(callbacks, 20);
+    EXPECT_EQ(nulls, 2);
+    EXPECT_EQ(offThread, 0);
+    EXPECT_EQ(perName["t5.png"], 2);
+    EXPECT_TRUE(log.contains("missing1.png"));
+    EXPECT_TRUE(log.contains("missing2.png"));
+    EXPECT_EQ(store.pendingCount(), 0u);
+    // Pumping more delivers nothing twice.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store.pump(), 0u);
+    EXPECT_EQ(callbacks, 20);
+    EXPECT_EQ(store.size(), 17u); // t0..t17 without t3
+}
+
+TEST_F(TextureStoreTest, ACallBackMayQueueTheNextLoad) {
+    writeImage(dir / "a.png", 2, 2);
+    writeImage(dir / "b.png", 3, 3);
+    TexturePtr second;
+    store.loadAsync("a.png", [&](const TexturePtr&) {
+        store.loadAsync("b.png", [&](const TexturePtr& t) { second = t; });
+    });
+    pumpUntilIdle();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->pixelWidth(), 3);
+}
+
+TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
+    writeImage(dir / "kept.png", 2, 2);
+    writeImage(dir / "dropped.png", 2, 2);
+    auto kept = store.load("kept.png");
+    store.load("dropped.png");
+    size_t live = renderer.liveTextureCount();
+    EXPECT_EQ(store.purgeUnused(), 1u);
+    EXPECT_EQ(store.find("kept.png"), kept);
+    EXPECT_EQ(store.find("dropped.png"), nullptr);
+    EXPECT_EQ(renderer.liveTextureCount(), live - 1);
+}
+
+} // namespace
+} // namespace bw
