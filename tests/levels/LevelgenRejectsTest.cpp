@@ -95,6 +95,14 @@ TEST(Levelgen, RefusesBrokenDesignsWithAClearMessage) {
              d.lines[0] = "path 0,7 > 25,7 via 12,2 12,12";
          },
          "the game's search (which never re-enters cells closed by an earlier checkpoint leg) finds no route"},
+        {"a checkpoint on the way to an earlier one",
+         [](Design& d) {
+             for (size_t y = 2; y <= 12; ++y)
+                 for (size_t x = 4; x <= 21; ++x)
+                     if (d.rows[y][x] != 'S') d.rows[y][x] = ':';
+             d.lines[0] = "path 0,7 > 25,7 via 20,7 12,7";
+         },
+         "the game's route misses checkpoint (20,7,0)"},
     };
     const fs::path base = fs::temp_directory_path() / ("bulwark-levelgen-test-" + std::to_string(::getpid()));
 

@@ -48,10 +48,22 @@ std::vector<std::string> LevelValidator::check(const LevelDesign& d, const NodeL
                               cellText(stops[k + 1]));
                 legsOk = false;
             }
-        if (legsOk && search.gameRoute(stops).empty())
+        if (!legsOk) continue;
+        const std::vector<LevelDesign::Cell> route = search.gameRoute(stops);
+        if (route.empty()) {
             out.push_back(at(p.line) + name +
                           ": the cells connect, but the game's search (which never re-enters cells closed by an "
                           "earlier checkpoint leg) finds no route; move or drop a checkpoint");
+            continue;
+        }
+        // A leg whose checkpoint an earlier leg already closed ends at once, and the route skips it.
+        size_t reached = 0;
+        for (const LevelDesign::Cell& c : route)
+            if (reached < stops.size() && c == stops[reached]) ++reached;
+        if (reached < stops.size())
+            out.push_back(at(p.line) + name + ": the game's route misses checkpoint " + cellText(stops[reached]) +
+                          ": a later checkpoint lies on the way to an earlier one, so its leg ends at once; "
+                          "reorder or move the checkpoints");
     }
 
     int superCells = 0, minX = 99, minY = 99, maxX = -1, maxY = -1;
