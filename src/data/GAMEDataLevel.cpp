@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "data/GAMEDataFile.h"
@@ -240,7 +241,8 @@ bool GAMEDataLevel::removeLevelDataFile() {
     if (!files.remove(kSnapshotFile)) {
         // A file that was never written (a failed save) is as gone as a deleted one.
         const std::string path = files.writablePath(kSnapshotFile);
-        if (path.empty() || files.exists(path)) return false;
+        std::error_code error;
+        if (path.empty() || std::filesystem::exists(path, error) || error) return false;
     }
     m_hasLevelDataFile = false;
     return true;

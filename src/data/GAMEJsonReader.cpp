@@ -18,7 +18,10 @@ bool GAMEJsonReader::parse(std::string_view text, rapidjson::Document& doc, cons
 
 const rapidjson::Value* GAMEJsonReader::member(const char* key) {
     if (!m_object.IsObject()) {
-        fail(key, "element is not an object");
+        if (m_failedKey.empty()) {
+            m_failedKey = key;
+            m_failure = "not an object";
+        }
         return nullptr;
     }
     auto it = m_object.FindMember(key);
