@@ -16,6 +16,14 @@ bool GAMEJsonReader::parse(std::string_view text, rapidjson::Document& doc, cons
     return false;
 }
 
+const rapidjson::Value* GAMEJsonReader::findMember(const rapidjson::Value& value, const char* key) {
+    if (!value.IsObject()) return nullptr;
+    auto it = value.FindMember(key);
+    // Compared through the const iterators: C++20's reversed operators make the mixed form ambiguous.
+    rapidjson::Value::ConstMemberIterator found = it, end = value.MemberEnd();
+    return found == end ? nullptr : &found->value;
+}
+
 const rapidjson::Value* GAMEJsonReader::member(const char* key) {
     if (!m_object.IsObject()) {
         if (m_failedKey.empty()) {
@@ -24,12 +32,9 @@ const rapidjson::Value* GAMEJsonReader::member(const char* key) {
         }
         return nullptr;
     }
-    auto it = m_object.FindMember(key);
-    if (it == m_object.MemberEnd()) {
-        fail(key, "missing");
-        return nullptr;
-    }
-    return &it->value;
+    const rapidjson::Value* v = findMember(m_object, key);
+    if (!v) fail(key, "missing");
+    return v;
 }
 
 void GAMEJsonReader::fail(const char* key, const char* why) {
