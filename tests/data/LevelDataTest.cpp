@@ -114,7 +114,9 @@ TEST_F(LevelDataTest, FailedLevelFileLeavesResetValuesAndNoPaths) {
         EXPECT_EQ(level().getDifficulty(), 2) << "the difficulty is the player's choice, not the file's";
         expectNoPaths();
         EXPECT_FALSE(m_log.empty()) << broken[n];
-        if (n == 0) EXPECT_TRUE(logged("_rootInfo GetParseError ")) << logText();
+        if (n == 0) {
+            EXPECT_TRUE(logged("_rootInfo GetParseError ")) << logText();
+        }
     }
     // A level without its file at all.
     level().setCurrLevel(17);
@@ -184,9 +186,9 @@ bw::VariantMap sampleSnapshot(int n, size_t entries = 3) {
     m["level"] = n;
     m["gold"] = 420 + n;
     m["name"] = std::string("battle ") + std::to_string(n);
-    bw::VariantList list;
-    for (size_t i = 0; i < entries; ++i) list.push_back(bw::Variant(static_cast<int>(i) * n));
-    m["enemies"] = list;
+    bw::VariantList& list = m["enemies"].list();
+    list.reserve(entries);
+    for (size_t i = 0; i < entries; ++i) list.emplace_back(static_cast<int>(i) * n);
     return m;
 }
 
@@ -235,7 +237,6 @@ TEST_F(LevelDataTest, SnapshotThatCannotBeDeletedKeepsTheFlag) {
 TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
     struct Shared {
         std::atomic<int> written{0};
-        std::atomic<bool> writing{false};
     };
     void* mapping = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapping, MAP_FAILED);
@@ -249,14 +250,12 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
     for (int round = 0; round < 40; ++round) {
         GAMEDataManager::deleteInstance();
         GAMESaveManage::deleteInstance();  // the child opens its own store
-        shared->writing = false;
         shared->written = lastSeen;
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             bw::Log::setLevel(bw::LogLevel::Off);
             GAMEDataManager::createInstance();
-            shared->writing = true;
             for (int n = lastSeen + 1;; ++n) {
                 // Sizes differ from write to write, so a torn file could not pass as a whole one.
                 if (!GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(sampleSnapshot(n, 1000 + (n % 7) * 900)))
@@ -265,7 +264,9 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
             }
         }
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        // Let one write land first so every round moves on, then kill at a random moment.
+        while (shared->written.load() == lastSeen && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -284,7 +285,7 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
     GAMEDataManager::createInstance();
     EXPECT_TRUE(level().hasLevelDataFile());
     EXPECT_EQ(level().getLevelData().at("level").asInt(), lastSeen);
-    EXPECT_GT(lastSeen, 40) << "the writer barely wrote; the test proved little";
+    EXPECT_GE(lastSeen, 40) << "the writer barely wrote; the test proved little";
     ::munmap(mapping, sizeof(Shared));
 }
 

@@ -92,7 +92,9 @@ TEST_F(TextTableTest, CatalogueTextsExistAndQuoteTheirNumbers) {
             const std::string d = text(t->describe(level));
             ASSERT_FALSE(d.empty()) << t->describe(level);
             EXPECT_NE(d.find(format("%d gold", t->buildCost(level))), std::string::npos) << d;
-            if (id != 17) EXPECT_NE(d.find(format("Damage %d,", t->damage(level))), std::string::npos) << d;
+            if (id != 17) {
+                EXPECT_NE(d.find(format("Damage %d,", t->damage(level))), std::string::npos) << d;
+            }
             char range[32];
             std::snprintf(range, sizeof range, "%g tiles", t->attackRange(level));
             EXPECT_NE(d.find(range), std::string::npos) << d;
