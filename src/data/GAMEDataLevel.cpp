@@ -1,9 +1,7 @@
 #include "data/GAMEDataLevel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
