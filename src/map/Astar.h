@@ -1,13 +1,15 @@
 // Astar: the route search over the node map. Ground searches follow links, avoid built tiles
 // and pass checkpoints in order; the flying search ignores links and buildings and flies an
 // L-shaped route from the map border. Routes equal those of the plain list-based search (step
-// 10, Manhattan estimate, fixed neighbour orders, newest-first among equal F); a binary heap
-// and per-node generation marks only make it faster. Uses the shared NodeMap and
-// BuildingInfoMap; made per query, allocates nothing while searching.
+// 10, Manhattan estimate, fixed neighbour orders, newest-first among equal F); an open list
+// bucketed by F and per-node generation marks only make it faster. Uses the shared NodeMap and
+// BuildingInfoMap; made per query, allocates nothing while searching. The open buckets belong to
+// the node map, so the calls of two queries must not interleave.
 #pragma once
 
 #include <vector>
 
+#include "map/PathSearchScratch.h"
 #include "map/pathNode.h"
 
 class BuildingInfoMap;
@@ -44,22 +46,16 @@ private:
     void reset();
     void clearOpenList();
     bool runLeg(pathNode* start, pathNode* end, Mode mode);
-    void considerNeighbour(pathNode* current, pathNode* n);
-    void pushOpen(pathNode* node);
-    pathNode* popOpen();
+    struct Leg;
     void freshen(pathNode* node) const;
-    // Heap order: true when a leaves the open list after b (higher F, or equal F and older).
-    static bool comesOutLater(const pathNode* a, const pathNode* b);
 
     NodeMap* m_nodeMap;
     BuildingInfoMap* m_buildings;
-    std::vector<pathNode*>* m_open;  // the node map's reusable heap
+    PathSearchScratch* m_open;  // the node map's reusable open buckets
     pathNode* m_startNode = nullptr;
     pathNode* m_endNode = nullptr;
     pathNode* m_cornerNode = nullptr;
     pathNode* m_routeEnd = nullptr;  // end of the last successful search
     uint32_t m_search = 0;           // generation of this query's close list and values
     uint32_t m_leg = 0;              // generation of the current open list
-    uint32_t m_nextOrder = 0;
-    Mode m_mode = Mode::Ground;
 };

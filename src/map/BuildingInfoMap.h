@@ -16,7 +16,7 @@ public:
     static constexpr uint16_t kZorderMask = 0x00FF;
     static constexpr uint16_t kCanBuildMask = 0x0F00;
     static constexpr uint16_t kHasBuiltMask = 0xF000;
-    static constexpr long long kMaxCells = 1LL << 22;
+    static constexpr long long kMaxCells = 1LL << 20;
 
     // Replaces the shared grid by an all-zero one; false (and no grid) for bad dimensions.
     static bool createBuildingInfoMap(int columns, int rows);
@@ -42,6 +42,8 @@ public:
     int getZorder(int x, int y) const;
     void setZorder(int x, int y, int z);
 
+    // Row-major cell words, for the search's inner loop.
+    const uint16_t* cellWords() const { return m_cells.data(); }
     // The whole cell word, for tools and tests; 0 outside.
     uint16_t cellWord(int x, int y) const { return contains(x, y) ? m_cells[index(x, y)] : 0; }
 

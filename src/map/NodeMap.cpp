@@ -13,14 +13,15 @@
 NodeMap* NodeMap::s_sharedMap = nullptr;
 
 NodeMap::NodeMap(int X, int Y, int Z, pathNode* cells) : m_X(X), m_Y(Y), m_Z(Z), m_cells(cells) {
-    // The open list never holds a node twice, so this is all the heap will ever need.
-    m_scratch.openHeap.reserve(cellCount());
+    // F = G + H, where G grows by one step per node closed and H spans the map; the buckets
+    // cover every F a search over this map can reach (longer checkpoint lists grow them).
+    m_scratch.openBuckets.assign(cellCount() + static_cast<size_t>(X) + static_cast<size_t>(Y) + 16, nullptr);
 }
 
 NodeMap::~NodeMap() {
     const size_t n = cellCount();
     for (size_t i = 0; i < n; ++i) m_cells[i].~pathNode();
-    ::operator delete(static_cast<void*>(m_cells), std::nothrow);
+    ::operator delete(static_cast<void*>(m_cells), std::align_val_t{alignof(pathNode)}, std::nothrow);
 }
 
 bool NodeMap::createMap(int X, int Y, int Z) {
@@ -30,7 +31,7 @@ bool NodeMap::createMap(int X, int Y, int Z) {
         return false;
     }
     const size_t n = static_cast<size_t>(X) * Y * Z;
-    void* block = ::operator new(n * sizeof(pathNode), std::nothrow);
+    void* block = ::operator new(n * sizeof(pathNode), std::align_val_t{alignof(pathNode)}, std::nothrow);
     if (!block) {
         BW_LOG_ERROR("NodeMap create error: out of memory for %zu cells", n);
         return false;
@@ -42,7 +43,7 @@ bool NodeMap::createMap(int X, int Y, int Z) {
     s_sharedMap = new (std::nothrow) NodeMap(X, Y, Z, cells);
     if (!s_sharedMap) {
         for (size_t i = 0; i < n; ++i) cells[i].~pathNode();
-        ::operator delete(block, std::nothrow);
+        ::operator delete(block, std::align_val_t{alignof(pathNode)}, std::nothrow);
         return false;
     }
     return true;

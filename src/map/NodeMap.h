@@ -16,7 +16,7 @@ class TmxMap;
 class NodeMap {
 public:
     // Upper bound on cells, far above any battle map, so a bad file cannot exhaust memory.
-    static constexpr long long kMaxCells = 1LL << 22;
+    static constexpr long long kMaxCells = 1LL << 18;
 
     // Replaces the shared map by a new X x Y x Z one; false (and no shared map) when the
     // dimensions are not positive or too large.

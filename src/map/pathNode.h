@@ -11,7 +11,8 @@
 class Astar;
 class NodeMap;
 
-class pathNode {
+// Cache-line aligned so that the fields a search touches sit in one line.
+class alignas(64) pathNode {
 public:
     pathNode(int x_, int y_, int z_) : x(x_), y(y_), z(z_) {}
     virtual ~pathNode() = default;
@@ -28,11 +29,26 @@ public:
     int H = 0;
     int F = 0;
 
+private:
+    friend class Astar;
+    friend class NodeMap;
+
+    // Bookkeeping of the fast search, kept beside the values it reads so that one cache line
+    // holds everything a search touches on a neighbour. A node is closed, open or carries
+    // fresh search values only when its mark equals the node map's current generation, so
+    // nothing is cleared per search.
+    uint32_t m_closedMark = 0;
+    uint32_t m_openMark = 0;
+    uint32_t m_valuesMark = 0;
+    pathNode* m_openNext = nullptr;  // next older node of the same F in the open list
+
+public:
+    pathNode* parent = nullptr;
+
     pathNode* up = nullptr;
     pathNode* down = nullptr;
     pathNode* left = nullptr;
     pathNode* right = nullptr;
-    pathNode* parent = nullptr;
 
     // Lane points as fractions of the tile, in the order (1,1), (2,1), (1,2), (2,2).
     std::vector<bw::Vec2> subPositions;
@@ -42,15 +58,4 @@ public:
     bool explicitDown = false;
     bool explicitLeft = false;
     bool explicitRight = false;
-
-private:
-    friend class Astar;
-    friend class NodeMap;
-
-    // Bookkeeping of the heap-based search: a node is closed, open or carries fresh values only
-    // when its mark equals the node map's current generation, so nothing is cleared per search.
-    uint32_t m_closedMark = 0;
-    uint32_t m_openMark = 0;
-    uint32_t m_valuesMark = 0;
-    uint32_t m_openOrder = 0;
 };

@@ -49,7 +49,11 @@ void main() {
 
 } // namespace
 
-Renderer::Renderer() { m_vertices.reserve(4 * 1024); }
+Renderer::Renderer() {
+    static uint64_t next = 0;
+    m_serial = ++next;
+    m_vertices.reserve(4 * 1024);
+}
 
 Renderer::~Renderer() = default;
 

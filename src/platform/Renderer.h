@@ -37,6 +37,8 @@ public:
 
     virtual const char* backendName() const = 0;
     virtual bool hasGpu() const = 0;
+    // Unique per renderer made in this process (caches key on it, not on the address).
+    uint64_t serial() const { return m_serial; }
 
     // --- frame -------------------------------------------------------------------------------
     void beginFrame(const DesignView& view, Color4 clearColor = {0, 0, 0, 255});
@@ -120,6 +122,7 @@ private:
     void flush();
     PixelRect toPixels(const Rect& r) const;
 
+    uint64_t m_serial;
     DesignView m_view;
     bool m_inFrame = false;
     float m_time = 0;

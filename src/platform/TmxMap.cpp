@@ -295,6 +295,8 @@ private:
         layer.offsetY = own.offsetY;
         const long long cellCount = static_cast<long long>(layer.width) * layer.height;
         if (cellCount > TmxMap::kMaxCells) return error("layer \"" + layer.name + "\" too large");
+        m_totalCells += cellCount;
+        if (m_totalCells > TmxMap::kMaxTotalCells) return error("tile layers too large altogether");
         layer.zOrder = static_cast<int>(map.layers.size());
         readProperties(node, layer.properties);
 
@@ -413,6 +415,7 @@ private:
     std::string m_baseDir;
     std::string m_source;
     bool m_allowFiles;
+    long long m_totalCells = 0;
     std::string m_error;
 };
 

@@ -23,7 +23,8 @@ public:
 
     // Limits that keep a hostile file from asking for absurd amounts of memory.
     static constexpr int kMaxSide = 16384;
-    static constexpr long long kMaxCells = 1LL << 22;  // per layer
+    static constexpr long long kMaxCells = 1LL << 22;       // per layer
+    static constexpr long long kMaxTotalCells = 1LL << 24;  // all layers together
     static constexpr size_t kMaxFileBytes = 64u << 20;
 
     static std::optional<TmxMap> loadFile(const std::string& path);

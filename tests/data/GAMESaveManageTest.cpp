@@ -244,7 +244,7 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
     const GAME_SAVE_ID slots[] = {SAVE_ID_GEMS, SAVE_ID_GOLDS, SAVE_ID_UNLOCKED_LEVELS, SAVE_ID_TURRET_UNLOCK,
                                   SAVE_ID_HELP_FINISHED};
     const long long count = std::size(slots);
-    // Shared with the writer: the last value it saw committed, and whether it is writing yet.
+    // Shared with the writer: the last value it saw committed, and whether it has committed one yet.
     struct Shared {
         std::atomic<long long> acknowledged{0};
         std::atomic<bool> writing{false};
@@ -268,13 +268,13 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
         if (child == 0) {
             bw::Log::setLevel(bw::LogLevel::Off);
             auto& s = *GAMESaveManage::createInstance();
-            shared->writing = true;
             for (long long n = next;; ++n) {
                 if (!s.setSaveValue(slots[n % count], static_cast<int>(n), true)) ::_exit(3);
                 acknowledged->store(n);
+                shared->writing = true;
             }
         }
-        // Kill it at a random moment of its write loop, not while it is still starting up.
+        // Kill it at a random moment of its write loop, once it is past starting up.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));

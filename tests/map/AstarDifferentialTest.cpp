@@ -35,7 +35,9 @@ public:
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
 
     void makeMap() {
-        const int X = range(2, 26), Y = range(2, 15), Z = range(1, 3);
+        // Mostly battle-sized maps, now and then a large one.
+        const bool large = chance(0.03);
+        const int X = large ? range(40, 60) : range(2, 26), Y = large ? range(25, 40) : range(2, 15), Z = range(1, 3);
         ASSERT_TRUE(NodeMap::createMap(X, Y, Z));
         // Now and then the build grid is smaller than the node map: the outside counts as built.
         const bool smallGrid = chance(0.05);
@@ -160,7 +162,7 @@ void runCases(uint32_t seed, int maps) {
     EXPECT_GT(successes, queries / 4) << successes << " of " << queries;
 }
 
-TEST(AstarDifferential, Sample) { runCases(20261223u, 150); }
+TEST(AstarDifferential, Sample) { runCases(20261223u, 400); }
 
 TEST(AstarDifferential, Exhaustive) { runCases(7u, 20000); }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -123,6 +124,38 @@ TEST(KeyValueStore, DamagedPagesInsideAValidFileAreDetected) {
     EXPECT_EQ(store.get("fresh"), "1");
 }
 
+TEST(KeyValueStore, DamageFoundWhileRunningIsRecoveredFrom) {
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite");
+    KeyValueStore store(path);
+    bw::KeyValueStore::Pairs many;
+    for (int i = 0; i < 2000; ++i) many.push_back({"key" + std::to_string(i), std::string(100, 'v')});
+    ASSERT_TRUE(store.setMany(many));
+    {
+        // Move everything from the journal into the file, then damage the file under the open store.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        std::string bytes = ScratchDir::read(path);
+        ASSERT_GT(bytes.size(), 4096u * 8);
+        for (size_t i = 4096 * 2; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    bool sawDamage = false;
+    for (int i = 0; i < 2000 && !sawDamage; ++i) {
+        store.get("key" + std::to_string(i));
+        sawDamage = std::filesystem::exists(path + ".corrupt-1");
+    }
+    EXPECT_TRUE(sawDamage);
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.set("after", "1"));
+    EXPECT_EQ(KeyValueStore(path).get("after"), "1");
+}
+
 TEST(KeyValueStore, ALockedDatabaseIsLeftAlone) {
     ScratchDir dir;
     const std::string path = dir.file("store.sqlite");
@@ -160,7 +193,7 @@ TEST(KeyValueStore, NoStoreCanBeMadeEveryCallFallsBack) {
 TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
     ScratchDir dir;
     const std::string path = dir.file("store.sqlite");
-    // Shared with the writer: the last value it saw committed, and whether it is writing yet.
+    // Shared with the writer: the last value it saw committed, and whether it has committed one yet.
     struct Shared {
         std::atomic<long long> acknowledged{0};
         std::atomic<bool> writing{false};
@@ -182,15 +215,15 @@ TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
             bw::Log::setLevel(bw::LogLevel::Off);
             KeyValueStore store(path);
             long long n = bw::leadingInt(store.get("first", "0"));
-            shared->writing = true;
             for (;;) {
                 ++n;
                 const std::string text = std::to_string(n) + std::string(n % 300, '.');
                 if (!store.setMany({{"first", text}, {"second", text}})) ::_exit(3);
                 acknowledged->store(n);
+                shared->writing = true;
             }
         }
-        // Kill it at a random moment of its write loop, not while it is still starting up.
+        // Kill it at a random moment of its write loop, once it is past starting up.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "ToolCommand.h"
+#include "platform/Files.h"
 #include "map/Astar.h"
 #include "map/BuildingInfoMap.h"
 #include "map/NodeMap.h"
@@ -18,7 +21,10 @@ namespace {
 
 const char* const kUsage =
     "usage: bulwark-tool path --map FILE.tmx --from X,Y,Z [--via X,Y,Z ...] --to X,Y,Z [--flying]\n"
-    "                         [--built X,Y ...]\n";
+    "                         [--built X,Y ...]\n"
+    "       bulwark-tool path --level N --path I [--data-dir DIR] [--built X,Y ...]\n"
+    "         (the route of path I of level N, 1 to 18: ground paths through their checkpoints,\n"
+    "          flight paths in flying mode)\n";
 
 // Exactly count comma-separated integers.
 bool parseInts(const char* text, size_t count, std::vector<int>& out) {
@@ -50,8 +56,52 @@ struct Cleanup {
     }
 };
 
+// Fills map, start, checkpoints, end and the flying flag from path `index` of level `level`.
+bool fromLevel(int level, int index, const std::string& dataDir, std::string& mapFile, std::vector<std::vector<int>>& from,
+               std::vector<std::vector<int>>& vias, std::vector<std::vector<int>>& to, bool& flying, std::string& error) {
+    bw::Files files;
+    if (!dataDir.empty()) {
+        auto paths = files.searchPaths();
+        paths.insert(paths.begin(), dataDir);
+        files.setSearchPaths(paths);
+    }
+    const std::string levelFile = "level/level" + std::to_string(level) + "/level" + std::to_string(level) + ".json";
+    auto text = files.readText(levelFile);
+    if (!text) return error = "cannot read " + levelFile, false;
+    rapidjson::Document doc;
+    doc.Parse(text->c_str(), text->size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("path") || !doc["path"].IsArray())
+        return error = levelFile + " has no \"path\" array", false;
+    const auto& paths = doc["path"];
+    if (index < 0 || static_cast<rapidjson::SizeType>(index) >= paths.Size())
+        return error = "level " + std::to_string(level) + " has " + std::to_string(paths.Size()) + " paths", false;
+    const auto& p = paths[static_cast<rapidjson::SizeType>(index)];
+    auto cell = [](const rapidjson::Value& v, const char* kx, const char* ky, const char* kz, std::vector<int>& out) {
+        if (!v.IsObject() || !v.HasMember(kx) || !v.HasMember(ky) || !v.HasMember(kz) || !v[kx].IsInt() || !v[ky].IsInt() ||
+            !v[kz].IsInt())
+            return false;
+        out = {v[kx].GetInt(), v[ky].GetInt(), v[kz].GetInt()};
+        return true;
+    };
+    std::vector<int> c;
+    if (!cell(p, "srcx", "srcy", "srcz", c)) return error = "path lacks its start", false;
+    from.push_back(c);
+    if (!cell(p, "desx", "desy", "desz", c)) return error = "path lacks its end", false;
+    to.push_back(c);
+    flying = p.HasMember("isFlightPath") && p["isFlightPath"].IsTrue();
+    if (!flying && p.HasMember("middlepoint") && p["middlepoint"].IsArray())
+        for (const auto& m : p["middlepoint"].GetArray()) {
+            if (!cell(m, "x", "y", "z", c)) return error = "a middlepoint lacks x, y, z", false;
+            vias.push_back(c);
+        }
+    mapFile = files.fullPath("maps/level" + std::to_string(level) + ".tmx");
+    if (mapFile.empty()) return error = "cannot find maps/level" + std::to_string(level) + ".tmx", false;
+    return true;
+}
+
 int run(int argc, char** argv) {
-    std::string mapFile;
+    std::string mapFile, dataDir;
+    int level = 0, pathIndex = -1;
     std::vector<std::vector<int>> from, vias, to, built;
     bool flying = false;
     for (int i = 1; i < argc; ++i) {
@@ -84,9 +134,26 @@ int run(int argc, char** argv) {
             if (!values(built, 2, true)) return bad("--built needs X,Y");
         } else if (arg == "--flying") {
             flying = true;
+        } else if (arg == "--level" || arg == "--path") {
+            if (i + 1 >= argc) return bad(arg + " needs a number");
+            char* end = nullptr;
+            long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end) return bad(arg + " needs a number");
+            (arg == "--level" ? level : pathIndex) = static_cast<int>(v);
+        } else if (arg == "--data-dir") {
+            if (i + 1 >= argc) return bad("--data-dir needs a folder");
+            dataDir = argv[++i];
         } else {
             return bad("unknown argument '" + arg + "'");
         }
+    }
+    if (level != 0 || pathIndex >= 0) {
+        if (level < 1 || level > 18) return bad("--level takes 1 to 18");
+        if (pathIndex < 0) return bad("--level needs --path I");
+        if (!mapFile.empty() || !from.empty() || !to.empty() || !vias.empty() || flying)
+            return bad("--level takes its map and route from the level file");
+        std::string error;
+        if (!fromLevel(level, pathIndex, dataDir, mapFile, from, vias, to, flying, error)) return bad(error);
     }
     if (mapFile.empty()) return bad("--map is required");
     if (from.size() != 1 || to.size() != 1) return bad("exactly one --from and one --to are required");

@@ -1,0 +1,47 @@
+#include "platform/FontCache.h"
+
+#include "platform/Log.h"
+
+#include <SDL_ttf.h>
+
+#include <tuple>
+
+namespace bw {
+
+FontCache::FontCache() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
+        return;
+    }
+    m_ready = true;
+}
+
+FontCache::~FontCache() {
+    clear();
+    if (m_ready) TTF_Quit();
+}
+
+void FontCache::clear() {
+    for (auto& [key, f] : m_fonts)
+        if (f) TTF_CloseFont(f);
+    m_fonts.clear();
+}
+
+TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
+    if (!m_ready) return nullptr;
+    auto key = std::make_tuple(path, pointSize, outline);
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end()) return it->second;
+    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pointSize);
+    if (!f) {
+        BW_LOG_ERROR("text: cannot open font \"%s\" at %d: %s", path.c_str(), pointSize,
+                     path.empty() ? "no such file" : TTF_GetError());
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    }
+    m_fonts[key] = f; // failures are remembered so the log line is not repeated every frame
+    return f;
+}
+
+} // namespace bw

@@ -1,0 +1,31 @@
+// FontCache: open TrueType fonts (SDL2_ttf) by resolved file and point size, shared by every
+// text label. Also keeps outline variants. Frame-thread only; closes everything on destruction.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace bw {
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Null with one log line per failing file and size.
+    TTF_Font* font(const std::string& path, int pointSize, int outline = 0);
+    void clear();
+    bool ready() const { return m_ready; }
+
+private:
+    bool m_ready = false;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
+};
+
+} // namespace bw

@@ -1,0 +1,67 @@
+// GraphicsContext: the one place the drawing services live: the renderer, the texture store,
+// the sprite-frame store and the font caches. The application installs one (GL or null) at
+// start-up; nodes that load pictures or fonts by name find it through current(). It also
+// draws a frame of the stage (begin, visit, end) and supplies the fade's black cover.
+#pragma once
+
+#include "platform/BitmapFont.h"
+#include "platform/DesignView.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteFrameStore.h"
+#include "platform/TextureStore.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bw {
+
+class Node;
+class FontCache;
+
+class GraphicsContext {
+public:
+    using Resolver = TextureStore::Resolver;
+
+    // Takes the renderer; names resolve through the resolver (bw::Files in the game).
+    GraphicsContext(std::unique_ptr<Renderer> renderer, Resolver resolver);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    // The installed context, or null (nodes then log and draw nothing).
+    static GraphicsContext* current();
+    // Makes this the current context (and the scene fade's cover drawer). Destroying the
+    // current context uninstalls it.
+    void install();
+
+    Renderer& renderer() { return *m_renderer; }
+    TextureStore& textures() { return m_textures; }
+    SpriteFrameStore& frames() { return m_frames; }
+    FontCache& fonts() { return *m_fonts; }
+    std::string resolve(const std::string& name) const { return m_textures.resolve(name); }
+    void setResolver(Resolver resolver);
+
+    // Texture, or null with a log line when it does not load; the same as textures().load.
+    TexturePtr texture(const std::string& name) { return m_textures.load(name); }
+    // Parsed BMFont by file name (cached); null with a log line when it does not load.
+    Rc<BitmapFont> bitmapFont(const std::string& name);
+
+    // Frame hook for asynchronous texture loads.
+    size_t pump() { return m_textures.pump(); }
+    // Drops cached textures, frames and fonts nothing uses.
+    void purgeUnused();
+
+    // One frame: begin, visit root (if any), end. The caller swaps the window afterwards.
+    void drawFrame(Node* root, const DesignView& view, Color4 clearColor = {0, 0, 0, 255});
+
+private:
+    std::unique_ptr<Renderer> m_renderer;
+    TextureStore m_textures;
+    SpriteFrameStore m_frames;
+    std::unique_ptr<FontCache> m_fonts;
+    std::map<std::string, Rc<BitmapFont>> m_bitmapFonts;
+};
+
+} // namespace bw

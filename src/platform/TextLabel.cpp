@@ -1,0 +1,231 @@
+#include "platform/TextLabel.h"
+
+#include "platform/FontCache.h"
+#include "platform/GraphicsContext.h"
+#include "platform/ImageCodec.h"
+#include "platform/Log.h"
+#include "platform/QuadGeometry.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace bw {
+
+namespace {
+
+// Renders text to premultiplied RGBA; false when the font or SDL_ttf refuses.
+bool rasterise(TTF_Font* font, const std::string& text, Color3 color, int wrapWidth, HAlign align, ImageData& out) {
+    TTF_SetFontWrappedAlign(font, align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Color c{color.r, color.g, color.b, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, Uint32(std::max(0, wrapWidth)));
+    if (!s) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.format = PixelFormat::RGBA8888;
+    out.premultiplied = false;
+    out.pixels.resize(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.pixels.data() + size_t(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    ImageCodec::premultiply(out);
+    return true;
+}
+
+// Premultiplied "over" of src onto dst at (x, y).
+void compositeOver(ImageData& dst, const ImageData& src, int ox, int oy) {
+    for (int y = 0; y < src.height; ++y) {
+        const int dy = y + oy;
+        if (dy < 0 || dy >= dst.height) continue;
+        for (int x = 0; x < src.width; ++x) {
+            const int dx = x + ox;
+            if (dx < 0 || dx >= dst.width) continue;
+            const uint8_t* s = &src.pixels[(size_t(y) * src.width + x) * 4];
+            uint8_t* d = &dst.pixels[(size_t(dy) * dst.width + dx) * 4];
+            const unsigned inv = 255 - s[3];
+            for (int k = 0; k < 4; ++k) d[k] = uint8_t(std::min(255u, s[k] + (d[k] * inv + 127) / 255));
+        }
+    }
+}
+
+} // namespace
+
+Rc<TextLabel> TextLabel::create(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
+                                HAlign h, VAlign v) {
+    Rc<TextLabel> l = makeRc<TextLabel>();
+    l->m_text = text;
+    l->m_fontFile = fontFile;
+    l->m_fontSize = fontSize;
+    l->m_dimensions = dimensions;
+    l->m_hAlign = h;
+    l->m_vAlign = v;
+    l->markDirty();
+    return l;
+}
+
+TextLabel::TextLabel() { setAnchorPoint({0.5f, 0.5f}); }
+
+void TextLabel::markDirty() {
+    m_layoutDirty = true;
+    updateLayout();
+}
+
+void TextLabel::setString(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    markDirty();
+}
+
+void TextLabel::setFontFile(const std::string& fontFile) {
+    if (fontFile == m_fontFile) return;
+    m_fontFile = fontFile;
+    markDirty();
+}
+
+void TextLabel::setFontSize(float size) {
+    if (size == m_fontSize) return;
+    m_fontSize = size;
+    markDirty();
+}
+
+void TextLabel::setDimensions(Size box) {
+    if (box == m_dimensions) return;
+    m_dimensions = box;
+    markDirty();
+}
+
+void TextLabel::setHorizontalAlignment(HAlign a) {
+    if (a == m_hAlign) return;
+    m_hAlign = a;
+    markDirty();
+}
+
+void TextLabel::setVerticalAlignment(VAlign a) {
+    if (a == m_vAlign) return;
+    m_vAlign = a; // placement only: no new picture needed
+    updateLayout();
+}
+
+void TextLabel::setTextColor(Color3 c) {
+    if (c == m_textColor) return;
+    m_textColor = c;
+    markDirty();
+}
+
+void TextLabel::enableOutline(Color4 color, int size) {
+    size = std::clamp(size, 0, 32);
+    if (size == m_outline && color == m_outlineColor) return;
+    m_outline = size;
+    m_outlineColor = color;
+    markDirty();
+}
+
+void TextLabel::disableOutline() {
+    if (m_outline == 0) return;
+    m_outline = 0;
+    markDirty();
+}
+
+Size TextLabel::textSize() {
+    updateLayout();
+    return m_textSize;
+}
+
+void TextLabel::updateLayout() {
+    if (m_layoutDirty) {
+        m_layoutDirty = false;
+        m_image = {};
+        m_textSize = {};
+        GraphicsContext* g = GraphicsContext::current();
+        const int points = std::max(1, int(std::lround(m_fontSize)));
+        TTF_Font* font = nullptr;
+        std::string fontPath;
+        if (!g) {
+            BW_LOG_ERROR("text: no graphics context for font \"%s\"", m_fontFile.c_str());
+        } else {
+            fontPath = g->resolve(m_fontFile);
+            if (fontPath.empty()) fontPath = m_fontFile;
+            font = g->fonts().font(fontPath, points);
+        }
+        if (font && !m_text.empty()) {
+            // Wrap at the box width (0: only at line breaks), leaving room for the outline.
+            const int wrap = m_dimensions.width > 0 ? std::max(1, int(m_dimensions.width) - 2 * m_outline) : 0;
+            ImageData inner;
+            if (!rasterise(font, m_text, m_textColor, wrap, m_hAlign, inner)) {
+                BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
+            } else if (m_outline > 0) {
+                TTF_Font* outlined = g->fonts().font(fontPath, points, m_outline);
+                ImageData ring;
+                if (outlined && rasterise(outlined, m_text, {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b},
+                                          wrap > 0 ? wrap + 2 * m_outline : 0, m_hAlign, ring)) {
+                    if (m_outlineColor.a != 255)
+                        for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
+                    compositeOver(ring, inner, m_outline, m_outline);
+                    m_image = std::move(ring);
+                } else {
+                    m_image = std::move(inner);
+                }
+            } else {
+                m_image = std::move(inner);
+            }
+            m_textSize = {float(m_image.width), float(m_image.height)};
+            ++m_renderCount;
+        } else if (font) {
+            m_textSize = {0, float(TTF_FontHeight(font))};
+        }
+        m_uploadDirty = true;
+    }
+    Size box = m_textSize;
+    if (m_dimensions.width > 0) box.width = m_dimensions.width;
+    if (m_dimensions.height > 0) box.height = m_dimensions.height;
+    if (!(box == contentSize())) setContentSize(box);
+}
+
+void TextLabel::draw(Renderer& renderer, const Affine& world) {
+    updateLayout();
+    if (m_image.width == 0 || displayedOpacity() == 0) return;
+    if (m_uploadDirty || !m_texture || m_textureRenderer != renderer.serial()) {
+        if (m_texture && m_textureRenderer == renderer.serial() && m_texture->pixelWidth() == m_image.width &&
+            m_texture->pixelHeight() == m_image.height) {
+            m_texture->update(m_image.pixels.data());
+        } else {
+            m_texture = Texture2D::fromPixels(renderer, PixelFormat::RGBA8888, m_image.width, m_image.height,
+                                              m_image.pixels.data());
+            m_textureRenderer = renderer.serial();
+        }
+        m_uploadDirty = false;
+    }
+    if (!m_texture) return;
+    const Size box = contentSize();
+    const float w = m_textSize.width, h = m_textSize.height;
+    float x = 0, y = 0;
+    switch (m_hAlign) {
+    case HAlign::Left: x = 0; break;
+    case HAlign::Center: x = (box.width - w) / 2; break;
+    case HAlign::Right: x = box.width - w; break;
+    }
+    switch (m_vAlign) {
+    case VAlign::Top: y = box.height - h; break;
+    case VAlign::Center: y = (box.height - h) / 2; break;
+    case VAlign::Bottom: y = 0; break;
+    }
+    // Whole units keep the glyphs sharp when the label is not scaled or rotated.
+    x = std::floor(x + 0.5f);
+    y = std::floor(y + 0.5f);
+    Quad q;
+    fillQuad(q, world, Rect(x, y, w, h), TexRegion{}, displayedColor(), displayedOpacity());
+    renderer.drawQuad(m_texture.get(), m_program.resolve(renderer, programName()), BlendMode::Normal, q);
+}
+
+} // namespace bw

@@ -1,0 +1,70 @@
+// TextLabel: text in a TrueType font (SDL2_ttf), rasterised to a texture and re-rasterised
+// only when the text or its style changes. Box (dimensions) with horizontal and vertical
+// alignment, wrapping at the box width, text colour baked in (the node colour still tints),
+// optional outline. Layout runs on the CPU, so headless sizes equal drawn ones.
+#pragma once
+
+#include "platform/Node.h"
+#include "platform/ProgramBinding.h"
+#include "platform/TextAlignment.h"
+#include "platform/Texture2D.h"
+
+namespace bw {
+
+class TextLabel : public Node {
+public:
+    // dimensions 0 x 0: the box is the text's own size; a width wraps lines at it.
+    static Rc<TextLabel> create(const std::string& text, const std::string& fontFile, float fontSize,
+                                Size dimensions = {}, HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+    TextLabel();
+
+    const std::string& string() const { return m_text; }
+    void setString(const std::string& text);
+    const std::string& fontFile() const { return m_fontFile; }
+    void setFontFile(const std::string& fontFile);
+    float fontSize() const { return m_fontSize; }
+    void setFontSize(float size);
+    Size dimensions() const { return m_dimensions; }
+    void setDimensions(Size box);
+    HAlign horizontalAlignment() const { return m_hAlign; }
+    VAlign verticalAlignment() const { return m_vAlign; }
+    void setHorizontalAlignment(HAlign a);
+    void setVerticalAlignment(VAlign a);
+    Color3 textColor() const { return m_textColor; }
+    void setTextColor(Color3 c);
+    void enableOutline(Color4 color, int size);
+    void disableOutline();
+
+    // Size of the rendered text alone (without the box).
+    Size textSize();
+    // How many times the text has been rasterised (tests check it stays put).
+    int renderCount() const { return m_renderCount; }
+    // Lays the text out now if anything changed (done before drawing and size queries).
+    void updateLayout();
+
+    void draw(Renderer& renderer, const Affine& worldTransform) override;
+
+private:
+    void markDirty();
+
+    std::string m_text;
+    std::string m_fontFile;
+    float m_fontSize = 20;
+    Size m_dimensions;
+    HAlign m_hAlign = HAlign::Left;
+    VAlign m_vAlign = VAlign::Top;
+    Color3 m_textColor{255, 255, 255};
+    Color4 m_outlineColor{0, 0, 0, 255};
+    int m_outline = 0;
+
+    bool m_layoutDirty = true;
+    bool m_uploadDirty = false;
+    int m_renderCount = 0;
+    ImageData m_image;
+    Size m_textSize;
+    TexturePtr m_texture;
+    uint64_t m_textureRenderer = 0;
+    ProgramBinding m_program;
+};
+
+} // namespace bw
