@@ -93,7 +93,9 @@ TEST_F(TextTableTest, CatalogueTextsExistAndQuoteTheirNumbers) {
             ASSERT_FALSE(d.empty()) << t->describe(level);
             EXPECT_NE(d.find(format("%d gold", t->buildCost(level))), std::string::npos) << d;
             if (id != 17) {
-                EXPECT_NE(d.find(format("Damage %d,", t->damage(level))), std::string::npos) << d;
+                char hit[64];
+                std::snprintf(hit, sizeof hit, "Damage %d every %g s,", t->damage(level), t->attackSpeed(level));
+                EXPECT_NE(d.find(hit), std::string::npos) << d;
             }
             char range[32];
             std::snprintf(range, sizeof range, "%g tiles", t->attackRange(level));
