@@ -583,10 +583,12 @@ void TurretArt::describe(ArtOutput& out) {
             cairo_scale(cr, 1.6, 1.6);
             draw(cr, kind, 3, 330, false, 1.25);
         });
-        // Icon for the turret bar and the choice screens: level 1, aimed up-right, 80 x 80.
+        // Icon for the turret bar and the choice screens: level 2, aimed up-right, 80 x 80.
         out.sheet("images/pictures7").add(iconName(kind), 80, 80, [kind](cairo_t* cr) {
-            cairo_scale(cr, 0.8, 0.8);
-            draw(cr, kind, 2, 45, false, 1.25);
+            cairo_translate(cr, 40, 40);
+            cairo_scale(cr, 0.88, 0.88);
+            cairo_translate(cr, -50, -50);
+            draw(cr, kind, 2, 45, false, 1.15);
         }, false);
     }
 }
