@@ -3,6 +3,8 @@
 // drawn ones (straight alpha).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -25,7 +27,8 @@ using namespace bw::art;
 class SheetBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("bulwark_sheet_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // ctest runs each case in its own process, possibly in parallel: the pid keeps folders apart
+        m_dir = fs::temp_directory_path() / ("bulwark_sheet_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
