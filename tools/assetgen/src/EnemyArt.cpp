@@ -193,6 +193,12 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
     if (l.build == Build::Insulated) abdomenColor = P::stoneDark;
     if (l.build == Build::Resin) abdomenColor = P::fire2.mix(P::soilDark, 0.45);
     p.solid(abdomen, abdomenColor, 2.0);
+    // a glossy glint towards the light, placed in screen space whatever the heading
+    {
+        double gx = -L * 0.09, gy = -L * 0.09;
+        cairo_device_to_user_distance(cr, &gx, &gy);
+        p.flat(Shapes::ellipse(-L * 0.18 + gx, gy, L * 0.07, L * 0.045), P::white.withAlpha(0.32));
+    }
 
     cairo_save(cr);
     abdomen(cr);
