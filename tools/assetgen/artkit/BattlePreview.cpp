@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "artkit/Canvas.h"
+#include "artkit/FontFile.h"
 #include "artkit/Painter.h"
 #include "artkit/Palette.h"
 #include "artkit/SpriteSheetReader.h"
@@ -107,8 +108,13 @@ bool BattlePreview::renderLevelSelect(const std::filesystem::path& root, const s
     sheets.draw(cr, "images/btn_round_cart.png", W - 60, 50, 0.9);
     sheets.draw(cr, "images/btn_round_left_disabled.png", 40, H / 2.0 + 60, 0.8);
     sheets.draw(cr, "images/btn_round_right.png", W - 40, H / 2.0 + 60, 0.8);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 20);
+    FontFile font;
+    if (font.open(root / "fonts/my_ttf.ttf")) {
+        font.select(cr, 20);
+    } else {
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 20);
+    }
     Palette::text.setSource(cr);
     const char* counts[] = {"120", "2500", "9"};
     for (int i = 0; i < 3; ++i) {
