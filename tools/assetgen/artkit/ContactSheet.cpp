@@ -105,8 +105,12 @@ bool ContactSheet::render(const std::vector<std::filesystem::path>& sheetPlists,
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 0.96, 0.92, 0.82);
+        // Keep the end of long names (the distinguishing part), cut to the cell's width.
         std::string name = f.name;
-        if (name.size() > 22) name.erase(0, name.size() - 22);
+        cairo_text_extents_t te;
+        for (cairo_text_extents(cr, name.c_str(), &te); te.x_advance > cellW - 6 && name.size() > 4;
+             cairo_text_extents(cr, name.c_str(), &te))
+            name.erase(0, 1);
         cairo_move_to(cr, cx, cy + box + label - 2);
         cairo_show_text(cr, name.c_str());
     }
