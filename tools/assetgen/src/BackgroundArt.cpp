@@ -15,7 +15,6 @@ namespace bw::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using P = Palette;
 
 double rnd(unsigned& seed) {
@@ -293,7 +292,6 @@ void BackgroundArt::describe(ArtOutput& out) {
         p.gradient(Shapes::roundedRect(3, 3, 554, 24, 12), P::uiGold, 0.22);
         p.flat(Shapes::roundedRect(10, 5, 540, 8, 4), P::white.withAlpha(0.35));
     });
-    (void)kPi;
 }
 
 } // namespace bw::art

@@ -267,7 +267,7 @@ void body012(const Painter& p, int level, int part) {
     }
 }
 
-void body013(const Painter& p, int level, int part) {
+void body013(const Painter& p, int level) {
     const double g = growth(level);
     drawBase(p, BaseShape::Square, level);
     // hazard frame
@@ -296,7 +296,6 @@ void body013(const Painter& p, int level, int part) {
     p.solid(Shapes::circle(50, 48, 14 * g), P::metalDark.darker(0.1), 2.4);
     p.solid(Shapes::ring(50, 48, 14 * g, 10.5 * g), trimColor(level), 1.0, 1.4);
     p.solid(Shapes::circle(50, 48, 5 * g), P::metal, 1.2, 1.4);
-    (void)part;
 }
 
 void body017(const Painter& p, int level, bool shot) {
@@ -421,7 +420,7 @@ void drawPlasmaBolt(cairo_t* cr, int w, int h) {
     p.flat(Shapes::circle(w - 14, cy, 6.5), P::white);
 }
 
-void drawFrostPulse(cairo_t* cr, int w, int h) {
+void drawFrostPulse(cairo_t* cr, int w) {
     Painter p(cr, 1);
     const double c = w / 2.0, r = w / 2.0 - 1;
     cairo_pattern_t* pat = cairo_pattern_create_radial(c, c, 0, c, c, r);
@@ -438,7 +437,6 @@ void drawFrostPulse(cairo_t* cr, int w, int h) {
         const double a = 2 * kPi * i / 12;
         p.flat(Shapes::star(c + r * 0.86 * std::cos(a), c + r * 0.86 * std::sin(a), 5, 1.8, 4), P::frostPale);
     }
-    (void)h;
 }
 
 void drawShockWave(cairo_t* cr, int w, int frame, int frames) {
@@ -529,7 +527,7 @@ void TurretArt::draw(cairo_t* cr, int kind, int level, double angle, bool shot, 
     cairo_translate(cr, -50, -50);
     switch (kind) {
     case 12: body012(p, level, part); break;
-    case 13: body013(p, level, part); break;
+    case 13: body013(p, level); break;
     case 17: body017(p, level, shot); break;
     case 18: body018(p, level); break;
     default: drawTurning(p, kind, level, angle, shot); break;
@@ -565,7 +563,7 @@ void TurretArt::describe(ArtOutput& out) {
         case 11: sheet.add("t011_zidan.png", 18, 12, [](cairo_t* cr) { drawShell(cr, 18, 12); }, false); break;
         case 15: sheet.add("t015_zidan.png", 36, 36, [](cairo_t* cr) { drawMortarShell(cr, 36, 36); }, false); break;
         case 16: sheet.add("t016_zidan.png", 48, 30, [](cairo_t* cr) { drawPlasmaBolt(cr, 48, 30); }, false); break;
-        case 12: sheet.add("t012_attack.png", 128, 128, [](cairo_t* cr) { drawFrostPulse(cr, 128, 128); }, false); break;
+        case 12: sheet.add("t012_attack.png", 128, 128, [](cairo_t* cr) { drawFrostPulse(cr, 128); }, false); break;
         case 13:
             for (int i = 1; i <= 19; ++i)
                 sheet.add(fmt("t013_attack_%d.png", i), 128, 128, [i](cairo_t* cr) { drawShockWave(cr, 128, i, 19); }, false);
