@@ -89,7 +89,7 @@ bool BattlePreview::renderLevelSelect(const std::filesystem::path& root, const s
         return false;
     }
     // level markers at the documented spots, scaled with the page
-    const int spots[12][2] = {{110, 520}, {250, 430}, {160, 290}, {300, 170}, {460, 250}, {500, 430},
+    const int spots[12][2] = {{80, 540}, {95, 390}, {110, 230}, {330, 140}, {460, 260}, {500, 440},
                               {660, 520}, {780, 390}, {700, 230}, {830, 120}, {990, 220}, {1080, 400}};
     const double k = 1000.0 / 1200;
     for (int i = 0; i < 12; ++i) {
