@@ -74,6 +74,24 @@ TEST_F(TimelineUi, TracksInterpolateLinearlyOrHoldOnAStepKey) {
     EXPECT_EQ(star->position(), Vec2(20, 0));
 }
 
+TEST_F(TimelineUi, HeldValuesAreSetWhenTheirKeyIsReachedSoCodeMayChangeThemInBetween) {
+    timeline->play(0, false);
+    timelineFrames(3);
+    EXPECT_TRUE(star->isVisible());  // the key on frame 2
+    star->setVisible(false);         // a screen hides it; no key until the end says otherwise
+    timelineFrames(4);
+    EXPECT_FALSE(star->isVisible());
+    EXPECT_EQ(star->position(), Vec2(100, 0));
+    star->setPosition(7, 7);  // held by the step key on frame 5
+    timelineFrames(1);
+    EXPECT_EQ(star->position(), Vec2(7, 7));
+    timelineFrames(3);  // frame 10 is a new key
+    EXPECT_EQ(star->position(), Vec2(100, 100));
+    timeline->play(0, false);  // playing again sets everything
+    EXPECT_FALSE(star->isVisible());
+    EXPECT_EQ(star->position(), Vec2(0, 0));
+}
+
 TEST_F(TimelineUi, OneShotCallsItsLastFrameCallBackOnceAndLoopingOneKeepsGoing) {
     int lastFrame = 0;
     timeline->setLastFrameCallback([&] { ++lastFrame; });

@@ -55,8 +55,8 @@ public:
     // Runs when a play of that animation reaches its end frame; an empty call-back removes it.
     void setAnimationEndCallback(const std::string& animation, Callback fn);
 
-    // Applies the tracks' values at a frame without changing what plays.
-    void applyFrame(int frame);
+    // Applies every track's value at a frame without changing what plays.
+    void applyFrame(int frame) { apply(frame, true); }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -67,9 +67,13 @@ private:
     struct Binding {
         const TimelineDef::Track* track;
         Rc<Node> node;
+        int heldKey = -2;  // key whose held value was last applied (-1: before the first key)
     };
     Timeline() = default;
 
+    // While playing, a held value (a step key, or before the first or after the last key) is set
+    // once when its key is reached, so code may change that property until the next key.
+    void apply(int frame, bool force);
     // Fires the frame's events and end call-backs; false when a call-back changed what plays.
     bool enterFrame(int frame);
     int clampFrame(int frame) const;

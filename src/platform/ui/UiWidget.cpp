@@ -28,7 +28,8 @@ Rect worldBounds(const Affine& world, Size size) {
 UiWidget::UiWidget() = default;
 
 UiWidget::~UiWidget() {
-    if (m_listener) Stage::instance().eventDispatcher().removeListener(m_listener.get());
+    // A widget freed without clean-up must not leave a listener pointing at it.
+    if (m_listener && m_listener->isRegistered()) Stage::instance().eventDispatcher().removeListener(m_listener.get());
 }
 
 void UiWidget::setTouchEnabled(bool on) {
