@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Sprite.h"
+#include "platform/Stage.h"
 #include "platform/ui/LayoutParser.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiBitmapText.h"
@@ -25,7 +26,12 @@ LayoutLoader::LayoutLoader(Reader reader) : m_reader(std::move(reader)) {
 }
 
 LayoutLoader& LayoutLoader::shared() {
-    static LayoutLoader loader;
+    static LayoutLoader& loader = *[] {
+        auto* l = new LayoutLoader();  // never destroyed: layouts may be loaded during shut-down
+        // Parsed documents go with the other caches when memory is short.
+        Stage::instance().addPurgeHook([l] { l->clearCache(); });
+        return l;
+    }();
     return loader;
 }
 
@@ -156,7 +162,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         Rc<UiImage> img = UiImage::create();
         img->setFixedSize(def.hasSize);
         if (!def.image.empty()) img->setImage(def.image.name, def.image.isFile);
-        img->setTouchEnabled(def.touchable);
         node = img;
         break;
     }
@@ -168,7 +173,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (!def.disabled.empty()) b->setDisabledImage(def.disabled.name, def.disabled.isFile);
         if (!def.text.empty())
             b->setTitle(def.text, def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize, def.textColor);
-        b->setEnabled(def.enabled);
         node = b;
         break;
     }
@@ -179,7 +183,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (def.outline) t->enableOutline(def.outlineColor, def.outlineSize);
         if (def.hasSize) t->setBox(def.size);
         t->setString(def.text);
-        t->setTouchEnabled(def.touchable);
         node = t;
         break;
     }
@@ -222,8 +225,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         p->setClippingEnabled(def.clip);
         if (def.hasBackgroundColor) p->setBackgroundColor(def.backgroundColor, def.backgroundOpacity);
         if (!def.image.empty()) p->setBackgroundImage(def.image.name, def.image.isFile);
-        p->setTouchEnabled(def.touchable);
-        p->setEnabled(def.enabled);
         node = p;
         break;
     }
@@ -246,8 +247,13 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
     if (m_runner) node->setActionRunner(m_runner);
     // A layout embedded keeps its own design size unless the element gives one.
     applyCommon(*node, def);
-    if (auto* w = dynamic_cast<UiWidget*>(node.get()); w && def.type != T::Button && def.type != T::Panel)
+    if (auto* w = dynamic_cast<UiWidget*>(node.get())) {
         w->setEnabled(def.enabled);
+        // Buttons and page views always take touches; an embedded layout keeps its own root's choice
+        // unless the element asks for touches.
+        if (def.type != T::Button && def.type != T::PageView && (def.type != T::Layout || def.touchable))
+            w->setTouchEnabled(def.touchable);
+    }
     owner.addRules(node.get(), def.rules);
 
     if (def.type != T::PageView) {
