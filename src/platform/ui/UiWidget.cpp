@@ -39,8 +39,7 @@ void UiWidget::setTouchEnabled(bool on) {
     if (!on) {
         if (m_listener) dispatcher.removeListener(m_listener.get());
         m_listener.reset();
-        m_tracking = false;
-        setHighlighted(false);
+        abandonTouch(true);
         return;
     }
     m_listener = TouchOneByOneListener::create();
@@ -79,9 +78,24 @@ void UiWidget::cleanup() {
     // The dispatcher drops the listener with the node; a later setTouchEnabled(true) makes a new one.
     m_listener.reset();
     m_touchEnabled = false;
-    m_tracking = false;
-    m_stealer.reset();
+    abandonTouch(false);
     Node::cleanup();
+}
+
+void UiWidget::abandonTouch(bool tellHandler) {
+    if (!m_tracking) return;
+    m_tracking = false;
+    setHighlighted(false);
+    if (m_stealer) {
+        Rc<UiWidget> keep = std::move(m_stealer);
+        m_stealer.reset();
+        keep->stolenTouchEnded(m_lastTouch);
+        return;
+    }
+    if (tellHandler) {
+        onTouchEnded(m_lastTouch, true);
+        emit(TouchPhase::Cancelled);
+    }
 }
 
 bool UiWidget::hitTestWithClipping(Vec2 world) const {
@@ -106,6 +120,7 @@ bool UiWidget::touchBegan(const Touch& touch) {
         return false;
     m_tracking = true;
     m_stealer.reset();
+    m_lastTouch = touch;
     if (UiWidget* a = interceptingAncestor()) {
         Rc<UiWidget> keep(a);
         a->descendantTouch(TouchPhase::Began, touch);
@@ -118,6 +133,7 @@ bool UiWidget::touchBegan(const Touch& touch) {
 
 void UiWidget::touchMoved(const Touch& touch) {
     if (!m_tracking) return;
+    m_lastTouch = touch;
     if (m_stealer) {
         Rc<UiWidget> keep = m_stealer;
         keep->stolenTouchMoved(touch);
@@ -140,6 +156,7 @@ void UiWidget::touchMoved(const Touch& touch) {
 
 void UiWidget::touchEnded(const Touch& touch, bool cancelled) {
     if (!m_tracking) return;
+    m_lastTouch = touch;
     m_tracking = false;
     if (m_stealer) {
         Rc<UiWidget> keep = std::move(m_stealer);
