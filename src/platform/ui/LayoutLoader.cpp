@@ -49,14 +49,21 @@ std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& 
     return doc;
 }
 
-Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner) {
+Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner, Scheduler* scheduler) {
     std::shared_ptr<const LayoutDocument> doc = document(fileName);
     if (!doc) return nullptr;
     std::vector<std::string> chain{fileName};
     m_runner = runner;
+    m_scheduler = scheduler;
     Rc<UiLayout> root = buildDocument(*doc, chain);
     m_runner = nullptr;
+    m_scheduler = nullptr;
     return root;
+}
+
+void LayoutLoader::bindClock(Node& node) const {
+    if (m_runner) node.setActionRunner(m_runner);
+    if (m_scheduler) node.setScheduler(m_scheduler);
 }
 
 Rc<UiLayout> LayoutLoader::loadFromText(const std::string& json, const std::string& fileName) {
@@ -93,7 +100,7 @@ Rc<UiLayout> LayoutLoader::buildDocument(const LayoutDocument& doc, std::vector<
         BW_LOG_WARN("layout \"%s\": the root is a %s; it is built as a Panel", doc.fileName.c_str(),
                     LayoutElementDef::typeName(rootDef.type));
     Rc<UiLayout> root = UiLayout::create();
-    if (m_runner) root->setActionRunner(m_runner);
+    bindClock(*root);
     root->setFileName(doc.fileName);
     root->setContentSize(doc.designSize);
     applyCommon(*root, rootDef);
@@ -244,7 +251,7 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         break;
     }
 
-    if (m_runner) node->setActionRunner(m_runner);
+    bindClock(*node);
     // A layout embedded keeps its own design size unless the element gives one.
     applyCommon(*node, def);
     if (auto* w = dynamic_cast<UiWidget*>(node.get())) {
