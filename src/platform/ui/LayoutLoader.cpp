@@ -214,12 +214,10 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
     case T::PageView: {
         Rc<UiPageView> pv = UiPageView::create();
         if (def.hasSize) pv->setContentSize(def.size);
-        for (const auto& p : def.pages) {
-            Rc<Node> page = buildElement(p, owner, chain);
-            if (!page) continue;
-            if (!p.hasSize) page->setContentSize(pv->contentSize());
-            pv->addPage(page);
-        }
+        // The view's rules go before its pages', so pages see the view's final size.
+        owner.addRules(pv.get(), def.rules);
+        for (const auto& p : def.pages)
+            if (Rc<Node> page = buildElement(p, owner, chain)) pv->addPage(page);
         if (!def.children.empty())
             BW_LOG_WARN("layout \"%s\": page view \"%s\" has \"children\"; a page view holds \"pages\" only",
                         owner.fileName().c_str(), def.name.c_str());
@@ -261,7 +259,7 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (def.type != T::Button && def.type != T::PageView && (def.type != T::Layout || def.touchable))
             w->setTouchEnabled(def.touchable);
     }
-    owner.addRules(node.get(), def.rules);
+    if (def.type != T::PageView) owner.addRules(node.get(), def.rules);
 
     if (def.type != T::PageView) {
         for (const auto& c : def.children)

@@ -188,8 +188,6 @@ void UiWidget::setHighlighted(bool on) {
     onPressedChanged(on);
 }
 
-void UiWidget::setProgramName(const std::string& name) { Node::setProgramName(name); }
-
 void UiWidget::visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty) {
     if (!m_clip || !isVisible()) {
         Node::visit(renderer, parentTransform, parentDirty);

@@ -47,7 +47,6 @@ public:
     // has no picture to change.
     virtual bool showPicture(const std::string& name, bool isFile) { return false; }
 
-    void setProgramName(const std::string& name) override;
     void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true) override;
     void cleanup() override;
 
