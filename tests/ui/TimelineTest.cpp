@@ -145,6 +145,13 @@ TEST_F(TimelineUi, PausesWithItsNodeAndResumesWhereItWas) {
     timeline->resume();
     timelineFrames(2);
     EXPECT_EQ(timeline->currentFrame(), 7);
+
+    timeline->playAnimation("shengcheng", false);  // frames 0..5
+    timeline->pauseAt(8);
+    timeline->resume();  // outside that range: on to the end, once
+    timelineFrames(5);
+    EXPECT_EQ(timeline->currentFrame(), 10);
+    EXPECT_FALSE(timeline->isPlaying());
 }
 
 TEST_F(UiFixture, CommonActionTimeLineRunsOnTheGivenRunnerAndAOneShotRemovesItself) {

@@ -124,7 +124,14 @@ void Timeline::pauseAt(int frame) {
 }
 
 void Timeline::resume() {
-    if (m_playing || m_frame < m_start || m_frame > m_end) return;
+    if (m_playing) return;
+    if (m_frame < m_start || m_frame > m_end) {
+        // Paused outside the range last played: go on to the end of the timeline.
+        m_start = m_frame;
+        m_end = m_def->duration;
+        m_loop = false;
+        m_animation.clear();
+    }
     if (m_frame == m_end && !m_loop) return;  // a finished one-shot stays finished
     m_playing = true;
     ++m_generation;

@@ -45,7 +45,8 @@ public:
     // Shows the frame and stops there.
     void pauseAt(int frame);
     void pause() { m_playing = false; ++m_generation; }
-    // Goes on from the current frame within the range last played.
+    // Goes on from the current frame within the range last played (from a frame outside it, on
+    // to the last frame, once).
     void resume();
 
     // Runs each time the end of the played range is reached (every pass when looping).
