@@ -1,6 +1,14 @@
 # Project-wide compile flags: warnings, sanitizers, fuzzing instrumentation.
 add_library(bulwark_flags INTERFACE)
 target_compile_options(bulwark_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 reports impossible overlaps inside std::string concatenation at -O3 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bulwark_flags INTERFACE -Wno-restrict)
+endif()
+# rapidjson 1.1's iterator comparisons predate C++20's reversed operators; clang warns at every use.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(bulwark_flags INTERFACE -Wno-ambiguous-reversed-operator)
+endif()
 if(BULWARK_WERROR)
   target_compile_options(bulwark_flags INTERFACE -Werror)
 endif()

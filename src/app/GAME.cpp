@@ -1,7 +1,12 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
+#include "data/GAMESoundManage.h"
+#include "data/GAMESoundMapping.h"
+#include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
@@ -27,7 +32,12 @@ GAME::~GAME() { end(); }
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
+    GAMEResManage::createInstance();
+    GAMESoundMapping::createInstance();
+    GAMESoundManage::createInstance();
+    GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
+    GAMEAddition::createInstance();
     start();
 }
 
@@ -64,6 +74,11 @@ void GAME::end() {
 
 void GAME::GAMEEnd() {
     end();
+    GAMEAddition::deleteInstance();
     GAMESceneManager::deleteInstance();
+    GAMEDataManager::deleteInstance();
+    GAMESoundManage::deleteInstance();
+    GAMESoundMapping::deleteInstance();
+    GAMEResManage::deleteInstance();
     GAMESaveManage::deleteInstance();
 }
