@@ -1,6 +1,11 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEResManage.h"
+#include "data/GAMESaveManage.h"
+#include "data/GAMESoundManage.h"
+#include "data/GAMESoundMapping.h"
+#include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
 GAME* GAME::_instance = nullptr;
@@ -24,6 +29,10 @@ GAME::~GAME() { end(); }
 
 void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
+    GAMESaveManage::createInstance();
+    GAMEResManage::createInstance();
+    GAMESoundMapping::createInstance();
+    GAMESoundManage::createInstance();
     GAMESceneManager::createInstance();
     start();
 }
@@ -56,9 +65,14 @@ void GAME::end() {
         delete m_scheduler;
         m_scheduler = nullptr;
     }
+    GAMEFaceBook::deleteInstance();
 }
 
 void GAME::GAMEEnd() {
     end();
     GAMESceneManager::deleteInstance();
+    GAMESoundManage::deleteInstance();
+    GAMESoundMapping::deleteInstance();
+    GAMEResManage::deleteInstance();
+    GAMESaveManage::deleteInstance();
 }

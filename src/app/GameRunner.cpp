@@ -9,6 +9,9 @@
 
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
+#include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/NullAudioEngine.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 
@@ -35,6 +38,19 @@ int GameRunner::run(const GameRunOptions& options) {
         std::fprintf(stderr, "bulwark: %s\n", script.error().c_str());
         return 2;
     }
+
+    bw::Files files;
+    if (!options.dataDir.empty()) {
+        auto paths = files.searchPaths();
+        paths.insert(paths.begin(), options.dataDir);
+        files.setSearchPaths(paths);
+    }
+    if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
+    bw::Files::setCurrent(&files);
+
+    auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
+    if (options.headless) bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolver));
+    else bw::Audio::install(bw::AudioEngine::create(resolver));
 
     bw::Stage& stage = bw::Stage::instance();
     if (options.traceScenes) {
@@ -65,5 +81,6 @@ int GameRunner::run(const GameRunOptions& options) {
         }
     }
     stage.setSceneChangeObserver(nullptr);
+    bw::Files::setCurrent(nullptr);
     return exitCode;
 }

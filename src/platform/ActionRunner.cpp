@@ -9,14 +9,13 @@ namespace bw {
 
 ActionRunner::~ActionRunner() {
     // Targets are released without stopping: the runner is going away with the clock it belongs to.
+    m_index.clear();
     m_entries.clear();
 }
 
 ActionRunner::Entry* ActionRunner::find(Node* target) const {
-    for (const auto& e : m_entries) {
-        if (e->target.get() == target) return e.get();
-    }
-    return nullptr;
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 void ActionRunner::run(Node* target, const Rc<Action>& action, bool paused) {
@@ -27,6 +26,7 @@ void ActionRunner::run(Node* target, const Rc<Action>& action, bool paused) {
         e = m_entries.back().get();
         e->target = target;
         e->paused = paused;
+        m_index[target] = e;
     }
     e->actions.push_back(action);
     action->startWithTarget(target);
@@ -137,7 +137,10 @@ void ActionRunner::purge() {
     for (auto& e : m_entries) {
         e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
                          e->actions.end());
-        if (e->actions.empty()) dead.push_back(std::move(e));
+        if (e->actions.empty()) {
+            m_index.erase(e->target.get());
+            dead.push_back(std::move(e));
+        }
     }
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
                     m_entries.end());

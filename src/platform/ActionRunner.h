@@ -46,6 +46,7 @@ private:
     void purge();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
+    std::unordered_map<Node*, Entry*> m_index;
     int m_updating = 0;
     bool m_dirty = false;
 };

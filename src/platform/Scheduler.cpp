@@ -33,8 +33,9 @@ void Scheduler::unscheduleUpdate(const void* target) {
 }
 
 Scheduler::TimerEntry* Scheduler::findTimer(const void* target, const std::string& key) const {
-    for (const auto& t : m_timers) {
-        if (!t->removed && t->target == target && t->key == key) return t.get();
+    auto [begin, end] = m_timerIndex.equal_range(target);
+    for (auto it = begin; it != end; ++it) {
+        if (!it->second->removed && it->second->key == key) return it->second;
     }
     return nullptr;
 }
@@ -53,6 +54,7 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback fn
     entry->repeat = repeat;
     entry->delay = std::max(0.0f, delay);
     entry->started = entry->delay <= 0.0f;
+    m_timerIndex.emplace(target, entry.get());
     m_timers.push_back(std::move(entry));
     if (paused) pauseTarget(target);
     if (!m_updating) purgeRemoved();
@@ -69,6 +71,7 @@ void Scheduler::scheduleOnce(const void* target, const std::string& key, Callbac
     entry->delay = 0;
     entry->started = true;
     entry->once = true;
+    m_timerIndex.emplace(target, entry.get());
     m_timers.push_back(std::move(entry));
 }
 
@@ -85,9 +88,10 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll(const void* target) {
-    for (auto& t : m_timers) {
-        if (t->target == target && !t->removed) {
-            t->removed = true;
+    auto [begin, end] = m_timerIndex.equal_range(target);
+    for (auto it = begin; it != end; ++it) {
+        if (!it->second->removed) {
+            it->second->removed = true;
             m_needsPurge = true;
         }
     }
@@ -157,6 +161,10 @@ void Scheduler::purgeRemoved() {
     if (!m_needsPurge) return;
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& u) { return u->removed; }),
                     m_updates.end());
+    for (auto it = m_timerIndex.begin(); it != m_timerIndex.end();) {
+        if (it->second->removed) it = m_timerIndex.erase(it);
+        else ++it;
+    }
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->removed; }),
                    m_timers.end());
     m_needsPurge = false;

@@ -84,6 +84,7 @@ private:
 
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;      // sorted by (priority, order)
     std::vector<std::unique_ptr<TimerEntry>> m_timers;        // registration order
+    std::unordered_multimap<const void*, TimerEntry*> m_timerIndex;  // live timers by target
     std::unordered_map<const void*, int> m_paused;            // target -> 1 when paused
     float m_timeScale = 1.0f;
     uint64_t m_nextOrder = 0;

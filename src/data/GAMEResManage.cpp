@@ -1,0 +1,110 @@
+#include "data/GAMEResManage.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Plist.h"
+
+namespace {
+const bw::Variant kNull;
+}
+
+GAMEResManage* GAMEResManage::_instance = nullptr;
+
+GAMEResManage* GAMEResManage::createInstance() { return getInstance(); }
+
+GAMEResManage* GAMEResManage::getInstance() {
+    if (!_instance) _instance = new GAMEResManage();
+    return _instance;
+}
+
+void GAMEResManage::deleteInstance() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+const std::vector<GAMEResManage::LanguageRow>& GAMEResManage::languageTable() {
+    static const std::vector<LanguageRow> rows = {
+        {English, "xml/images.xml", "xml/text.xml", "xml/ui.xml", "xml/effect.xml"},
+        {Chinese, "xml/images_zh.xml", "xml/text_zh.xml", "xml/ui_zh.xml", "xml/effect_zh.xml"},
+        {Russian, "xml/images_ru.xml", "xml/text_ru.xml", "xml/ui_ru.xml", "xml/effect_ru.xml"},
+        {Spanish, "xml/images_es.xml", "xml/text_es.xml", "xml/ui_es.xml", "xml/effect_es.xml"},
+        {Portuguese, "xml/images_pt.xml", "xml/text_pt.xml", "xml/ui_pt.xml", "xml/effect_pt.xml"},
+        {German, "xml/images_de.xml", "xml/text_de.xml", "xml/ui_de.xml", "xml/effect_de.xml"},
+        {French, "xml/images_fr.xml", "xml/text_fr.xml", "xml/ui_fr.xml", "xml/effect_fr.xml"},
+        {Japanese, "xml/images_ja.xml", "xml/text_ja.xml", "xml/ui_ja.xml", "xml/effect_ja.xml"},
+        {Korean, "xml/images_ko.xml", "xml/text_ko.xml", "xml/ui_ko.xml", "xml/effect_ko.xml"},
+    };
+    return rows;
+}
+
+GAMEResManage::GAMEResManage() { setLanguage(English); }
+
+bw::VariantList GAMEResManage::readTable(const char* file) {
+    if (!bw::Files::current().exists(file)) return {};
+    auto value = bw::Plist::readFile(bw::Files::current(), file);
+    if (!value || value->type() != bw::Variant::Type::List) {
+        BW_LOG_WARN("resource table %s is not an array property list", file);
+        return {};
+    }
+    return value->asList();
+}
+
+void GAMEResManage::setLanguage(int language) {
+    m_language = language;
+    m_images.clear();
+    m_texts.clear();
+    m_uis.clear();
+    m_effects.clear();
+    for (const auto& row : languageTable()) {
+        if (row.language != language) continue;
+        m_images = readTable(row.images);
+        m_texts = readTable(row.texts);
+        m_uis = readTable(row.uis);
+        m_effects = readTable(row.effects);
+    }
+    const LanguageRow& fallback = languageTable().front();
+    if (m_images.empty()) m_images = readTable(fallback.images);
+    if (m_texts.empty()) m_texts = readTable(fallback.texts);
+    if (m_uis.empty()) m_uis = readTable(fallback.uis);
+    if (m_effects.empty()) m_effects = readTable(fallback.effects);
+}
+
+const bw::Variant& GAMEResManage::entry(const bw::VariantList& table, int id) const {
+    // A table shorter than its key list (a damaged file) answers null rather than reading past it.
+    if (id < 0 || static_cast<size_t>(id) >= table.size()) return kNull;
+    return table[static_cast<size_t>(id)];
+}
+
+std::string GAMEResManage::getResImgPath(GAME_RES_IMG_ID id) const { return entry(m_images, id).asString(); }
+const bw::Variant& GAMEResManage::getResText(GAME_RES_TXT_ID id) const { return entry(m_texts, id); }
+const bw::Variant& GAMEResManage::getResUi(GAME_RES_UI_ID id) const { return entry(m_uis, id); }
+const bw::Variant& GAMEResManage::getResEffect(GAME_RES_EFFECT_ID id) const { return entry(m_effects, id); }
+
+const bw::Variant& GAMEResManage::getResText(const std::string& key) const {
+    int id = GAMEResKeys::find(GAMEResKeys::Table::Text, key);
+    if (id < 0) {
+        BW_LOG_WARN("can not find text keyName = %s", key.c_str());
+        return kNull;
+    }
+    return entry(m_texts, id);
+}
+
+const bw::Variant& GAMEResManage::getResUi(const std::string& key) const {
+    int id = GAMEResKeys::find(GAMEResKeys::Table::Ui, key);
+    return id < 0 ? kNull : entry(m_uis, id);
+}
+
+const bw::Variant& GAMEResManage::getResEffect(const std::string& key) const {
+    int id = GAMEResKeys::find(GAMEResKeys::Table::Effect, key);
+    return id < 0 ? kNull : entry(m_effects, id);
+}
+
+size_t GAMEResManage::tableSize(GAMEResKeys::Table table) const {
+    switch (table) {
+    case GAMEResKeys::Table::Image: return m_images.size();
+    case GAMEResKeys::Table::Text: return m_texts.size();
+    case GAMEResKeys::Table::Ui: return m_uis.size();
+    case GAMEResKeys::Table::Effect: return m_effects.size();
+    }
+    return 0;
+}

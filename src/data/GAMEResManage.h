@@ -1,0 +1,60 @@
+// GAMEResManage: symbolic resource identifiers to concrete resources: image paths (and sprites
+// made from them), localised texts, UI layout and effect animation file names. The values live in
+// four per-language property-list tables with English as the fallback for any missing one. It
+// also registers the "selfFrozen" shader program that gives a slowed enemy its frozen look.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/GAMEResKeys.h"
+#include "data/GAME_RES_EFFECT_ID.h"
+#include "data/GAME_RES_IMG_ID.h"
+#include "data/GAME_RES_TXT_ID.h"
+#include "data/GAME_RES_UI_ID.h"
+#include "platform/Variant.h"
+
+class GAMEResManage {
+public:
+    // Platform language identifiers of the nine rows of the language table.
+    enum Language { English = 0, Chinese = 1, French = 2, German = 4, Spanish = 5, Russian = 7, Korean = 8,
+                    Japanese = 9, Portuguese = 11 };
+    static constexpr const char* kFrozenProgram = "selfFrozen";
+    static constexpr const char* kFrozenShaderFile = "shaders/self.fsh";
+
+    static GAMEResManage* createInstance();
+    static GAMEResManage* getInstance();
+    static void deleteInstance();
+
+    void setLanguage(int language);
+    int language() const { return m_language; }
+
+    std::string getResImgPath(GAME_RES_IMG_ID id) const;
+    const bw::Variant& getResText(GAME_RES_TXT_ID id) const;
+    const bw::Variant& getResUi(GAME_RES_UI_ID id) const;
+    const bw::Variant& getResEffect(GAME_RES_EFFECT_ID id) const;
+    const bw::Variant& getResText(const std::string& key) const;
+    const bw::Variant& getResUi(const std::string& key) const;
+    const bw::Variant& getResEffect(const std::string& key) const;
+
+    size_t tableSize(GAMEResKeys::Table table) const;
+
+    // The language table: the four files of each row, first row (English) being the fallback.
+    struct LanguageRow {
+        int language;
+        const char* images;
+        const char* texts;
+        const char* uis;
+        const char* effects;
+    };
+    static const std::vector<LanguageRow>& languageTable();
+
+private:
+    GAMEResManage();
+    static bw::VariantList readTable(const char* file);
+    const bw::Variant& entry(const bw::VariantList& table, int id) const;
+
+    int m_language = English;
+    bw::VariantList m_images, m_texts, m_uis, m_effects;
+    static GAMEResManage* _instance;
+};

@@ -1,0 +1,165 @@
+#include "data/GAMESaveManage.h"
+
+#include <cstdio>
+#include <openssl/evp.h>
+#include <unordered_set>
+
+#include "data/SaveDigestConfig.h"
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Plist.h"
+
+namespace {
+
+constexpr std::string_view kDigestSuffix = "_verify";
+
+} // namespace
+
+GAMESaveManage* GAMESaveManage::_GAMESaveManageInstance = nullptr;
+
+GAMESaveManage* GAMESaveManage::createInstance() {
+    if (!_GAMESaveManageInstance) _GAMESaveManageInstance = new GAMESaveManage();
+    return _GAMESaveManageInstance;
+}
+
+GAMESaveManage* GAMESaveManage::getInstance() { return createInstance(); }
+
+void GAMESaveManage::deleteInstance() {
+    delete _GAMESaveManageInstance;
+    _GAMESaveManageInstance = nullptr;
+}
+
+GAMESaveManage::GAMESaveManage() {
+    bw::Files& files = bw::Files::current();
+    if (auto text = files.readText(kKeyFile)) {
+        m_keys = parseKeyTable(*text);
+    } else {
+        BW_LOG_ERROR("GAMESaveManage: %s not found; no slot can be read or written", kKeyFile);
+    }
+    if (!m_keys.empty() && m_keys.size() < SAVE_ID_MIN_KEY_COUNT) {
+        BW_LOG_WARN("GAMESaveManage: %s names only %zu slots; slots from %zu on read their defaults", kKeyFile,
+                    m_keys.size(), m_keys.size());
+    }
+    std::string path = files.writablePath(kStoreFile);
+    if (path.empty()) {
+        BW_LOG_ERROR("GAMESaveManage: no writable folder; progress is kept in memory only");
+        path = ":memory:";
+    }
+    m_store = std::make_unique<bw::KeyValueStore>(path);
+}
+
+GAMESaveManage::~GAMESaveManage() = default;
+
+std::string GAMESaveManage::storePath() const { return m_store->path(); }
+
+std::vector<std::string> GAMESaveManage::parseKeyTable(std::string_view bytes) {
+    std::vector<std::string> keys;
+    auto root = bw::Plist::fromXml(bytes);
+    if (!root || root->type() != bw::Variant::Type::List) {
+        BW_LOG_ERROR("GAMESaveManage: the save key file is not a property list of strings");
+        return keys;
+    }
+    std::unordered_set<std::string> seen;
+    for (const auto& entry : root->asList()) {
+        std::string key = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+        if (key.empty()) {
+            BW_LOG_ERROR("GAMESaveManage: save key %zu is not a non-empty string; that slot is unused", keys.size());
+        } else if (!seen.insert(key).second) {
+            BW_LOG_ERROR("GAMESaveManage: save key %zu repeats \"%s\"; that slot is unused", keys.size(), key.c_str());
+            key.clear();
+        }
+        keys.push_back(std::move(key));
+    }
+    // A key equal to another key's digest key would overwrite that digest.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string& key = keys[i];
+        if (key.size() > kDigestSuffix.size() && key.ends_with(kDigestSuffix) &&
+            seen.count(key.substr(0, key.size() - kDigestSuffix.size()))) {
+            BW_LOG_ERROR("GAMESaveManage: save key %zu \"%s\" is another key's digest key; that slot is unused", i,
+                         key.c_str());
+            keys[i].clear();
+        }
+    }
+    return keys;
+}
+
+std::string GAMESaveManage::getKey(GAME_SAVE_ID id) const {
+    const auto index = static_cast<size_t>(static_cast<unsigned>(id));
+    return index < m_keys.size() ? m_keys[index] : std::string();
+}
+
+std::string GAMESaveManage::getSHA1Code(const std::string& message) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr) == 1;
+    for (std::string_view part : {SaveDigestConfig::constantA, SaveDigestConfig::saltB, std::string_view(message),
+                                  std::string_view(message), SaveDigestConfig::constantA}) {
+        ok = ok && EVP_DigestUpdate(ctx, part.data(), part.size()) == 1;
+    }
+    ok = ok && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok || length != 20) {
+        BW_LOG_ERROR("GAMESaveManage: SHA-1 is not available");
+        return {};
+    }
+    std::string hex;
+    hex.reserve(40);
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(digest[i]));
+        hex += pair;
+    }
+    return hex;
+}
+
+bool GAMESaveManage::setSaveValue(GAME_SAVE_ID id, const bw::Variant& value, bool verify) {
+    const std::string key = getKey(id);
+    if (key.empty()) {
+        BW_LOG_WARN("GAMESaveManage: slot %d has no key; nothing saved", static_cast<int>(id));
+        return false;
+    }
+    if (value.type() == bw::Variant::Type::List || value.type() == bw::Variant::Type::Map) {
+        BW_LOG_WARN("GAMESaveManage: slot %d takes a plain value, not a list or map; nothing saved",
+                    static_cast<int>(id));
+        return false;
+    }
+    const std::string text = value.asString();
+    if (!verify) return m_store->set(key, text);
+    // Value and digest commit together: a crash between two separate writes would leave a value
+    // whose digest no longer matches, and the player's progress would read back as the default.
+    return m_store->setMany({{key, text}, {key + std::string(kDigestSuffix), getSHA1Code(key + text)}});
+}
+
+GAMESaveManage::SlotReport GAMESaveManage::inspect(GAME_SAVE_ID id, bool verify) {
+    SlotReport report;
+    const std::string key = getKey(id);
+    if (key.empty()) return report;
+    report.text = m_store->get(key, "");
+    if (report.text.empty()) return report;
+    if (!verify) {
+        report.state = SlotState::Unverified;
+        return report;
+    }
+    const std::string expected = getSHA1Code(key + report.text);
+    const std::string stored = m_store->get(key + std::string(kDigestSuffix), "");
+    report.state = !expected.empty() && stored == expected ? SlotState::Verified : SlotState::Mismatch;
+    return report;
+}
+
+bw::Variant GAMESaveManage::getSaveValue(GAME_SAVE_ID id, const bw::Variant& fallback, bool verify) {
+    SlotReport report = inspect(id, verify);
+    if (report.state == SlotState::Empty || report.state == SlotState::Mismatch) return fallback;
+    return bw::Variant(std::move(report.text));
+}
+
+const char* GAMESaveManage::stateName(SlotState state) {
+    switch (state) {
+    case SlotState::Empty: return "empty";
+    case SlotState::Unverified: return "unverified";
+    case SlotState::Verified: return "verified";
+    case SlotState::Mismatch: return "mismatch";
+    }
+    return "?";
+}

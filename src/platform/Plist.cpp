@@ -1,0 +1,273 @@
+#include "platform/Plist.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <plist/plist.h>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace bw {
+namespace {
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+// Deepest <array>/<dict> nesting of the document, found with the same tokenising rules as the XML
+// reader (processing instructions, comments, CDATA and DOCTYPE skipped, a tag ends at its first
+// '>'), stopping early once past limit. libplist recurses per level, so depth must be bounded first.
+int nestingDepth(std::string_view text, int limit) {
+    auto startsWith = [&](size_t at, std::string_view what) { return text.compare(at, what.size(), what) == 0; };
+    auto skipPast = [&](size_t from, std::string_view end) {
+        size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    int depth = 0;
+    int deepest = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        i = text.find('<', i);
+        if (i == std::string_view::npos) break;
+        if (startsWith(i, "<?")) {
+            i = skipPast(i + 2, "?>");
+        } else if (startsWith(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (startsWith(i, "<!")) {
+            size_t close = text.find_first_of("[>", i + 2);
+            i = close == std::string_view::npos ? text.size()
+                : text[close] == '[' ? skipPast(close, "]>") : close + 1;
+        } else {
+            size_t close = text.find('>', i + 1);
+            if (close == std::string_view::npos) close = text.size();
+            std::string_view tag = text.substr(i + 1, close - i - 1);
+            const bool closing = !tag.empty() && tag.front() == '/';
+            if (closing) tag.remove_prefix(1);
+            const bool selfClosing = !tag.empty() && tag.back() == '/';
+            size_t nameEnd = tag.find_first_of(" \t\r\n/");
+            std::string_view name = tag.substr(0, nameEnd);
+            if (name == "array" || name == "dict" || name == "plist") {
+                if (closing) {
+                    if (depth > 0) --depth;
+                } else if (!selfClosing && ++depth > deepest) {
+                    deepest = depth;
+                    if (deepest > limit) return deepest;
+                }
+            }
+            i = close + 1;
+        }
+    }
+    return deepest;
+}
+
+std::string takeString(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+int clampInteger(int64_t v) {
+    if (v > INT_MAX || v < INT_MIN) {
+        BW_LOG_WARN("Plist: integer %lld does not fit; kept as %d", static_cast<long long>(v), v > 0 ? INT_MAX : INT_MIN);
+        return v > 0 ? INT_MAX : INT_MIN;
+    }
+    return static_cast<int>(v);
+}
+
+// Returns false when the node (or something below it) is not a value we keep.
+bool toVariant(plist_t node, int depth, Variant& out) {
+    if (depth > Plist::kMaxDepth) return false;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        out = Variant(b != 0);
+        return true;
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        // The API stores every integer as 64 unsigned bits; negatives come back two's-complement.
+        out = Variant(clampInteger(static_cast<int64_t>(u)));
+        return true;
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        out = Variant(d);
+        return true;
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        out = Variant(takeString(s));
+        return true;
+    }
+    case PLIST_ARRAY: {
+        VariantList list;
+        const uint32_t n = plist_array_get_size(node);
+        list.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            Variant item;
+            if (toVariant(plist_array_get_item(node, i), depth + 1, item)) list.push_back(std::move(item));
+        }
+        out = Variant(std::move(list));
+        return true;
+    }
+    case PLIST_DICT: {
+        VariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            std::string name = takeString(key);
+            Variant item;
+            if (toVariant(value, depth + 1, item)) map[name] = std::move(item);
+        }
+        std::free(it);
+        out = Variant(std::move(map));
+        return true;
+    }
+    case PLIST_DATE:
+        BW_LOG_WARN("Plist: skipped a <date> value (dates are not kept)");
+        return false;
+    case PLIST_DATA:
+        BW_LOG_WARN("Plist: skipped a <data> value (binary data is not kept)");
+        return false;
+    default:
+        BW_LOG_WARN("Plist: skipped a value of unsupported kind %d", static_cast<int>(plist_get_node_type(node)));
+        return false;
+    }
+}
+
+plist_t fromVariant(const Variant& value, int depth) {
+    if (depth > Plist::kMaxDepth) return nullptr;
+    switch (value.type()) {
+    case Variant::Type::Integer:
+        // Negative numbers travel as their two's-complement bits; the writer prints them signed.
+        return plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value.asInt())));
+    case Variant::Type::Float:
+    case Variant::Type::Double: return plist_new_real(value.asDouble());
+    case Variant::Type::Boolean: return plist_new_bool(value.asBool() ? 1 : 0);
+    case Variant::Type::String: return plist_new_string(value.asString().c_str());
+    case Variant::Type::List: {
+        plist_t array = plist_new_array();
+        for (const auto& item : value.asList()) {
+            if (item.isNull()) {
+                BW_LOG_WARN("Plist: skipped an empty value in a list");
+                continue;
+            }
+            plist_t child = fromVariant(item, depth + 1);
+            if (!child) {
+                plist_free(array);
+                return nullptr;
+            }
+            plist_array_append_item(array, child);
+        }
+        return array;
+    }
+    case Variant::Type::Map: {
+        plist_t dict = plist_new_dict();
+        for (const auto& [key, item] : value.asMap()) {
+            if (item.isNull()) {
+                BW_LOG_WARN("Plist: skipped the empty value of key %s", key.c_str());
+                continue;
+            }
+            plist_t child = fromVariant(item, depth + 1);
+            if (!child) {
+                plist_free(dict);
+                return nullptr;
+            }
+            plist_dict_set_item(dict, key.c_str(), child);
+        }
+        return dict;
+    }
+    case Variant::Type::None: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<Variant> Plist::fromXml(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
+        BW_LOG_WARN("Plist: %s input", bytes.empty() ? "empty" : "oversized");
+        return std::nullopt;
+    }
+    // XML has no NUL character in any form; the library asserts on strings holding one.
+    if (bytes.find('\0') != std::string_view::npos) {
+        BW_LOG_WARN("Plist: refused a property list holding a NUL byte");
+        return std::nullopt;
+    }
+    if (nestingDepth(bytes, kMaxDepth) > kMaxDepth) {
+        BW_LOG_WARN("Plist: refused a property list nested deeper than %d levels", kMaxDepth);
+        return std::nullopt;
+    }
+    // A private, terminated copy: the parser must never read past the caller's bytes.
+    const std::string text(bytes);
+    plist_t root = nullptr;
+    plist_from_xml(text.c_str(), static_cast<uint32_t>(text.size()), &root);
+    PlistPtr owner(root);
+    if (!root) {
+        BW_LOG_WARN("Plist: malformed property list (%zu bytes)", bytes.size());
+        return std::nullopt;
+    }
+    Variant out;
+    if (!toVariant(root, 0, out)) {
+        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Variant> Plist::readFile(const Files& files, const std::string& name) {
+    auto text = files.readText(name);
+    if (!text) {
+        BW_LOG_WARN("Plist: cannot read %s", name.c_str());
+        return std::nullopt;
+    }
+    auto value = fromXml(*text);
+    if (!value) BW_LOG_WARN("Plist: %s is not a readable property list", name.c_str());
+    return value;
+}
+
+std::optional<std::string> Plist::toXml(const Variant& value) {
+    PlistPtr root(fromVariant(value, 0));
+    if (!root) {
+        BW_LOG_WARN("Plist: cannot write a value that is empty or nested deeper than %d levels", kMaxDepth);
+        return std::nullopt;
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
+    if (!xml) {
+        BW_LOG_WARN("Plist: the writer produced nothing");
+        return std::nullopt;
+    }
+    std::string out(xml, length);
+    plist_to_xml_free(xml);
+    return out;
+}
+
+bool Plist::writeFile(const Files& files, const std::string& name, const Variant& value) {
+    auto xml = toXml(value);
+    if (!xml) {
+        BW_LOG_WARN("Plist: %s not written", name.c_str());
+        return false;
+    }
+    return files.writeAtomic(name, *xml);
+}
+
+} // namespace bw

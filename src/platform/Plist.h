@@ -1,0 +1,33 @@
+// Plist: XML property lists to and from Variant, on libplist's C API. <integer> becomes Integer,
+// <real> Double, <true/>/<false/> Boolean, <string> String, <array> List, <dict> Map; dates and
+// data are skipped with a log line. Float and Double both write as <real>. Malformed or too deeply
+// nested input logs one line and yields nothing. Does not read binary property lists.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Variant.h"
+
+namespace bw {
+
+class Files;
+
+class Plist {
+public:
+    // Deeper documents are refused: the parser underneath recurses once per level.
+    static constexpr int kMaxDepth = 128;
+
+    static std::optional<Variant> fromXml(std::string_view bytes);
+    // name is looked up through files (search paths, or an absolute path).
+    static std::optional<Variant> readFile(const Files& files, const std::string& name);
+
+    // The XML text of value; nothing when the root is None or the value is nested too deeply.
+    // None values inside lists and maps are left out with a log line.
+    static std::optional<std::string> toXml(const Variant& value);
+    // Written atomically; name is relative to the writable folder, or absolute.
+    static bool writeFile(const Files& files, const std::string& name, const Variant& value);
+};
+
+} // namespace bw

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/GAMESaveManage.h"
+#include "host/DesktopHost.h"
+#include "host/GAMEFaceBook.h"
+#include "platform/Stage.h"
+#include "support/RecordingHost.h"
+#include "support/ScratchSaves.h"
+
+using namespace bw;
+using bw::test::RecordingHost;
+
+TEST(HostBridge, SignaturesDecideWhatFits) {
+    struct Case { const char* sig; std::vector<HostValue> args; bool fits; char ret; };
+    const Case cases[] = {
+        {"()V", {}, true, 'V'},
+        {"()Z", {}, true, 'Z'},
+        {"(Ljava/lang/String;I)V", {std::string("lb1"), 5}, true, 'V'},
+        {"(Ljava/lang/String;I)V", {5, std::string("lb1")}, false, 'V'},
+        {"(IIII)V", {1, 2, 3, 4}, true, 'V'},
+        {"(IIII)V", {1, 2, 3}, false, 'V'},
+        {"(Ljava/lang/Object;)V", {std::string("x")}, false, 0},
+        {"(I", {1}, false, 0},
+        {"", {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HostBridge::argumentsFit(c.sig, c.args), c.fits) << c.sig;
+        EXPECT_EQ(HostBridge::returnType(c.sig), c.ret) << c.sig;
+    }
+}
+
+TEST(HostBridge, MissingMethodsDoNothingAndBooleanQueriesAnswerFalse) {
+    RecordingHost host;
+    host.answer(HostBridge::kActivityClass, "isNativeADLoaded", "()Z", true);
+    EXPECT_TRUE(host.callBool(HostBridge::kActivityClass, "isNativeADLoaded", "()Z"));
+    EXPECT_FALSE(host.callBool(HostBridge::kActivityClass, "isCanShowVideoAd", "()Z"));
+    EXPECT_FALSE(host.callVoid(HostBridge::kActivityClass, "isNativeADLoaded", "()V"));  // other signature
+    EXPECT_EQ(host.calls().size(), 3u);
+    EXPECT_FALSE(HostBridge::current().callBool(HostBridge::kActivityClass, "isNativeADLoaded", "()Z"));
+}
+
+TEST(DesktopHost, AnalyticsGoToALocalLogAndBoardsKeepTheBestScore) {
+    test::ScratchSaves saves;
+    DesktopHost host;
+    const std::string cls = HostBridge::kActivityClass;
+    EXPECT_TRUE(host.callVoid(cls, "startLevel", "(Ljava/lang/String;)V", {std::string("level3-2")}));
+    EXPECT_TRUE(host.callVoid(cls, "trackEvent", "(Ljava/lang/String;)V", {std::string("buyItem2_gold\nforged")}));
+    std::ifstream log(saves.files().writablePath(DesktopHost::kAnalyticsFile));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find(" startLevel level3-2\n"), std::string::npos);
+    EXPECT_NE(text.str().find(" trackEvent buyItem2_gold forged\n"), std::string::npos);  // one event, one line
+
+    const std::string commit = "(Ljava/lang/String;I)V";
+    host.callVoid(cls, "comitLeaderBoardScoreById", commit, {std::string("level1"), 1200});
+    host.callVoid(cls, "comitLeaderBoardScoreById", commit, {std::string("stars"), 3});
+    host.callVoid(cls, "comitLeaderBoardScoreById", commit, {std::string("level1"), 800});
+    host.callVoid(cls, "comitLeaderBoardScoreById", commit, {std::string("level1"), 1500});
+    auto boards = host.leaderboards();
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].id, "level1");
+    EXPECT_EQ(boards[0].best, 1500);
+    EXPECT_EQ(boards[1].best, 3);
+
+    std::string shown = "-";
+    host.setLeaderboardPresenter([&](const std::string& id) { shown = id; });
+    host.callVoid(cls, "showLeaderBoardById", "(Ljava/lang/String;)V", {std::string("level1")});
+    EXPECT_EQ(shown, "level1");
+
+    EXPECT_FALSE(host.callVoid(cls, "showGameAd0", "()V"));
+    EXPECT_FALSE(host.callBool(cls, "isCanShowVideoAd", "()Z"));
+    EXPECT_FALSE(host.hasClass(HostBridge::kFacebookClass));
+
+    Stage::instance().shutdown();
+    EXPECT_TRUE(host.callVoid(cls, "exit", "()V"));
+    EXPECT_TRUE(Stage::instance().quitRequested());
+    Stage::instance().shutdown();
+}
+
+namespace {
+struct FacebookFixture : ::testing::Test {
+    test::ScratchSaves saves;
+    RecordingHost host;
+    void SetUp() override {
+        host.answer(HostBridge::kFacebookClass, "logIn", "()V");
+        host.answer(HostBridge::kFacebookClass, "isLoggedIn", "()Z", true);
+        HostBridge::setCurrent(&host);
+    }
+    void TearDown() override {
+        GAMEFaceBook::deleteInstance();
+        HostBridge::setCurrent(nullptr);
+    }
+};
+} // namespace
+
+TEST_F(FacebookFixture, CallBackSeesThePreviousLoginDayAndFailuresStoreNothing) {
+    auto* fb = GAMEFaceBook::getInstance();
+    EXPECT_TRUE(GAMEFaceBook::isAvailable());
+    EXPECT_TRUE(fb->isLoggedIn());
+
+    std::vector<bool> seenToday;
+    fb->login([&](int, const std::string&) { seenToday.push_back(fb->hasLoggedInToday()); });
+    EXPECT_EQ(host.callsOf("logIn").size(), 1u);
+
+    fb->loginNativeCallBack(3, "cancelled");
+    EXPECT_FALSE(fb->hasLoggedInToday());
+    fb->loginNativeCallBack(0, "ok");
+    EXPECT_TRUE(fb->hasLoggedInToday());
+    fb->loginNativeCallBack(0, "ok again");
+    EXPECT_EQ(seenToday, (std::vector<bool>{false, false, true}));
+
+    GAMEFaceBook::deleteInstance();
+    auto* fresh = GAMEFaceBook::getInstance();  // no call-back stored: a report only logs and stores
+    fresh->loginNativeCallBack(0, "ok");
+    EXPECT_TRUE(fresh->hasLoggedInToday());
+}
+
+TEST(GAMEFaceBookWithoutHelper, IsUnavailableAndAnswersNotLoggedIn) {
+    test::ScratchSaves saves;
+    EXPECT_FALSE(GAMEFaceBook::isAvailable());
+    EXPECT_FALSE(GAMEFaceBook::getInstance()->isLoggedIn());
+    GAMEFaceBook::deleteInstance();
+}

@@ -1,0 +1,146 @@
+// bulwark-tool save: inspects and edits the save store as the game sees it. "dump" lists every used
+// slot with its stored text, how its digest checks out and the value the game reads; "set" writes a
+// slot exactly as the game would, digest included. Reads always go through the digest check.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ToolCommand.h"
+#include "data/GAMESaveManage.h"
+#include "data/GAMESaveSlot.h"
+#include "platform/Files.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: bulwark-tool save dump [--save-dir DIR] [--data-dir DIR]...\n"
+    "       bulwark-tool save set SLOT VALUE [--save-dir DIR] [--data-dir DIR]...\n"
+    "\n"
+    "dump prints one line per used slot: number, name, stored text ('-' when empty), one of\n"
+    "verified, mismatch, unverified or empty, and the value the game reads.\n"
+    "set writes slot SLOT (a number) as the game would, with its digest when the slot is verified.\n"
+    "--save-dir is the folder holding the save store (default: the game's writable folder);\n"
+    "--data-dir replaces the data search paths used to find xml/save.xml.\n";
+
+// Stored text as one space-free field: bytes that would split or hide it are written as \xHH.
+std::string field(const std::string& text) {
+    if (text.empty()) return "-";
+    if (text == "-") return "\\x2d";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c == 0x7f || c == '\\') {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string gameValue(GAMESaveManage& save, const GAMESaveSlot& slot) {
+    const bw::Variant v = save.getSaveValue(slot.id, slot.defaultValue, slot.verify);
+    if (slot.kind == GAMESaveSlot::Kind::Boolean) return v.asBool() ? "true" : "false";
+    return std::to_string(v.asInt());
+}
+
+void printSlot(GAMESaveManage& save, const GAMESaveSlot& slot) {
+    const auto report = save.inspect(slot.id, slot.verify);
+    std::printf("%d %s %s %s %s\n", static_cast<int>(slot.id), slot.name.c_str(), field(report.text).c_str(),
+                GAMESaveManage::stateName(report.state), gameValue(save, slot).c_str());
+}
+
+// A plain decimal number: an optional '-' and digits, nothing else.
+bool parseInt(const std::string& text, long long min, long long max, long long& out) {
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == first || text.size() - first > 10) return false;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+int usageError(const char* message) {
+    std::fprintf(stderr, "bulwark-tool save: %s\n\n%s", message, kUsage);
+    return 2;
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::string saveDir;
+    std::vector<std::string> dataDirs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--save-dir" || arg == "--data-dir") {
+            if (i + 1 >= argc) return usageError((arg + " needs a folder").c_str());
+            (arg == "--save-dir" ? saveDir : dataDirs.emplace_back()) = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return usageError(("unknown option " + arg).c_str());
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty()) return usageError("missing action (dump or set)");
+    const std::string action = positional[0];
+    if (action == "dump" && positional.size() != 1) return usageError("dump takes no further arguments");
+    if (action == "set" && positional.size() != 3) return usageError("set needs SLOT and VALUE");
+    if (action != "dump" && action != "set") return usageError(("unknown action " + action).c_str());
+
+    const GAMESaveSlot* slot = nullptr;
+    bw::Variant value;
+    if (action == "set") {
+        long long number = 0;
+        if (!parseInt(positional[1], 0, INT_MAX, number) || !(slot = GAMESaveSlot::find(static_cast<int>(number))))
+            return usageError(("slot " + positional[1] + " is not a slot the game uses").c_str());
+        const std::string& text = positional[2];
+        if (slot->kind == GAMESaveSlot::Kind::Boolean) {
+            if (text == "true" || text == "1") value = true;
+            else if (text == "false" || text == "0") value = false;
+            else return usageError((slot->name + " holds true or false").c_str());
+        } else {
+            long long v = 0;
+            if (!parseInt(text, INT_MIN, INT_MAX, v)) return usageError((slot->name + " holds a whole number").c_str());
+            value = static_cast<int>(v);
+        }
+    }
+
+    bw::Files files;
+    if (!saveDir.empty()) files.setWritableDir(saveDir);
+    if (!dataDirs.empty()) files.setSearchPaths(dataDirs);
+    if (files.writableDir().empty()) {
+        std::fprintf(stderr, "bulwark-tool save: cannot use the save folder\n");
+        return 2;
+    }
+    bw::Files::setCurrent(&files);
+    GAMESaveManage& save = *GAMESaveManage::createInstance();
+    int status = 0;
+    if (save.keyCount() == 0) {
+        std::fprintf(stderr, "bulwark-tool save: no save keys (%s) found\n", GAMESaveManage::kKeyFile);
+        status = 2;
+    } else if (action == "dump") {
+        for (const auto& s : GAMESaveSlot::usedSlots()) printSlot(save, s);
+    } else if (save.setSaveValue(slot->id, value, slot->verify)) {
+        printSlot(save, *slot);
+    } else {
+        std::fprintf(stderr, "bulwark-tool save: %s was not saved\n", slot->name.c_str());
+        status = 2;
+    }
+    GAMESaveManage::deleteInstance();
+    bw::Files::setCurrent(nullptr);
+    return status;
+}
+
+const bw::tool::ToolCommand::Registrar registrar{"save", "dump or set the save store's slots", run};
+
+} // namespace
