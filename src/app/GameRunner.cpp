@@ -1,19 +1,90 @@
 #include "app/GameRunner.h"
 
+#include <SDL.h>
 #include <cxxabi.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <typeinfo>
 
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
+#include "host/DesktopHost.h"
+#include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
-#include "platform/NullAudioEngine.h"
+#include "platform/GLES2Renderer.h"
+#include "platform/GameWindow.h"
+#include "platform/GraphicsContext.h"
+#include "platform/InputTranslator.h"
 #include "platform/Log.h"
+#include "platform/NullAudioEngine.h"
+#include "platform/NullRenderer.h"
+#include "platform/Screenshot.h"
 #include "platform/Stage.h"
+
+namespace {
+
+// Window, renderer and input of one run. Headless runs have no window and draw through the null
+// renderer, so node sizes and counters behave the same.
+struct Presentation {
+    std::unique_ptr<bw::GameWindow> window;
+    std::unique_ptr<bw::GraphicsContext> graphics;
+    bw::InputTranslator input;
+
+    bool open(bool headless) {
+        auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
+        std::unique_ptr<bw::Renderer> renderer;
+        if (!headless) {
+            window = std::make_unique<bw::GameWindow>();
+            bw::GameWindow::Options o;
+            o.title = "Bulwark";
+            if (!window->open(o)) return false;
+            auto gl = std::make_unique<bw::GLES2Renderer>();
+            if (!gl->ok()) return false;
+            renderer = std::move(gl);
+        } else {
+            renderer = std::make_unique<bw::NullRenderer>();
+        }
+        graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolver);
+        graphics->install();
+        return true;
+    }
+
+    bw::DesignView view() const {
+        if (window) return window->designView();
+        return bw::DesignView::forWindow(1120, 720);
+    }
+
+    // Horizontal shift that keeps a scene built for another width centred after a resize.
+    float sceneOffset(bw::Stage& stage) const {
+        bw::Scene* scene = stage.runningScene();
+        if (!scene) return 0;
+        return (stage.visibleSize().width - scene->builtForSize().width) / 2;
+    }
+
+    void draw(bw::Stage& stage) {
+        bw::Renderer& r = graphics->renderer();
+        r.beginFrame(view());
+        bw::Affine shift;
+        shift.tx = sceneOffset(stage);
+        if (bw::Node* root = stage.drawRoot()) root->visit(r, shift);
+        r.endFrame();
+    }
+};
+
+std::string screenshotName() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return std::string("screenshot-") + stamp + ".png";
+}
+
+} // namespace
 
 std::string GameRunner::rootLayerClassName(bw::Scene* scene) {
     if (!scene || scene->children().empty()) return "none";
@@ -48,11 +119,25 @@ int GameRunner::run(const GameRunOptions& options) {
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 
+    Presentation screen;
+    if (!screen.open(options.headless)) {
+        std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
+        bw::Files::setCurrent(nullptr);
+        return 1;
+    }
     auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
     if (options.headless) bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolver));
     else bw::Audio::install(bw::AudioEngine::create(resolver));
 
+    bw::DesktopHost host;
+    host.setLeaderboardPresenter([&host](const std::string& id) { bw::LeaderboardOverlay::show(host.leaderboards(), id); });
+    bw::HostBridge::setCurrent(&host);
+
     bw::Stage& stage = bw::Stage::instance();
+    {
+        bw::DesignView v = screen.view();
+        stage.setWindowSize(v.pixelWidth, v.pixelHeight);
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
@@ -60,27 +145,85 @@ int GameRunner::run(const GameRunOptions& options) {
         });
     }
 
+    auto takeScreenshot = [&](const std::string& path) {
+        if (!screen.graphics->renderer().hasGpu()) return false;
+        return bw::Screenshot::savePng(screen.graphics->renderer(), path);
+    };
+
     int exitCode = 0;
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
 
+        bw::WindowCallbacks callbacks;
+        callbacks.background = [&] { app.applicationDidEnterBackground(); };
+        callbacks.foreground = [&] { app.applicationWillEnterForeground(); };
+        callbacks.quit = [&] { stage.requestQuit(); };
+        callbacks.resized = [&](int w, int h) { stage.setWindowSize(w, h); };
+
+        const bool fixedSteps = options.headless || options.frames >= 0;
+        Uint64 last = SDL_GetPerformanceCounter();
+        std::vector<bw::InputEvent> events;
+        std::string pendingShot;
+
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            if (screen.window) {
+                screen.window->pollEvents(&screen.input, callbacks);
+                events.clear();
+                screen.input.takeInto(events);
+                float dx = screen.sceneOffset(stage);
+                for (auto& e : events) {
+                    if (e.kind == bw::InputEvent::Kind::Key) {
+                        if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) pendingShot = files.writablePath(screenshotName());
+                        else stage.postKey(e.key.key, e.key.pressed);
+                    } else {
+                        for (auto& t : e.touch.touches) t.location.x -= dx;
+                        stage.postTouches(e.touch.phase, e.touch.touches);
+                    }
+                }
+            }
             if (haveScript) {
-                auto status = script.step(stage, nullptr);
+                auto status = script.step(stage, [&](const std::string& path) {
+                    pendingShot = path;
+                    return screen.graphics->renderer().hasGpu();
+                });
                 if (status == InputScript::Status::Error) {
                     std::fprintf(stderr, "bulwark: %s\n", script.error().c_str());
                     exitCode = 1;
                     break;
                 }
                 if (status == InputScript::Status::Quit) break;
-                if (status == InputScript::Status::Finished && options.frames < 0) break;
+                if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) break;
             }
-            stage.frame(GameApplication::kFrameInterval);
+
+            float dt = GameApplication::kFrameInterval;
+            if (!fixedSteps) {
+                Uint64 now = SDL_GetPerformanceCounter();
+                dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+                last = now;
+                if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
+            }
+            screen.graphics->pump();
+            stage.frame(dt);
+            if (stage.isFrameLoopRunning()) screen.draw(stage);
+
+            if (!options.screenshotPath.empty() && frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
+                std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
+                exitCode = 1;
+            }
+            if (!pendingShot.empty()) {
+                if (takeScreenshot(pendingShot)) BW_LOG_INFO("screenshot saved to %s", pendingShot.c_str());
+                pendingShot.clear();
+            }
+            if (screen.window) screen.window->swap();
             if (stage.quitRequested()) break;
         }
     }
     stage.setSceneChangeObserver(nullptr);
+    bw::HostBridge::setCurrent(nullptr);
+    bw::Audio::shutdown();
+    screen.graphics.reset();
+    screen.window.reset();
     bw::Files::setCurrent(nullptr);
     return exitCode;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +25,14 @@ Files* g_current = nullptr;
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
+}
+
+// Folders given on the command line are pinned to the folder the game started in.
+std::string absoluteFolder(std::string dir) {
+    if (dir.empty() || dir.front() == '/') return withSlash(std::move(dir));
+    std::error_code ec;
+    auto full = std::filesystem::absolute(dir, ec);
+    return withSlash(ec ? std::move(dir) : full.lexically_normal().string());
 }
 
 bool isRegularFile(const std::string& path) {
@@ -113,7 +122,7 @@ void Files::setCurrent(Files* files) { g_current = files; }
 void Files::setSearchPaths(std::vector<std::string> paths) {
     m_searchPaths.clear();
     for (auto& p : paths) {
-        if (!p.empty()) m_searchPaths.push_back(withSlash(std::move(p)));
+        if (!p.empty()) m_searchPaths.push_back(absoluteFolder(std::move(p)));
     }
 }
 
@@ -164,7 +173,7 @@ std::optional<std::vector<uint8_t>> Files::readBytes(const std::string& name) co
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-void Files::setWritableDir(std::string dir) { m_writableDir = withSlash(std::move(dir)); }
+void Files::setWritableDir(std::string dir) { m_writableDir = absoluteFolder(std::move(dir)); }
 
 std::string Files::writableDir() const {
     if (m_writableDir.empty()) {
@@ -192,8 +201,8 @@ bool Files::writeAtomic(const std::string& name, std::string_view bytes) const {
     const std::string target = resolveForWrite(name);
     if (target.empty()) return false;
     const size_t slash = target.rfind('/');
-    const std::string dir = target.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = target.substr(slash + 1);
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty() || !makeDirs(dir)) {
         BW_LOG_ERROR("Files: cannot write %s: no folder", target.c_str());
         return false;

@@ -31,44 +31,53 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) { open(
 KeyValueStore::~KeyValueStore() { close(); }
 
 bool KeyValueStore::open() {
-    if (openOnce()) return true;
-    if (!pathExists(m_path)) return false;
+    const OpenResult first = openOnce();
+    if (first == OpenResult::Open) return true;
+    // Only a damaged file is moved aside: one that is merely locked or on a full disk is kept.
+    if (first != OpenResult::Damaged || !pathExists(m_path)) {
+        BW_LOG_ERROR("KeyValueStore: cannot use %s; nothing will be saved", m_path.c_str());
+        return false;
+    }
     moveAside();
-    if (openOnce()) return true;
+    if (openOnce() == OpenResult::Open) return true;
     BW_LOG_ERROR("KeyValueStore: cannot start a new store at %s; nothing will be saved", m_path.c_str());
     return false;
 }
 
-bool KeyValueStore::openOnce() {
+KeyValueStore::OpenResult KeyValueStore::openOnce() {
     close();
+    auto fail = [this](int rc) {
+        close();
+        const bool unreadable = (rc & 0xff) == SQLITE_CANTOPEN && pathExists(m_path);
+        return isCorruption(rc) || unreadable ? OpenResult::Damaged : OpenResult::Failed;
+    };
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         BW_LOG_WARN("KeyValueStore: cannot open %s: %s", m_path.c_str(), m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
-        close();
-        return false;
+        return fail(rc);
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
-        !exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")) {
-        close();
-        return false;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
+        if ((rc = exec(sql)) != SQLITE_OK) return fail(rc);
     }
     // A damaged page elsewhere in the file would only show up on some later read.
     sqlite3_stmt* check = nullptr;
-    bool healthy = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                   sqlite3_step(check) == SQLITE_ROW &&
-                   std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool healthy = false;
+    if (rc == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        healthy = verdict && std::strcmp(verdict, "ok") == 0;
+        if (!healthy) rc = SQLITE_CORRUPT;
+    }
     sqlite3_finalize(check);
     if (!healthy) {
-        BW_LOG_WARN("KeyValueStore: integrity check of %s failed", m_path.c_str());
-        close();
-        return false;
+        BW_LOG_WARN("KeyValueStore: integrity check of %s failed: %s", m_path.c_str(), sqlite3_errstr(rc));
+        return fail(rc);
     }
-    if (!prepareAll()) {
-        close();
-        return false;
-    }
-    return true;
+    if (!prepareAll()) return fail(sqlite3_errcode(m_db));
+    return OpenResult::Open;
 }
 
 bool KeyValueStore::prepareAll() {
@@ -113,21 +122,20 @@ void KeyValueStore::moveAside() {
                  aside.c_str());
 }
 
-bool KeyValueStore::exec(const char* sql) {
+int KeyValueStore::exec(const char* sql) {
     char* error = nullptr;
     int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         BW_LOG_WARN("KeyValueStore: \"%s\" failed on %s: %s", sql, m_path.c_str(), error ? error : sqlite3_errstr(rc));
-        sqlite3_free(error);
-        return false;
     }
-    return true;
+    sqlite3_free(error);
+    return rc;
 }
 
 bool KeyValueStore::recoverIfCorrupt(int rc) {
     if (!isCorruption(rc)) return false;
     moveAside();
-    return openOnce();
+    return openOnce() == OpenResult::Open;
 }
 
 KeyValueStore::Lookup KeyValueStore::lookup(const std::string& key, std::string* value) {

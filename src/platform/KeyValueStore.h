@@ -36,16 +36,17 @@ public:
 
 private:
     enum class Lookup { Found, Missing, Failed };
+    enum class OpenResult { Open, Damaged, Failed };
 
     bool open();
-    bool openOnce();
+    OpenResult openOnce();
     void close();
     void moveAside();
     bool prepareAll();
     Lookup lookup(const std::string& key, std::string* value);
     bool writePairs(const Pairs& pairs, bool mayRetry);
     bool removeOnce(const std::string& key);
-    bool exec(const char* sql);
+    int exec(const char* sql);  // the SQLite result code
     // After a failed call: a database found corrupt is moved aside and restarted.
     bool recoverIfCorrupt(int rc);
 

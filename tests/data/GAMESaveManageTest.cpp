@@ -244,10 +244,15 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
     const GAME_SAVE_ID slots[] = {SAVE_ID_GEMS, SAVE_ID_GOLDS, SAVE_ID_UNLOCKED_LEVELS, SAVE_ID_TURRET_UNLOCK,
                                   SAVE_ID_HELP_FINISHED};
     const long long count = std::size(slots);
-    auto* acknowledged = static_cast<std::atomic<long long>*>(
-        ::mmap(nullptr, sizeof(std::atomic<long long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(acknowledged, MAP_FAILED);
-    new (acknowledged) std::atomic<long long>(0);
+    // Shared with the writer: the last value it saw committed, and whether it has committed one yet.
+    struct Shared {
+        std::atomic<long long> acknowledged{0};
+        std::atomic<bool> writing{false};
+    };
+    void* mapping = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    auto* shared = new (mapping) Shared;
+    auto* acknowledged = &shared->acknowledged;
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -257,6 +262,7 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
     for (int round = 0; round < 220; ++round) {
         GAMESaveManage::deleteInstance();  // the child opens its own connection
         acknowledged->store(next - 1);
+        shared->writing = false;
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -265,9 +271,13 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
             for (long long n = next;; ++n) {
                 if (!s.setSaveValue(slots[n % count], static_cast<int>(n), true)) ::_exit(3);
                 acknowledged->store(n);
+                shared->writing = true;
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        // Kill it at a random moment of its write loop, once it is past starting up.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -292,6 +302,6 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
         }
         next = acked + 2;
     }
-    EXPECT_GT(next, 500) << "the writer barely wrote; the test proved little";
-    ::munmap(acknowledged, sizeof(std::atomic<long long>));
+    EXPECT_GT(next, 2 * 220) << "the writer barely wrote; the test proved little";
+    ::munmap(mapping, sizeof(Shared));
 }

@@ -124,3 +124,39 @@ TEST(GAMEFaceBookWithoutHelper, IsUnavailableAndAnswersNotLoggedIn) {
     EXPECT_FALSE(GAMEFaceBook::getInstance()->isLoggedIn());
     GAMEFaceBook::deleteInstance();
 }
+
+#include "host/LeaderboardOverlay.h"
+#include "platform/KeyboardListener.h"
+#include "platform/TouchOneByOneListener.h"
+
+TEST(LeaderboardOverlay, SwallowsInputBelowItAndClosesOnBack) {
+    auto& stage = Stage::instance();
+    stage.shutdown();
+    stage.runWithScene(Scene::create());
+    int screenTouches = 0, screenKeys = 0;
+    auto screenTouch = TouchOneByOneListener::create();
+    screenTouch->onBegan = [&](Touch&, Event&) { ++screenTouches; return true; };
+    stage.eventDispatcher().addListener(screenTouch, stage.runningScene());
+    auto screenKey = KeyboardListener::create();
+    screenKey->onKeyReleased = [&](KeyCode, Event&) { ++screenKeys; };
+    stage.eventDispatcher().addListener(screenKey, stage.runningScene());
+
+    auto overlay = LeaderboardOverlay::show({{"level1", 900}, {"stars", 12}}, "");
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->parent(), stage.runningScene());
+    stage.postTouches(TouchPhase::Began, {{0, {10, 10}}});
+    stage.postTouches(TouchPhase::Ended, {{0, {10, 10}}});
+    stage.frame(1 / 60.f);
+    stage.frame(1 / 60.f);
+    EXPECT_EQ(screenTouches, 0);
+    EXPECT_EQ(overlay->parent(), nullptr);  // a click closes it
+
+    overlay = LeaderboardOverlay::show({}, "level2");
+    stage.postKey(KeyCode::Back, true);
+    stage.postKey(KeyCode::Back, false);
+    stage.frame(1 / 60.f);
+    stage.frame(1 / 60.f);
+    EXPECT_EQ(screenKeys, 0);
+    EXPECT_EQ(overlay->parent(), nullptr);
+    stage.shutdown();
+}

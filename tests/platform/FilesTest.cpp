@@ -203,3 +203,17 @@ TEST(Files, OnlyHttpLinksReachTheOpenerAndThenVerbatim) {
     files.setUrlOpener(dir.file("no-such-opener"));
     EXPECT_FALSE(files.openUrl("http://example.org/"));
 }
+
+TEST(Files, RelativeFoldersArePinnedToTheStartingFolder) {
+    ScratchDir dir;
+    dir.write("data/xml/save.xml", "keys");
+    const auto started = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Files files;
+    files.setWritableDir("saves");
+    files.setSearchPaths({"data/../data"});
+    std::filesystem::current_path(started);
+    EXPECT_EQ(files.writableDir(), dir.path() + "/saves/");
+    EXPECT_EQ(files.searchPaths(), std::vector<std::string>{dir.path() + "/data/"});
+    EXPECT_EQ(files.readText("xml/save.xml").value_or(""), "keys");
+}

@@ -1,0 +1,32 @@
+// LeaderboardOverlay: the desktop host's leaderboards, drawn over the running scene: a dim cover
+// and a panel listing each board's best score (or one board's). A click anywhere or the back key
+// closes it; while it is shown no touch or key reaches the screen below.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/DesktopHost.h"
+#include "platform/EventListener.h"
+#include "platform/Node.h"
+
+namespace bw {
+
+class LeaderboardOverlay : public Node {
+public:
+    static constexpr const char* kFontFile = "fonts/my_ttf.ttf";
+
+    // Adds the overlay to the running scene above everything; null when no scene runs.
+    static Rc<LeaderboardOverlay> show(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only);
+    LeaderboardOverlay(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only);
+
+    void close();
+    void entered() override;
+    void exited() override;
+
+private:
+    void build(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only);
+    Rc<EventListener> m_touches, m_keys;
+};
+
+} // namespace bw
