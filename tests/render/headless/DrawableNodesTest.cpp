@@ -1,6 +1,7 @@
 // Drawable nodes on the null renderer: geometry, batching, particles' determinism, tile
 // layers, bitmap fonts and the purge of unused resources.
 #include "platform/BitmapLabel.h"
+#include "platform/actions/Animate.h"
 #include "platform/NullRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/ProgressIndicator.h"
@@ -97,6 +98,25 @@ TEST_F(DrawableNodes, SpriteQuadFollowsAnchorScaleRotationAndFlip) {
     s->setOpacity(0);
     draw(s.get());
     EXPECT_TRUE(recorder->quads.empty());
+}
+
+TEST_F(DrawableNodes, FrameAnimationSwapsSheetFramesAndRestoresTheFirst) {
+    ASSERT_TRUE(gfx->frames().addSheet("images/sheet.plist"));
+    Rc<Sprite> s = Sprite::createWithFrameName("plain.png");
+    Animation anim;
+    anim.frames = {Rc<RefCounted>(gfx->frames().find("trimmed.png").get()),
+                   Rc<RefCounted>(gfx->frames().find("turned.png").get())};
+    anim.restoreOriginalFrame = true;
+    Rc<Animate> animate = Animate::create(anim);
+    animate->startWithTarget(s.get());
+    animate->update(0.1f);
+    EXPECT_EQ(s->spriteFrame(), gfx->frames().find("trimmed.png"));
+    EXPECT_EQ(s->textureRect(), Rect(0, 0, 8, 8));
+    EXPECT_EQ(s->contentSize(), Size(16, 16)); // the untrimmed size
+    animate->update(0.9f);
+    EXPECT_TRUE(s->textureRotated());
+    animate->stop();
+    EXPECT_EQ(s->spriteFrame(), gfx->frames().find("plain.png"));
 }
 
 TEST_F(DrawableNodes, EmptyAndFailedSpritesDrawNothing) {
