@@ -1,6 +1,10 @@
 # Project-wide compile flags: warnings, sanitizers, fuzzing instrumentation.
 add_library(bulwark_flags INTERFACE)
 target_compile_options(bulwark_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 reports impossible overlaps inside std::string concatenation at -O3 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bulwark_flags INTERFACE -Wno-restrict)
+endif()
 if(BULWARK_WERROR)
   target_compile_options(bulwark_flags INTERFACE -Werror)
 endif()

@@ -4,6 +4,7 @@
 #include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerPopup.h"
 #include "screens/GAMELayerStart.h"
 
 GAMESceneManager* GAMESceneManager::_instance = nullptr;
@@ -46,11 +47,36 @@ void GAMESceneManager::startScene() { show(GAMELayerStart::create().get(), Show:
 
 void GAMESceneManager::endScene() {}
 
-void GAMESceneManager::gotoMenuScene() { screenNotBuilt("GAMELayerMainMenu"); }
-void GAMESceneManager::gotoSelectScene() { screenNotBuilt("GAMELayerSelect"); }
-void GAMESceneManager::gotoShopScene() { screenNotBuilt("GAMELayerShop"); }
-void GAMESceneManager::gotoPlayScene() { screenNotBuilt("GAMELayerPlay"); }
-void GAMESceneManager::gotoLoadingScene() { screenNotBuilt("GAMELayerLoading"); }
-void GAMESceneManager::gotoChooseTurretScene() { screenNotBuilt("GAMELayerChooseTurret"); }
-void GAMESceneManager::gotoChooseItemScene() { screenNotBuilt("GAMELayerChooseItem"); }
-void GAMESceneManager::gotoResultScene(bool) { screenNotBuilt("GAMELayerPlayResult"); }
+// Every change of screen empties the popup stack first, so no popup outlives its screen.
+void GAMESceneManager::gotoMenuScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerMainMenu");
+}
+void GAMESceneManager::gotoSelectScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerSelect");
+}
+void GAMESceneManager::gotoShopScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerShop");
+}
+void GAMESceneManager::gotoPlayScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerPlay");
+}
+void GAMESceneManager::gotoLoadingScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerLoading");
+}
+void GAMESceneManager::gotoChooseTurretScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerChooseTurret");
+}
+void GAMESceneManager::gotoChooseItemScene() {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerChooseItem");
+}
+void GAMESceneManager::gotoResultScene(bool) {
+    GAMELayerPopup::clearAllLayerPopup();
+    screenNotBuilt("GAMELayerPlayResult");
+}

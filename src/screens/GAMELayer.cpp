@@ -18,3 +18,10 @@ bool GAMELayer::init() { return true; }
 void GAMELayer::close() { removeFromParent(true); }
 
 void GAMELayer::keyProcess(bw::KeyCode, bw::Event& event) { event.stopPropagation(); }
+
+void GAMELayer::attachRootNode(const bw::Rc<bw::Node>& root) {
+    if (!root) return;
+    if (m_rootNode) m_rootNode->removeFromParent(true);
+    m_rootNode = root.get();
+    addChild(root);
+}

@@ -18,6 +18,11 @@ public:
     virtual void keyProcess(bw::KeyCode key, bw::Event& event);
 
     bw::Size m_visibleSize;
+protected:
+    // Keeps a built layout as m_rootNode and adds it as a child.
+    virtual void attachRootNode(const bw::Rc<bw::Node>& root);
+
+public:
     bw::Vec2 m_visibleOrigin;
     bw::Node* m_rootNode = nullptr;
 };

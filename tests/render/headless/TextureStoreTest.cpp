@@ -92,8 +92,12 @@ TEST_F(TextureStoreTest, TwentyAsyncRequestsGiveTwentyCallBacksOnTheFrameThread)
             ++perName[n];
             if (!t) ++nulls;
             if (std::this_thread::get_id() != frameThread) ++offThread;
-            if (t && n == "t0.png") EXPECT_EQ(t, preloaded);
-            if (t && n == "t7.png") EXPECT_EQ(t->pixelWidth(), 15);
+            if (t && n == "t0.png") {
+                EXPECT_EQ(t, preloaded);
+            }
+            if (t && n == "t7.png") {
+                EXPECT_EQ(t->pixelWidth(), 15);
+            }
         });
     }
     EXPECT_EQ(callbacks, 0) << "call-backs must wait for pump()";

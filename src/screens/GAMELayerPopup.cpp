@@ -1,0 +1,185 @@
+#include "screens/GAMELayerPopup.h"
+
+#include <algorithm>
+
+#include "app/GAMEUtility.h"
+#include "platform/Actions.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+#include "platform/TouchOneByOneListener.h"
+
+std::vector<bw::Rc<GAMELayerPopup>> GAMELayerPopup::_layerPopupStack;
+
+GAMELayerPopup::GAMELayerPopup() {
+    auto dim = bw::ColorLayer::create({0, 0, 0, kDimOpacity}, m_visibleSize);
+    dim->setPosition(m_visibleOrigin);
+    addChild(dim, 0);
+    m_bgLayer = dim.get();
+    auto touches = bw::TouchOneByOneListener::create();
+    touches->setSwallowTouches(true);
+    touches->onBegan = [this](bw::Touch& t, bw::Event& e) { return onTouchBeganBg(t, e); };
+    touches->onMoved = [this](bw::Touch& t, bw::Event& e) { onTouchMovedBg(t, e); };
+    touches->onEnded = [this](bw::Touch& t, bw::Event& e) { onTouchEndedBg(t, e); };
+    bw::Stage::instance().eventDispatcher().addListener(touches, m_bgLayer);
+}
+
+bool GAMELayerPopup::onTouchBeganBg(bw::Touch&, bw::Event&) { return true; }
+void GAMELayerPopup::onTouchMovedBg(bw::Touch&, bw::Event&) {}
+void GAMELayerPopup::onTouchEndedBg(bw::Touch&, bw::Event&) {}
+
+void GAMELayerPopup::attachRootNode(const bw::Rc<bw::Node>& root) {
+    GAMELayer::attachRootNode(root);
+    if (bw::Node* bg = panel()) m_bgOriginPos = bg->position();
+}
+
+bw::Node* GAMELayerPopup::panel() const { return GAMEUtility::seekNodeByName(m_rootNode, "bg"); }
+
+void GAMELayerPopup::runCommonShowLayer(CallBack cb) {
+    bw::Node* bg = panel();
+    if (!bg) {
+        setVisible(true);
+        if (cb) runAction(bw::CallFunc::create(cb));
+        return;
+    }
+    bg->stopAllActions();
+    auto& dispatcher = bw::Stage::instance().eventDispatcher();
+    dispatcher.setEnabled(false);
+    const float H = m_visibleSize.height;
+    const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
+    const float h = bg->contentSize().height;
+    bg->setPosition(m_bgOriginPos.x, m_bgOriginPos.y + (H - worldY + h * 0.5f));
+    bg->runAction(bw::Sequence::create(
+        {bw::EaseElasticOut::create(bw::MoveTo::create(kShowSeconds, m_bgOriginPos), kShowElasticPeriod),
+         bw::CallFunc::create([cb] {
+             bw::Stage::instance().eventDispatcher().setEnabled(true);
+             if (cb) cb();
+         })}));
+}
+
+void GAMELayerPopup::runCommonHideLayer(CallBack cb) {
+    bw::Node* bg = panel();
+    if (!bg) {
+        setVisible(false);
+        if (cb) runAction(bw::CallFunc::create(cb));
+        return;
+    }
+    bg->stopAllActions();
+    bw::Stage::instance().eventDispatcher().setEnabled(false);
+    bg->setPosition(m_bgOriginPos);
+    const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
+    const float h = bg->contentSize().height;
+    bg->runAction(bw::Sequence::create(
+        {bw::MoveTo::create(kHideSeconds, {m_bgOriginPos.x, m_bgOriginPos.y - (worldY + h * 0.5f)}),
+         bw::CallFunc::create([cb] {
+             bw::Stage::instance().eventDispatcher().setEnabled(true);
+             if (cb) cb();
+         })}));
+}
+
+bool GAMELayerPopup::isInStack() const {
+    return std::any_of(_layerPopupStack.begin(), _layerPopupStack.end(), [this](const auto& p) { return p.get() == this; });
+}
+
+GAMELayerPopup* GAMELayerPopup::topLayerPopup() {
+    return _layerPopupStack.empty() ? nullptr : _layerPopupStack.back().get();
+}
+
+int GAMELayerPopup::topZOrderOfRunningScene() {
+    int largest = 0;
+    if (bw::Scene* scene = bw::Stage::instance().runningScene())
+        for (const auto& c : scene->children()) largest = std::max(largest, c->localZOrder());
+    return largest + 1;
+}
+
+void GAMELayerPopup::close() {
+    if (isInStack()) {
+        popLayerPopup();
+        return;
+    }
+    bw::Rc<GAMELayerPopup> self(this);
+    runCommonHideLayer([self] {
+        if (self->m_closeCallBack) self->m_closeCallBack();
+        self->GAMELayer::close();
+    });
+}
+
+void GAMELayerPopup::keyProcess(bw::KeyCode key, bw::Event& event) {
+    if (key == bw::KeyCode::Back) close();
+    event.stopPropagation();
+}
+
+void GAMELayerPopup::pushLayerPopup(GAMELayerPopup* popup) {
+    if (!popup) return;
+    bw::Rc<GAMELayerPopup> incoming(popup);
+    if (_layerPopupStack.empty()) {
+        _layerPopupStack.push_back(incoming);
+        if (bw::Scene* scene = bw::Stage::instance().runningScene()) scene->addChild(incoming, topZOrderOfRunningScene());
+        return;
+    }
+    bw::Rc<GAMELayerPopup> old = _layerPopupStack.back();
+    _layerPopupStack.push_back(incoming);
+    old->runCommonHideLayer([old, incoming] {
+        if (bw::Node* parent = old->parent()) {
+            parent->addChild(incoming, old->localZOrder());
+            old->removeFromParent(false);  // stays in the stack with its actions and listeners
+        }
+    });
+}
+
+void GAMELayerPopup::replaceLayerPopup(GAMELayerPopup* popup) {
+    if (!popup) return;
+    bw::Rc<GAMELayerPopup> incoming(popup);
+    if (_layerPopupStack.empty()) {
+        pushLayerPopup(popup);
+        return;
+    }
+    bw::Rc<GAMELayerPopup> old = _layerPopupStack.back();
+    _layerPopupStack.pop_back();
+    _layerPopupStack.push_back(incoming);
+    old->runCommonHideLayer([old, incoming] {
+        if (bw::Node* parent = old->parent()) {
+            parent->addChild(incoming, old->localZOrder());
+            old->removeFromParent(true);
+        }
+    });
+}
+
+void GAMELayerPopup::popLayerPopup() {
+    if (_layerPopupStack.empty()) return;
+    if (_layerPopupStack.back().get() != this) {
+        BW_LOG_WARN("current popup layer is not the top layer!");
+        return;
+    }
+    bw::Rc<GAMELayerPopup> self(this);
+    const size_t before = _layerPopupStack.size();
+    _layerPopupStack.pop_back();
+    if (before >= 2) {
+        runCommonHideLayer([self] {
+            if (self->m_closeCallBack) self->m_closeCallBack();
+            if (bw::Node* parent = self->parent()) {
+                if (!_layerPopupStack.empty()) {
+                    bw::Rc<GAMELayerPopup> below = _layerPopupStack.back();
+                    parent->addChild(below, self->localZOrder());
+                    below->runCommonShowLayer({});
+                }
+            }
+            self->removeFromParent(true);
+        });
+        return;
+    }
+    close();
+}
+
+void GAMELayerPopup::addLayerPopup(GAMELayerPopup* popup) {
+    if (popup) _layerPopupStack.push_back(bw::Rc<GAMELayerPopup>(popup));
+}
+
+void GAMELayerPopup::showTopLayerPopup() {
+    if (_layerPopupStack.empty()) return;
+    if (bw::Scene* scene = bw::Stage::instance().runningScene()) {
+        bw::Rc<GAMELayerPopup> top = _layerPopupStack.back();
+        if (!top->parent()) scene->addChild(top, topZOrderOfRunningScene());
+    }
+}
+
+void GAMELayerPopup::clearAllLayerPopup() { _layerPopupStack.clear(); }
