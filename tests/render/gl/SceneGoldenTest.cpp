@@ -115,5 +115,35 @@ TEST(SceneLabels, TextIsRasterisedOnlyWhenItChanges) {
     EXPECT_EQ(label->renderCount(), 2);
 }
 
+TEST(SceneLabels, ALargerWindowGetsASharperPictureOfTheSameSize) {
+    if (!*BULWARK_TEST_FONT) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    auto assets = test::scratchDir();
+    test::writeSceneAssets(assets);
+    test::OffscreenGL gl(128, 64, assets);
+    ASSERT_TRUE(gl.ok());
+    Rc<TextLabel> label = TextLabel::create("Wave 3", "fonts/test.ttf", 12);
+    label->setPosition({32, 16});
+    const Size designSize = label->contentSize();
+    // Design height 32 in a 64-pixel window: two pixels per unit.
+    const DesignView doubled = DesignView::forWindow(128, 64, 32);
+    auto inkColumns = [&] {
+        auto frame = gl.readFrame();
+        int columns = 0;
+        for (int x = 0; x < 128; ++x) {
+            bool ink = false;
+            for (int y = 0; y < 64 && !ink; ++y) ink = frame[(size_t(y) * 128 + x) * 4] > 128;
+            columns += ink;
+        }
+        return columns;
+    };
+    gl.graphics().drawFrame(label.get(), gl.view());
+    const int inkAtOne = inkColumns();
+    for (int i = 0; i < 3; ++i) gl.graphics().drawFrame(label.get(), doubled);
+    EXPECT_EQ(label->renderCount(), 2) << "one extra picture for the new scale, not one per frame";
+    EXPECT_EQ(label->contentSize(), designSize);
+    const int inkAtTwo = inkColumns();
+    EXPECT_NEAR(double(inkAtTwo) / inkAtOne, 2.0, 0.25);
+}
+
 } // namespace
 } // namespace bw
