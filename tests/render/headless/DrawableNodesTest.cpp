@@ -191,6 +191,16 @@ TEST_F(DrawableNodes, ParticleFilesWithBadValuesFallBack) {
     EXPECT_FLOAT_EQ(p->config().speed, 100);
     EXPECT_TRUE(log.contains("maxParticles -5 clamped to 1"));
     EXPECT_FALSE(ParticleSystem::createWithFile("particles/junk.plist"));
+
+    // Particles born without a lifespan at a huge rate must not hang the emitter.
+    ParticleEmitterConfig stillborn;
+    ASSERT_TRUE(stillborn.parse("<plist><dict><key>particleLifespan</key><real>0</real>"
+                                "<key>emissionRate</key><string>1e39</string></dict></plist>",
+                                "stillborn"));
+    EXPECT_LE(stillborn.emissionRate, 1e6f);
+    Rc<ParticleSystem> none = ParticleSystem::create(stillborn, nullptr);
+    for (int i = 0; i < 10; ++i) none->advance(1.0f / 60);
+    EXPECT_EQ(none->particleCount(), 0u);
     EXPECT_FALSE(ParticleSystem::createWithFile("particles/absent.plist"));
     EXPECT_TRUE(log.contains("cannot find \"particles/absent.plist\""));
 }
