@@ -1,10 +1,12 @@
 #include "app/GAME.h"
 
 #include "app/GAMESceneManager.h"
+#include "data/GAMEDataManager.h"
 #include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
+#include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 
@@ -33,7 +35,9 @@ void GAME::GAMEStart() {
     GAMEResManage::createInstance();
     GAMESoundMapping::createInstance();
     GAMESoundManage::createInstance();
+    GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
+    GAMEAddition::createInstance();
     start();
 }
 
@@ -70,7 +74,9 @@ void GAME::end() {
 
 void GAME::GAMEEnd() {
     end();
+    GAMEAddition::deleteInstance();
     GAMESceneManager::deleteInstance();
+    GAMEDataManager::deleteInstance();
     GAMESoundManage::deleteInstance();
     GAMESoundMapping::deleteInstance();
     GAMEResManage::deleteInstance();

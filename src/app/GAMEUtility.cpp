@@ -7,6 +7,8 @@
 
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Timeline.h"
 
 bw::Node* GAMEUtility::seekNodeByName(bw::Node* root, const std::string& name) {
     if (!root) return nullptr;
@@ -83,4 +85,23 @@ bw::Vec3 GAMEUtility::Vec3FromString(const std::string& text) {
     return {static_cast<float>(std::strtod(pieces[0].c_str(), nullptr)),
             static_cast<float>(std::strtod(pieces[1].c_str(), nullptr)),
             static_cast<float>(std::strtod(pieces[2].c_str(), nullptr))};
+}
+
+bw::Rc<bw::Node> GAMEUtility::runCommonActionTimeLine(const std::string& file, bool loop, bw::ActionRunner* runner) {
+    // The runner is handed to the loader so every node of the effect, embedded layouts included,
+    // runs its actions on it from the start.
+    bw::Rc<bw::UiLayout> node = bw::LayoutLoader::shared().load(file, runner);
+    if (!node) return nullptr;
+    bw::Timeline* timeline = node->runTimeline();
+    if (!timeline) {
+        BW_LOG_WARN("layout \"%s\" has no timeline to run", file.c_str());
+        return node;
+    }
+    timeline->play(0, loop);
+    if (!loop) {
+        // The runner keeps the node alive while its timeline runs, so the pointer is good here.
+        bw::Node* raw = node.get();
+        timeline->setLastFrameCallback([raw] { raw->removeFromParent(true); });
+    }
+    return node;
 }

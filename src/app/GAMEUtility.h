@@ -1,14 +1,17 @@
 // GAMEUtility: small stateless helpers every subsystem shares: finding a named element below a
 // node, wall-clock seconds, the seeded random generator, bit flags in an int, a calendar-day
-// difference for once-a-day features, and "{x,y,z}" text parsing.
+// difference for once-a-day features, "{x,y,z}" text parsing, and playing a layout's timeline
+// as a one-shot or looping effect.
 #pragma once
 
 #include <ctime>
 #include <string>
 
 #include "platform/Geometry.h"
+#include "platform/RefCounted.h"
 
 namespace bw {
+class ActionRunner;
 class Node;
 }
 
@@ -26,4 +29,9 @@ public:
     static int compereToToday(int t);
     static int compereToDay(int t, std::time_t now);
     static bw::Vec3 Vec3FromString(const std::string& text);
+    // Loads the layout `file`, gives it `runner` (when not null) as its action runner, and plays
+    // its timeline from frame 0 (looping if asked). A one-shot removes its node, with clean-up, at
+    // the last frame. Returns the node, not attached; null when the file does not load.
+    static bw::Rc<bw::Node> runCommonActionTimeLine(const std::string& file, bool loop,
+                                                    bw::ActionRunner* runner = nullptr);
 };

@@ -12,6 +12,7 @@
 #include "app/GameApplication.h"
 #include "app/InputScript.h"
 #include "host/DesktopHost.h"
+#include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -137,6 +138,7 @@ int GameRunner::run(const GameRunOptions& options) {
     {
         bw::DesignView v = screen.view();
         stage.setWindowSize(v.pixelWidth, v.pixelHeight);
+        GAMEAddition::setViewScale(v.scale, v.scale);
     }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
@@ -159,7 +161,11 @@ int GameRunner::run(const GameRunOptions& options) {
         callbacks.background = [&] { app.applicationDidEnterBackground(); };
         callbacks.foreground = [&] { app.applicationWillEnterForeground(); };
         callbacks.quit = [&] { stage.requestQuit(); };
-        callbacks.resized = [&](int w, int h) { stage.setWindowSize(w, h); };
+        callbacks.resized = [&](int w, int h) {
+            stage.setWindowSize(w, h);
+            bw::DesignView v = bw::DesignView::forWindow(w, h);
+            GAMEAddition::setViewScale(v.scale, v.scale);
+        };
 
         const bool fixedSteps = options.headless || options.frames >= 0;
         Uint64 last = SDL_GetPerformanceCounter();

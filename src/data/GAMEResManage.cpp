@@ -1,6 +1,7 @@
 #include "data/GAMEResManage.h"
 
 #include "platform/Files.h"
+#include "platform/GraphicsContext.h"
 #include "platform/Log.h"
 #include "platform/Plist.h"
 
@@ -37,7 +38,80 @@ const std::vector<GAMEResManage::LanguageRow>& GAMEResManage::languageTable() {
     return rows;
 }
 
-GAMEResManage::GAMEResManage() { setLanguage(English); }
+GAMEResManage::GAMEResManage() {
+    setLanguage(English);
+    registerFrozenProgram();
+}
+
+bool GAMEResManage::registerFrozenProgram() const {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    if (!g) return false;
+    auto source = bw::Files::current().readText(kFrozenShaderFile);
+    if (!source) {
+        BW_LOG_WARN("frozen shader %s not found", kFrozenShaderFile);
+        return false;
+    }
+    return g->renderer().addProgram(kFrozenProgram, *source) != nullptr;
+}
+
+bw::TexturePtr GAMEResManage::getResTexture(GAME_RES_IMG_ID id) const {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    std::string path = getResImgPath(id);
+    if (!g || path.empty()) return nullptr;
+    return g->texture(path);
+}
+
+namespace {
+bool hasFile(const std::string& name) { return !name.empty() && bw::GraphicsContext::current() && bw::Files::current().exists(name); }
+} // namespace
+
+bw::Rc<bw::Sprite> GAMEResManage::getSprite(GAME_RES_IMG_ID id) const {
+    std::string path = getResImgPath(id);
+    if (!hasFile(path)) {
+        BW_LOG_WARN("can not create sprite! resID = %d", static_cast<int>(id));
+        return bw::Sprite::create();
+    }
+    return bw::Sprite::createWithFile(path);
+}
+
+bw::Rc<bw::Sprite> GAMEResManage::getSpriteByKey(const std::string& key) const {
+    int id = GAMEResKeys::find(GAMEResKeys::Table::Image, key);
+    if (id < 0) {
+        BW_LOG_WARN("can not find image keyName = %s", key.c_str());
+        return bw::Sprite::create();
+    }
+    return getSprite(static_cast<GAME_RES_IMG_ID>(id));
+}
+
+bw::Rc<bw::Sprite> GAMEResManage::getSprite(const std::string& fileName) const {
+    if (!hasFile(fileName)) {
+        BW_LOG_WARN("can not create sprite! fileName = %s", fileName.c_str());
+        return bw::Sprite::create();
+    }
+    return bw::Sprite::createWithFile(fileName);
+}
+
+bw::SpriteFramePtr GAMEResManage::getSpriteFrameByName(const std::string& frameName) const {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    return g ? g->frames().find(frameName) : nullptr;
+}
+
+bw::Rc<bw::Sprite> GAMEResManage::getSpriteBySpriteFrameName(const std::string& frameName) const {
+    bw::SpriteFramePtr frame = getSpriteFrameByName(frameName);
+    if (!frame) {
+        BW_LOG_WARN("can not create sprite! frameName = %s", frameName.c_str());
+        return bw::Sprite::create();
+    }
+    return bw::Sprite::createWithFrame(frame);
+}
+
+bw::Rc<bw::Sprite> GAMEResManage::getSprite(const bw::TexturePtr& texture) const {
+    if (!texture) {
+        BW_LOG_WARN("can not create sprite! Texture2D = %d", 0);
+        return bw::Sprite::create();
+    }
+    return bw::Sprite::createWithTexture(texture);
+}
 
 bw::VariantList GAMEResManage::readTable(const char* file) {
     if (!bw::Files::current().exists(file)) return {};

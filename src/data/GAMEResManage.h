@@ -12,6 +12,7 @@
 #include "data/GAME_RES_IMG_ID.h"
 #include "data/GAME_RES_TXT_ID.h"
 #include "data/GAME_RES_UI_ID.h"
+#include "platform/Sprite.h"
 #include "platform/Variant.h"
 
 class GAMEResManage {
@@ -36,6 +37,19 @@ public:
     const bw::Variant& getResText(const std::string& key) const;
     const bw::Variant& getResUi(const std::string& key) const;
     const bw::Variant& getResEffect(const std::string& key) const;
+
+    // Sprites always come back (an empty one with a log line when the picture is missing).
+    bw::TexturePtr getResTexture(GAME_RES_IMG_ID id) const;
+    bw::Rc<bw::Sprite> getSprite(GAME_RES_IMG_ID id) const;
+    bw::Rc<bw::Sprite> getSpriteByKey(const std::string& key) const;
+    bw::Rc<bw::Sprite> getSprite(const std::string& fileName) const;
+    bw::Rc<bw::Sprite> getSpriteBySpriteFrameName(const std::string& frameName) const;
+    bw::SpriteFramePtr getSpriteFrameByName(const std::string& frameName) const;
+    bw::Rc<bw::Sprite> getSprite(const bw::TexturePtr& texture) const;
+
+    // Builds "selfFrozen" from "shaders/self.fsh" in the current graphics context; false when it
+    // cannot (no context, no file, or the source does not build). Done at creation too.
+    bool registerFrozenProgram() const;
 
     size_t tableSize(GAMEResKeys::Table table) const;
 

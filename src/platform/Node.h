@@ -105,7 +105,8 @@ public:
 
     // --- drawing ---
     // Draws this node and its children (children with negative z first, then the node, then the rest).
-    void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true);
+    // Virtual so containers can wrap their children (clipping panels push a clip rectangle).
+    virtual void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true);
     virtual void draw(Renderer& renderer, const Affine& worldTransform) {}
 
     // --- time: scheduler and actions ---

@@ -11,7 +11,7 @@ Stage& Stage::instance() {
     return *stage;
 }
 
-Stage::Stage() {
+Stage::Stage() : m_frameThread(std::this_thread::get_id()) {
     m_dispatcher.setSceneRootProvider([this] { return drawRoot(); });
 }
 
@@ -139,7 +139,10 @@ void Stage::deliverInputNow() {
     }
 }
 
+bool Stage::isFrameThread() const { return std::this_thread::get_id() == m_frameThread; }
+
 void Stage::frame(float dt) {
+    m_frameThread = std::this_thread::get_id();
     if (!m_loopRunning) return;
     ++m_frames;
     m_scheduler.runQueuedFunctions();

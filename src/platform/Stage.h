@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // --- frame ---
     void frame(float dt);
+    // True on the thread that runs frames (the thread that made the stage, until a frame runs).
+    bool isFrameThread() const;
     uint64_t frameCount() const { return m_frames; }
     void stopFrameLoop() { m_loopRunning = false; }
     void startFrameLoop() { m_loopRunning = true; }
@@ -111,6 +114,7 @@ private:
     Size m_windowSize{kDesignWidth, kDesignHeight};
     Size m_visibleSize{kDesignWidth, kDesignHeight};
     uint64_t m_frames = 0;
+    std::thread::id m_frameThread;
     bool m_loopRunning = true;
     bool m_paused = false;
     bool m_quitRequested = false;

@@ -81,3 +81,28 @@ TEST(GAMEResKeys, KeyListsHaveTheFixedSizesAndPositions) {
     EXPECT_EQ(GAMEResKeys::find(T::Image, "t018_png"), 46);
     EXPECT_EQ(GAMEResKeys::find(T::Effect, "xiu_li_csb"), 32);
 }
+
+#include "platform/GraphicsContext.h"
+#include "platform/NullRenderer.h"
+
+TEST_F(ResFixture, SpriteGettersAlwaysReturnASpriteAndSayWhatWasMissing) {
+    GraphicsContext graphics(std::make_unique<NullRenderer>(), [this](const std::string& n) { return saves.files().fullPath(n); });
+    graphics.install();
+    res();  // created (and its shader looked for) before the log is captured
+    std::vector<std::string> lines;
+    Log::setSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    auto a = res().getSpriteByKey("t018_png");   // the table names en-img-46, which is not there
+    auto b = res().getSpriteByKey("t099_png");
+    auto c = res().getSprite(std::string("images/none.png"));
+    auto d = res().getSpriteBySpriteFrameName("nope.png");
+    auto e = res().getSprite(TexturePtr());
+    Log::setSink(nullptr);
+    for (auto* s : {a.get(), b.get(), c.get(), d.get(), e.get()}) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->hasPicture());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"can not create sprite! resID = 46", "can not find image keyName = t099_png",
+                                               "can not create sprite! fileName = images/none.png",
+                                               "can not create sprite! frameName = nope.png",
+                                               "can not create sprite! Texture2D = 0"}));
+}

@@ -1,0 +1,247 @@
+#include "data/GAMEDataLevel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "data/GAMEDataFile.h"
+#include "data/GAMEDataItem.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataTurret.h"
+#include "data/GAMEJsonReader.h"
+#include "data/GAMESaveManage.h"
+#include "map/NodeMap.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Plist.h"
+
+namespace {
+
+const char* const kLevelPictures[GAMEDataLevel::kLevelCount] = {
+    "maps/map_level1.jpg",  "maps/map_level2.jpg",  "maps/map_level3.jpg",  "maps/map_level4.jpg",
+    "maps/map_level5.jpg",  "maps/map_level6.jpg",  "maps/map_level7.jpg",  "maps/map_level8.png",
+    "maps/map_level9.jpg",  "maps/map_level10.jpg", "maps/map_level11.jpg", "maps/map_level12.jpg",
+    "maps/map_level13.png", "maps/map_level14.png", "maps/map_level15.png", "maps/map_level16.png",
+    "maps/map_level17.png", "maps/map_level18.png",
+};
+
+const char* const kLeaderboards[GAMEDataLevel::kLevelCount] = {
+    "bulwark.level01", "bulwark.level02", "bulwark.level03", "bulwark.level04", "bulwark.level05",
+    "bulwark.level06", "bulwark.level07", "bulwark.level08", "bulwark.level09", "bulwark.level10",
+    "bulwark.level11", "bulwark.level12", "bulwark.level13", "bulwark.level14", "bulwark.level15",
+    "bulwark.level16", "bulwark.level17", "bulwark.level18",
+};
+
+bool isLevelIndex(int level) { return static_cast<unsigned>(level) < static_cast<unsigned>(GAMEDataLevel::kLevelCount); }
+
+// An optional integer member: its value when present and an integer; fallback (with a log line
+// when present but of another kind) otherwise.
+int optionalInt(const rapidjson::Value& root, const char* key, int fallback, bool* present = nullptr) {
+    if (present) *present = false;
+    auto it = root.FindMember(key);
+    if (it == root.MemberEnd()) return fallback;
+    if (!it->value.IsInt()) {
+        BW_LOG_WARN("level file: \"%s\" is not an integer; ignored", key);
+        return fallback;
+    }
+    if (present) *present = true;
+    return it->value.GetInt();
+}
+
+} // namespace
+
+GAMEDataLevel::GAMEDataLevel() {
+    int unlocked = GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_UNLOCKED_LEVELS, 1, true).asInt();
+    // Keep the count a level range can use, whatever the slot holds.
+    m_unlockedLevels = std::clamp(unlocked, 1, kLevelCount);
+    readSnapshotFile();
+}
+
+std::string GAMEDataLevel::levelFileName(int level) {
+    char name[64];
+    std::snprintf(name, sizeof name, "level/level%d/level%d.json", level + 1, level + 1);
+    return name;
+}
+
+void GAMEDataLevel::setCurrLevel(int level) {
+    if (!isLevelIndex(level)) return;
+    m_mode = -1;
+    m_currLevel = level;
+    m_startGold = m_escape = m_needKill = m_timeSeconds = m_round = 0;
+    m_escapeLeft = 0;
+    if (GAMEDataManager::_dataTurret) GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(0);
+    if (GAMEDataManager::_dataItem) GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(0);
+    applyLevelDocument(GAMEDataFile::readText(levelFileName(level)));
+}
+
+bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
+    // Whatever happens below, the paths of the previous level must not answer for this one.
+    m_paths.clear();
+    m_pathCount = 0;
+    rapidjson::Document doc;
+    if (!GAMEJsonReader::parse(json, doc, "_rootInfo GetParseError %d\n")) return false;
+    if (!doc.IsObject()) {
+        BW_LOG_ERROR("level file: the root is not an object; the level has no paths");
+        return false;
+    }
+    m_mode = optionalInt(doc, "mode", m_mode);
+    m_startGold = optionalInt(doc, "startgold", m_startGold);
+    bool hasEscape = false;
+    m_escape = optionalInt(doc, "escape", m_escape, &hasEscape);
+    if (hasEscape) m_escapeLeft = m_escape;
+    m_needKill = optionalInt(doc, "needKill", m_needKill);
+    m_timeSeconds = optionalInt(doc, "timeSeconds", m_timeSeconds);
+    m_round = optionalInt(doc, "round", m_round);
+
+    auto pathIt = doc.FindMember("path");
+    if (pathIt == doc.MemberEnd() || !pathIt->value.IsArray()) {
+        BW_LOG_ERROR("level file: \"path\" is missing or not an array; the level has no paths");
+        return false;
+    }
+    const rapidjson::Value& paths = pathIt->value;
+    m_paths.resize(paths.Size());
+    for (rapidjson::SizeType i = 0; i < paths.Size(); ++i) {
+        // A broken entry keeps its index (round files name paths by index) but answers nothing.
+        LevelPath& p = m_paths[i];
+        GAMEJsonReader in(paths[i]);
+        p.src = {in.getInt("srcx"), in.getInt("srcy"), in.getInt("srcz")};
+        p.des = {in.getInt("desx"), in.getInt("desy"), in.getInt("desz")};
+        if (in.isObject()) {
+            auto flight = paths[i].FindMember("isFlightPath");
+            p.isFlight = flight != paths[i].MemberEnd() && flight->value.IsTrue();
+            auto middle = paths[i].FindMember("middlepoint");
+            if (middle != paths[i].MemberEnd()) {
+                if (!middle->value.IsArray()) {
+                    in.fail("middlepoint", "not an array");
+                } else {
+                    for (const auto& m : middle->value.GetArray()) {
+                        GAMEJsonReader point(m);
+                        Cell c{point.getInt("x"), point.getInt("y"), point.getInt("z")};
+                        if (!point.ok()) {
+                            in.fail("middlepoint", point.failure().c_str());
+                            break;
+                        }
+                        p.middle.push_back(c);
+                    }
+                }
+            }
+        }
+        p.usable = in.ok();
+        if (!p.usable) {
+            BW_LOG_ERROR("level file: path %u refused: %s", i, in.failure().c_str());
+            p.middle.clear();
+        }
+    }
+    m_pathCount = static_cast<int>(m_paths.size());
+    return true;
+}
+
+void GAMEDataLevel::levelUnlock() {
+    if (m_unlockedLevels >= kLevelCount) return;
+    ++m_unlockedLevels;
+    GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_UNLOCKED_LEVELS, m_unlockedLevels, true);
+}
+
+const GAMEDataLevel::LevelPath* GAMEDataLevel::usablePath(unsigned i) const {
+    if (i >= m_paths.size() || !m_paths[i].usable) return nullptr;
+    return &m_paths[i];
+}
+
+pathNode* GAMEDataLevel::getSrcNode(unsigned i) const {
+    const LevelPath* p = usablePath(i);
+    NodeMap* map = NodeMap::sharedMap();
+    return p && map ? map->getNode(p->src.x, p->src.y, p->src.z) : nullptr;
+}
+
+pathNode* GAMEDataLevel::getDesNode(unsigned i) const {
+    const LevelPath* p = usablePath(i);
+    NodeMap* map = NodeMap::sharedMap();
+    return p && map ? map->getNode(p->des.x, p->des.y, p->des.z) : nullptr;
+}
+
+bool GAMEDataLevel::isFlightPath(unsigned i) const {
+    const LevelPath* p = usablePath(i);
+    return p && p->isFlight;
+}
+
+std::vector<pathNode*> GAMEDataLevel::getPathCheckPointList(unsigned i) const {
+    std::vector<pathNode*> list;
+    const LevelPath* p = usablePath(i);
+    if (!p) return list;
+    NodeMap* map = NodeMap::sharedMap();
+    auto node = [map](const Cell& c) { return map ? map->getNode(c.x, c.y, c.z) : nullptr; };
+    list.reserve(p->middle.size() + 2);
+    list.push_back(node(p->src));
+    for (const Cell& c : p->middle) list.push_back(node(c));
+    list.push_back(node(p->des));
+    return list;
+}
+
+std::string GAMEDataLevel::getLevelMapName(int level) {
+    return kLevelPictures[isLevelIndex(level) ? level : 0];
+}
+
+std::string GAMEDataLevel::getLevelLeaderboardId(int level) {
+    return isLevelIndex(level) ? kLeaderboards[level] : "";
+}
+
+std::vector<std::string> GAMEDataLevel::parseStringToStringVector(const std::string& s) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t comma; (comma = s.find(',', start)) != std::string::npos; start = comma + 1) {
+        pieces.push_back(s.substr(start, comma - start));
+    }
+    if (start < s.size()) pieces.push_back(s.substr(start));
+    return pieces;
+}
+
+std::vector<float> GAMEDataLevel::parseStringToFloatVector(const std::string& s) {
+    std::vector<float> values;
+    for (const std::string& piece : parseStringToStringVector(s)) {
+        double d = std::strtod(piece.c_str(), nullptr);
+        // Narrow the way IEEE rounding would, without an out-of-range conversion.
+        if (d > FLT_MAX) values.push_back(std::numeric_limits<float>::infinity());
+        else if (d < -FLT_MAX) values.push_back(-std::numeric_limits<float>::infinity());
+        else values.push_back(static_cast<float>(d));
+    }
+    return values;
+}
+
+void GAMEDataLevel::readSnapshotFile() {
+    bw::Files& files = bw::Files::current();
+    const std::string path = files.writablePath(kSnapshotFile);
+    if (path.empty() || !files.exists(path)) return;
+    auto value = bw::Plist::readFile(files, path);
+    if (!value || value->type() != bw::Variant::Type::Map) {
+        // Offering to continue a battle that cannot be rebuilt would start it from nothing.
+        BW_LOG_ERROR("%s is not a readable battle snapshot; no battle to continue", kSnapshotFile);
+        return;
+    }
+    m_levelData = value->asMap();
+    m_hasLevelDataFile = true;
+}
+
+bool GAMEDataLevel::saveCurrLevelDataToFile(const bw::VariantMap& snapshot) {
+    m_hasLevelDataFile = true;
+    m_levelData = snapshot;
+    if (!bw::Plist::writeFile(bw::Files::current(), kSnapshotFile, bw::Variant(snapshot))) {
+        BW_LOG_ERROR("could not write %s; the battle can be continued only until the game ends", kSnapshotFile);
+        return false;
+    }
+    return true;
+}
+
+bool GAMEDataLevel::removeLevelDataFile() {
+    bw::Files& files = bw::Files::current();
+    if (!files.remove(kSnapshotFile)) {
+        // A file that was never written (a failed save) is as gone as a deleted one.
+        const std::string path = files.writablePath(kSnapshotFile);
+        if (path.empty() || files.exists(path)) return false;
+    }
+    m_hasLevelDataFile = false;
+    return true;
+}

@@ -1,0 +1,96 @@
+// GAMEDataLevel: which level is played and how far the player has come: unlocked levels (a
+// verified save slot), the chosen level and difficulty, the chosen level's parameters and enemy
+// paths from "level/level%d/level%d.json", the per-level picture and leaderboard tables, and the
+// battle snapshot file "saveData.plist" in the writable folder (written atomically). Path queries
+// answer nodes of the shared NodeMap. Does not read round files or maps.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Variant.h"
+
+class pathNode;
+
+class GAMEDataLevel {
+public:
+    static constexpr int kLevelCount = 18;
+    static constexpr const char* kSnapshotFile = "saveData.plist";
+
+    GAMEDataLevel();  // reads the unlocked levels and any snapshot file
+    GAMEDataLevel(const GAMEDataLevel&) = delete;
+    GAMEDataLevel& operator=(const GAMEDataLevel&) = delete;
+
+    // Chooses level index 0 to 17 and loads its file; other values change nothing.
+    void setCurrLevel(int level);
+    // Reads a level document's parameters and paths over the reset values; false (paths
+    // emptied, a log line) when the text is not a usable level document.
+    bool applyLevelDocument(std::string_view json);
+    static std::string levelFileName(int level);  // "level/level%d/level%d.json" for index level
+
+    void levelUnlock();
+
+    int getCurrLevel() const { return m_currLevel; }
+    int getUnlockedLevels() const { return m_unlockedLevels; }
+    int getMode() const { return m_mode; }
+    int getDifficulty() const { return m_difficulty; }
+    void setDifficulty(int difficulty) { m_difficulty = difficulty; }
+    int getStartGold() const { return m_startGold; }
+    int getEscape() const { return m_escape; }
+    int getNeedKill() const { return m_needKill; }
+    int getTimeSeconds() const { return m_timeSeconds; }
+    int getRound() const { return m_round; }
+    int getPathCount() const { return m_pathCount; }
+    int getEscapeLeft() const { return m_escapeLeft; }
+    void setEscapeLeft(int n) { m_escapeLeft = n; }
+
+    // Path queries over the shared node map; null or empty for a path index without a usable path.
+    pathNode* getSrcNode(unsigned i) const;
+    pathNode* getDesNode(unsigned i) const;
+    bool isFlightPath(unsigned i) const;
+    // Start, every checkpoint in order, end.
+    std::vector<pathNode*> getPathCheckPointList(unsigned i) const;
+
+    static std::string getLevelMapName(int level);
+    static std::string getLevelLeaderboardId(int level);
+
+    // Split at every ","; empty pieces between commas count, an empty rest after the last does not.
+    static std::vector<std::string> parseStringToStringVector(const std::string& s);
+    static std::vector<float> parseStringToFloatVector(const std::string& s);
+
+    // The battle snapshot. Saving keeps the map in memory even when the file cannot be written
+    // (false then); removing clears the flag only when the file is gone.
+    bool saveCurrLevelDataToFile(const bw::VariantMap& snapshot);
+    bool removeLevelDataFile();
+    bool hasLevelDataFile() const { return m_hasLevelDataFile; }
+    const bw::VariantMap& getLevelData() const { return m_levelData; }
+
+private:
+    struct Cell {
+        int x = 0, y = 0, z = 0;
+    };
+    struct LevelPath {
+        bool usable = false;
+        Cell src, des;
+        bool isFlight = false;
+        std::vector<Cell> middle;
+    };
+    const LevelPath* usablePath(unsigned i) const;
+    void readSnapshotFile();
+
+    int m_currLevel = 0;
+    int m_unlockedLevels = 1;
+    int m_mode = -1;
+    int m_difficulty = 0;
+    int m_startGold = 0;
+    int m_escape = 0;
+    int m_needKill = 0;
+    int m_timeSeconds = 0;
+    int m_round = 0;
+    int m_pathCount = 0;
+    int m_escapeLeft = 0;
+    std::vector<LevelPath> m_paths;  // what the path queries read of the level document
+    bw::VariantMap m_levelData;
+    bool m_hasLevelDataFile = false;
+};

@@ -1,0 +1,86 @@
+#include "data/GAMEJsonReader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include <rapidjson/error/en.h>
+
+#include "platform/Log.h"
+
+bool GAMEJsonReader::parse(std::string_view text, rapidjson::Document& doc, const char* messageFormat) {
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (!doc.HasParseError()) return true;
+    bw::Log::write(bw::LogLevel::Error, messageFormat, static_cast<int>(doc.GetParseError()));
+    BW_LOG_ERROR("  (%s at offset %zu)", rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    return false;
+}
+
+const rapidjson::Value* GAMEJsonReader::member(const char* key) {
+    if (!m_object.IsObject()) {
+        fail(key, "element is not an object");
+        return nullptr;
+    }
+    auto it = m_object.FindMember(key);
+    if (it == m_object.MemberEnd()) {
+        fail(key, "missing");
+        return nullptr;
+    }
+    return &it->value;
+}
+
+void GAMEJsonReader::fail(const char* key, const char* why) {
+    if (!m_failedKey.empty()) return;  // the first failure is the one worth reporting
+    m_failedKey = key;
+    m_failure = std::string("\"") + key + "\": " + why;
+}
+
+int GAMEJsonReader::getInt(const char* key) {
+    const rapidjson::Value* v = member(key);
+    if (!v) return 0;
+    if (!v->IsInt()) {
+        fail(key, "not an integer");
+        return 0;
+    }
+    return v->GetInt();
+}
+
+float GAMEJsonReader::getFloat(const char* key) {
+    const rapidjson::Value* v = member(key);
+    if (!v) return 0.0f;
+    if (!v->IsNumber()) {
+        fail(key, "not a number");
+        return 0.0f;
+    }
+    double d = v->GetDouble();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+        fail(key, "out of range");
+        return 0.0f;
+    }
+    return static_cast<float>(d);
+}
+
+std::string GAMEJsonReader::getString(const char* key) {
+    const rapidjson::Value* v = member(key);
+    if (!v) return {};
+    if (!v->IsString()) {
+        fail(key, "not a string");
+        return {};
+    }
+    return std::string(v->GetString(), v->GetStringLength());
+}
+
+bool GAMEJsonReader::getIsTrue(const char* key) {
+    const rapidjson::Value* v = member(key);
+    return v && v->IsTrue();
+}
+
+const rapidjson::Value* GAMEJsonReader::getObject(const char* key) {
+    const rapidjson::Value* v = member(key);
+    if (!v) return nullptr;
+    if (!v->IsObject()) {
+        fail(key, "not an object");
+        return nullptr;
+    }
+    return v;
+}

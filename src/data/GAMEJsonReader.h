@@ -1,0 +1,42 @@
+// GAMEJsonReader: the shared strict reader behind the attribute and level loaders. Parses a JSON
+// text with rapidjson (iteratively, so deep nesting cannot exhaust the stack) and reads typed
+// members of one object, remembering the first member that is missing or of the wrong kind so a
+// loader can refuse that element with one log line instead of reading garbage. Knows no file names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <rapidjson/document.h>
+
+class GAMEJsonReader {
+public:
+    // Parses text into doc; on failure logs messageFormat (a printf format taking the reader's
+    // error code, e.g. "GetParseError %d\n") plus a line with the offset, and returns false.
+    static bool parse(std::string_view text, rapidjson::Document& doc, const char* messageFormat);
+
+    explicit GAMEJsonReader(const rapidjson::Value& object) : m_object(object) {}
+
+    bool isObject() const { return m_object.IsObject(); }
+
+    // Each getter answers the member's value, or a zero value after recording the failure.
+    int getInt(const char* key);                 // a JSON integer within int
+    float getFloat(const char* key);             // any JSON number within float's range
+    std::string getString(const char* key);
+    bool getIsTrue(const char* key);             // must be present; true only for JSON true
+    const rapidjson::Value* getObject(const char* key);
+
+    // Records a failure found by the caller's own checks (a value out of its range).
+    void fail(const char* key, const char* why);
+
+    bool ok() const { return m_failedKey.empty(); }
+    // "missing \"speed\"", "\"damage1\" is not an integer", ...
+    const std::string& failure() const { return m_failure; }
+
+private:
+    const rapidjson::Value* member(const char* key);
+
+    const rapidjson::Value& m_object;
+    std::string m_failedKey;
+    std::string m_failure;
+};

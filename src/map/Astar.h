@@ -1,0 +1,61 @@
+// Astar: the route search over the node map. Ground searches follow links, avoid built tiles
+// and pass checkpoints in order; the flying search ignores links and buildings and flies an
+// L-shaped route from the map border. Routes equal those of the plain list-based search (step
+// 10, Manhattan estimate, fixed neighbour orders, newest-first among equal F); an open list
+// bucketed by F and per-node generation marks only make it faster. Uses the shared NodeMap and
+// BuildingInfoMap; made per query, allocates nothing while searching. The open buckets belong to
+// the node map, so the calls of two queries must not interleave.
+#pragma once
+
+#include <vector>
+
+#include "map/PathSearchScratch.h"
+#include "map/pathNode.h"
+
+class BuildingInfoMap;
+class NodeMap;
+
+class Astar {
+public:
+    static constexpr int kStepCost = 10;
+
+    // Binds the shared node map and build grid as they are now.
+    Astar();
+    Astar(NodeMap* nodeMap, BuildingInfoMap* buildings);
+
+    bool findPath(pathNode* start, pathNode* end);
+    bool findPath(const std::vector<pathNode*>& checkpoints);
+    bool findPathFlyingMode(pathNode* start, pathNode* end);
+
+    // The last successful search's route, first start first. Empty before any success.
+    std::vector<pathNode*> getPath() const;
+    void getPath(std::vector<pathNode*>& out) const;
+
+    // The pieces the searches are made of.
+    pathNode* findPathNodeWithLowestFValue() const;  // null when the open list is empty
+    bool isInOpenList(const pathNode* node) const;
+    bool isInCloseList(const pathNode* node) const;
+    void adjustAroundPathNode(pathNode* node);
+    void adjustAroundPathNodeFlyingMode(pathNode* node);
+    // One leg from start to end without a reset: the close list and node values stay.
+    bool findPathExt(pathNode* start, pathNode* end);
+
+private:
+    enum class Mode { Ground, Flying };
+
+    void reset();
+    void clearOpenList();
+    bool runLeg(pathNode* start, pathNode* end, Mode mode);
+    struct Leg;
+    void freshen(pathNode* node) const;
+
+    NodeMap* m_nodeMap;
+    BuildingInfoMap* m_buildings;
+    PathSearchScratch* m_open;  // the node map's reusable open buckets
+    pathNode* m_startNode = nullptr;
+    pathNode* m_endNode = nullptr;
+    pathNode* m_cornerNode = nullptr;
+    pathNode* m_routeEnd = nullptr;  // end of the last successful search
+    uint32_t m_search = 0;           // generation of this query's close list and values
+    uint32_t m_leg = 0;              // generation of the current open list
+};

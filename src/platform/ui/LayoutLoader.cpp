@@ -1,0 +1,271 @@
+#include "platform/ui/LayoutLoader.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Files.h"
+#include "platform/GraphicsContext.h"
+#include "platform/Log.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Sprite.h"
+#include "platform/ui/LayoutParser.h"
+#include "platform/ui/Timeline.h"
+#include "platform/ui/UiBitmapText.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLoadingBar.h"
+#include "platform/ui/UiPageView.h"
+#include "platform/ui/UiPicture.h"
+#include "platform/ui/UiText.h"
+
+namespace bw {
+
+LayoutLoader::LayoutLoader(Reader reader) : m_reader(std::move(reader)) {
+    if (!m_reader) m_reader = [](const std::string& name) { return Files::current().readText(name); };
+}
+
+LayoutLoader& LayoutLoader::shared() {
+    static LayoutLoader loader;
+    return loader;
+}
+
+std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& fileName) {
+    auto it = m_cache.find(fileName);
+    if (it != m_cache.end()) return it->second;
+    std::optional<std::string> text = m_reader(fileName);
+    if (!text) {
+        BW_LOG_ERROR("layout \"%s\": file not found", fileName.c_str());
+        return nullptr;
+    }
+    std::shared_ptr<const LayoutDocument> doc = LayoutParser::parse(*text, fileName);
+    // Failures are not cached: a file fixed on disk loads next time.
+    if (doc) m_cache[fileName] = doc;
+    return doc;
+}
+
+Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner) {
+    std::shared_ptr<const LayoutDocument> doc = document(fileName);
+    if (!doc) return nullptr;
+    std::vector<std::string> chain{fileName};
+    m_runner = runner;
+    Rc<UiLayout> root = buildDocument(*doc, chain);
+    m_runner = nullptr;
+    return root;
+}
+
+Rc<UiLayout> LayoutLoader::loadFromText(const std::string& json, const std::string& fileName) {
+    std::shared_ptr<LayoutDocument> doc = LayoutParser::parse(json, fileName);
+    if (!doc) return nullptr;
+    m_cache[fileName] = doc;
+    std::vector<std::string> chain{fileName};
+    return buildDocument(*doc, chain);
+}
+
+Rc<UiLayout> LayoutLoader::build(const LayoutDocument& doc) {
+    std::vector<std::string> chain{doc.fileName};
+    return buildDocument(doc, chain);
+}
+
+void LayoutLoader::addSheets(const LayoutDocument& doc) {
+    if (doc.sheets.empty()) return;
+    GraphicsContext* g = GraphicsContext::current();
+    if (!g) {
+        BW_LOG_ERROR("layout \"%s\": no graphics context to add its sprite sheets to", doc.fileName.c_str());
+        return;
+    }
+    for (const std::string& sheet : doc.sheets) {
+        // The store logs a missing or broken sheet; the layout still builds (pictures stay empty).
+        g->frames().addSheet(sheet);
+    }
+}
+
+Rc<UiLayout> LayoutLoader::buildDocument(const LayoutDocument& doc, std::vector<std::string>& chain) {
+    addSheets(doc);
+    const LayoutElementDef& rootDef = doc.root;
+    using T = LayoutElementDef::Type;
+    if (rootDef.type != T::Node && rootDef.type != T::Panel)
+        BW_LOG_WARN("layout \"%s\": the root is a %s; it is built as a Panel", doc.fileName.c_str(),
+                    LayoutElementDef::typeName(rootDef.type));
+    Rc<UiLayout> root = UiLayout::create();
+    if (m_runner) root->setActionRunner(m_runner);
+    root->setFileName(doc.fileName);
+    root->setContentSize(doc.designSize);
+    applyCommon(*root, rootDef);
+    root->setClippingEnabled(rootDef.clip);
+    if (rootDef.hasBackgroundColor) root->setBackgroundColor(rootDef.backgroundColor, rootDef.backgroundOpacity);
+    if (!rootDef.image.empty()) root->setBackgroundImage(rootDef.image.name, rootDef.image.isFile);
+    root->setTouchEnabled(rootDef.touchable);
+    for (const auto& c : rootDef.children)
+        if (Rc<Node> child = buildElement(c, *root, chain)) root->addChild(child, child->localZOrder());
+    root->setTimelineDef(doc.timeline);
+    // Rules go from the root down, so each element sees its parent's final size.
+    root->applyRules();
+    return root;
+}
+
+void LayoutLoader::applyCommon(Node& node, const LayoutElementDef& def) {
+    using T = LayoutElementDef::Type;
+    node.setName(def.name);
+    node.setTag(def.tag);
+    node.setAnchorPoint(def.anchor);
+    // Sprites and particle systems keep their picture's size (scale them instead).
+    if (def.hasSize && def.type != T::Sprite && def.type != T::ParticleSystem) node.setContentSize(def.size);
+    node.setScale(def.scaleX, def.scaleY);
+    node.setRotation(def.rotation);
+    node.setVisible(def.visible);
+    node.setOpacity(def.opacity);
+    node.setColor(def.color);
+    node.setLocalZOrder(def.z);
+    node.setPosition(def.position);
+}
+
+Rc<Node> LayoutLoader::buildEmbedded(const LayoutElementDef& def, std::vector<std::string>& chain) {
+    if (def.file.empty()) return UiLayout::create();
+    if (std::find(chain.begin(), chain.end(), def.file) != chain.end()) {
+        BW_LOG_ERROR("layout \"%s\": embeds \"%s\", which embeds it again; left empty", chain.back().c_str(),
+                     def.file.c_str());
+        return UiLayout::create();
+    }
+    if (static_cast<int>(chain.size()) > kMaxEmbedDepth) {
+        BW_LOG_ERROR("layout \"%s\": layouts embedded more than %d deep; \"%s\" left empty", chain.back().c_str(),
+                     kMaxEmbedDepth, def.file.c_str());
+        return UiLayout::create();
+    }
+    std::shared_ptr<const LayoutDocument> doc = document(def.file);
+    if (!doc) return UiLayout::create();  // logged; an empty node keeps the parent's names working
+    chain.push_back(def.file);
+    Rc<UiLayout> inner = buildDocument(*doc, chain);
+    chain.pop_back();
+    return inner;
+}
+
+Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner, std::vector<std::string>& chain) {
+    using T = LayoutElementDef::Type;
+    Rc<Node> node;
+    switch (def.type) {
+    case T::Node:
+        node = Node::create();
+        break;
+    case T::Sprite: {
+        Rc<Sprite> s = Sprite::create();
+        if (!def.image.empty()) UiPicture::show(*s, def.image.name, def.image.isFile);
+        node = s;
+        break;
+    }
+    case T::Image: {
+        Rc<UiImage> img = UiImage::create();
+        img->setFixedSize(def.hasSize);
+        if (!def.image.empty()) img->setImage(def.image.name, def.image.isFile);
+        img->setTouchEnabled(def.touchable);
+        node = img;
+        break;
+    }
+    case T::Button: {
+        Rc<UiButton> b = UiButton::create();
+        b->setFixedSize(def.hasSize);
+        if (!def.normal.empty()) b->setNormalImage(def.normal.name, def.normal.isFile);
+        if (!def.pressed.empty()) b->setPressedImage(def.pressed.name, def.pressed.isFile);
+        if (!def.disabled.empty()) b->setDisabledImage(def.disabled.name, def.disabled.isFile);
+        if (!def.text.empty())
+            b->setTitle(def.text, def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize, def.textColor);
+        b->setEnabled(def.enabled);
+        node = b;
+        break;
+    }
+    case T::Text: {
+        Rc<UiText> t = UiText::create({}, def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize);
+        t->setTextColor(def.textColor);
+        t->setAlignment(def.hAlign, def.vAlign);
+        if (def.outline) t->enableOutline(def.outlineColor, def.outlineSize);
+        if (def.hasSize) t->setBox(def.size);
+        t->setString(def.text);
+        t->setTouchEnabled(def.touchable);
+        node = t;
+        break;
+    }
+    case T::BitmapText: {
+        Rc<UiBitmapText> t = UiBitmapText::create();
+        if (!def.font.empty()) t->setFont(def.font);
+        t->setAlignment(def.hAlign);
+        if (def.maxWidth > 0) t->setMaxLineWidth(def.maxWidth);
+        t->setString(def.text);
+        node = t;
+        break;
+    }
+    case T::LoadingBar: {
+        Rc<UiLoadingBar> bar = UiLoadingBar::create();
+        bar->setFixedSize(def.hasSize);
+        if (!def.image.empty()) bar->setImage(def.image.name, def.image.isFile);
+        bar->setReversed(def.reverse);
+        bar->setPercent(def.percent);
+        node = bar;
+        break;
+    }
+    case T::PageView: {
+        Rc<UiPageView> pv = UiPageView::create();
+        if (def.hasSize) pv->setContentSize(def.size);
+        for (const auto& p : def.pages) {
+            Rc<Node> page = buildElement(p, owner, chain);
+            if (!page) continue;
+            if (!p.hasSize) page->setContentSize(pv->contentSize());
+            pv->addPage(page);
+        }
+        if (!def.children.empty())
+            BW_LOG_WARN("layout \"%s\": page view \"%s\" has \"children\"; a page view holds \"pages\" only",
+                        owner.fileName().c_str(), def.name.c_str());
+        pv->setCurrentPage(def.currentPage);
+        node = pv;
+        break;
+    }
+    case T::Panel: {
+        Rc<UiPanel> p = UiPanel::create();
+        p->setClippingEnabled(def.clip);
+        if (def.hasBackgroundColor) p->setBackgroundColor(def.backgroundColor, def.backgroundOpacity);
+        if (!def.image.empty()) p->setBackgroundImage(def.image.name, def.image.isFile);
+        p->setTouchEnabled(def.touchable);
+        p->setEnabled(def.enabled);
+        node = p;
+        break;
+    }
+    case T::ParticleSystem: {
+        Rc<ParticleSystem> ps = def.file.empty() ? nullptr : ParticleSystem::createWithFile(def.file);
+        if (!ps) {
+            // Logged by the particle loader; an empty node keeps the name findable.
+            node = Node::create();
+            break;
+        }
+        if (!def.active) ps->stopSystem();
+        node = ps;
+        break;
+    }
+    case T::Layout:
+        node = buildEmbedded(def, chain);
+        break;
+    }
+
+    if (m_runner) node->setActionRunner(m_runner);
+    // A layout embedded keeps its own design size unless the element gives one.
+    applyCommon(*node, def);
+    if (auto* w = dynamic_cast<UiWidget*>(node.get()); w && def.type != T::Button && def.type != T::Panel)
+        w->setEnabled(def.enabled);
+    owner.addRules(node.get(), def.rules);
+
+    if (def.type != T::PageView) {
+        for (const auto& c : def.children)
+            if (Rc<Node> child = buildElement(c, owner, chain)) node->addChild(child, child->localZOrder());
+    }
+
+    if (def.type == T::Layout) {
+        auto* inner = static_cast<UiLayout*>(node.get());
+        if (def.hasSize) inner->applyRules();
+        // The embedded file's timeline runs on its element under the element's tag.
+        if (Timeline* t = inner->runTimeline()) {
+            if (def.autoPlay) {
+                if (def.animation.empty() || !t->playAnimation(def.animation, def.loop)) t->play(0, def.loop);
+            }
+        }
+    }
+    return node;
+}
+
+} // namespace bw

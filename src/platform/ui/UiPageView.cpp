@@ -1,0 +1,170 @@
+#include "platform/ui/UiPageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Stage.h"
+
+namespace bw {
+
+Rc<UiPageView> UiPageView::create() { return makeRc<UiPageView>(); }
+
+UiPageView::UiPageView() {
+    setClippingEnabled(true);
+    setTouchEnabled(true);
+}
+
+void UiPageView::addPage(const Rc<Node>& page) {
+    if (!page) return;
+    if (page->contentSize() == Size()) page->setContentSize(contentSize());
+    m_pages.push_back(page);
+    addChild(page);
+    layoutPages();
+}
+
+void UiPageView::removeAllPages() {
+    for (auto& p : m_pages) removeChild(p.get());
+    m_pages.clear();
+    m_current = 0;
+    m_offset = 0;
+}
+
+void UiPageView::setContentSize(Size s) {
+    UiPanel::setContentSize(s);
+    if (m_scrolling) {
+        unschedule("pageScroll");
+        m_scrolling = false;
+    }
+    m_offset = m_current * pageWidth();
+    layoutPages();
+}
+
+void UiPageView::setCurrentPage(int index) {
+    if (m_pages.empty()) return;
+    index = std::clamp(index, 0, static_cast<int>(m_pages.size()) - 1);
+    if (m_scrolling) {
+        unschedule("pageScroll");
+        m_scrolling = false;
+    }
+    m_offset = index * pageWidth();
+    layoutPages();
+    changePage(index);
+}
+
+void UiPageView::scrollToPage(int index) {
+    if (m_pages.empty()) return;
+    index = std::clamp(index, 0, static_cast<int>(m_pages.size()) - 1);
+    changePage(index);
+    animateTo(index * pageWidth());
+}
+
+void UiPageView::changePage(int index) {
+    if (index == m_current) return;
+    m_current = index;
+    if (m_turned) {
+        PageTurnedHandler fn = m_turned;
+        Rc<UiPageView> keep(this);
+        fn(this);
+    }
+}
+
+void UiPageView::animateTo(float offset) {
+    m_scrollFrom = m_offset;
+    m_scrollTo = offset;
+    m_scrollTime = 0;
+    if (std::fabs(m_scrollTo - m_scrollFrom) < 0.5f) {
+        m_offset = offset;
+        layoutPages();
+        if (m_scrolling) unschedule("pageScroll");
+        m_scrolling = false;
+        return;
+    }
+    m_scrolling = true;
+    schedule("pageScroll", [this](float dt) {
+        m_scrollTime += dt;
+        float t = std::min(1.0f, m_scrollTime / kScrollSeconds);
+        float eased = 1 - (1 - t) * (1 - t);  // quadratic ease-out
+        m_offset = m_scrollFrom + (m_scrollTo - m_scrollFrom) * eased;
+        layoutPages();
+        if (t >= 1.0f) {
+            m_scrolling = false;
+            unschedule("pageScroll");
+        }
+    });
+}
+
+void UiPageView::layoutPages() {
+    const float w = pageWidth();
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        Node& p = *m_pages[i];
+        Size ps = p.contentSize();
+        Vec2 a = p.anchorPoint();
+        p.setPosition(static_cast<float>(i) * w - m_offset + a.x * ps.width * p.scaleX(), a.y * ps.height * p.scaleY());
+    }
+}
+
+void UiPageView::dropStaleDrag() {
+    // The element that carried the drag went away mid-touch: that finger is gone or no longer ours.
+    if (m_dragTouch >= 0 && !Stage::instance().eventDispatcher().activeTouches().count(m_dragTouch)) m_dragTouch = -1;
+}
+
+bool UiPageView::descendantTouch(TouchPhase phase, const Touch& touch) {
+    if (phase == TouchPhase::Began) dropStaleDrag();
+    if (m_dragTouch >= 0 && touch.id != m_dragTouch) return false;
+    switch (phase) {
+    case TouchPhase::Began:
+        beginDrag(touch);
+        return false;
+    case TouchPhase::Moved: {
+        Vec2 d = touch.location - m_dragStart;
+        if (std::fabs(d.x) > kSwipeThreshold && std::fabs(d.x) > std::fabs(d.y)) {
+            drag(touch);
+            return true;
+        }
+        return false;
+    }
+    default:
+        // The element kept its touch: settle wherever a running scroll was heading.
+        m_dragTouch = -1;
+        if (!m_scrolling && std::fabs(m_offset - m_current * pageWidth()) > 0.5f) animateTo(m_current * pageWidth());
+        return false;
+    }
+}
+
+void UiPageView::beginDrag(const Touch& touch) {
+    dropStaleDrag();
+    if (m_dragTouch >= 0) return;
+    if (m_scrolling) {
+        unschedule("pageScroll");
+        m_scrolling = false;
+    }
+    m_dragTouch = touch.id;
+    m_dragStart = touch.location;
+    m_dragStartOffset = m_offset;
+}
+
+void UiPageView::drag(const Touch& touch) {
+    if (m_pages.empty() || touch.id != m_dragTouch) return;
+    const float w = pageWidth();
+    float offset = m_dragStartOffset - (touch.location.x - m_dragStart.x);
+    // Half a page of give past either end.
+    offset = std::clamp(offset, -w * 0.5f, (static_cast<float>(m_pages.size()) - 0.5f) * w);
+    m_offset = offset;
+    layoutPages();
+}
+
+void UiPageView::endDrag(const Touch& touch) {
+    if (touch.id != m_dragTouch) return;
+    m_dragTouch = -1;
+    if (m_pages.empty()) return;
+    const float w = pageWidth();
+    float dx = touch.location.x - m_dragStart.x;
+    int target = m_current;
+    if (dx < -w * kTurnFraction) target = m_current + 1;
+    else if (dx > w * kTurnFraction) target = m_current - 1;
+    target = std::clamp(target, 0, static_cast<int>(m_pages.size()) - 1);
+    changePage(target);
+    animateTo(target * w);
+}
+
+} // namespace bw
