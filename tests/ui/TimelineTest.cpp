@@ -190,3 +190,28 @@ TEST_F(UiFixture, CommonActionTimeLineRunsOnTheGivenRunnerAndAOneShotRemovesItse
     looping->removeFromParent();
     Files::setCurrent(nullptr);
 }
+
+TEST_F(UiFixture, EveryTrackPropertyReachesItsElementAndTheRoot) {
+    Rc<UiLayout> root = loader.loadFromText(R"({"root": {"type": "Node", "children": [{"type": "Node", "name": "n"}]},
+      "timeline": {"fps": 10, "tracks": [
+        {"target": "n", "property": "scale", "keys": [{"frame": 0, "value": 1}, {"frame": 10, "value": [2, 3]}]},
+        {"target": "n", "property": "rotation", "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 90}]},
+        {"target": "n", "property": "opacity", "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 255}]},
+        {"target": "n", "property": "color", "keys": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 10, "value": "#ff6400"}]},
+        {"target": "", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 10, "value": [10, 20]}]}
+      ]}})",
+                                            "tracks.json");
+    ASSERT_TRUE(root);
+    Timeline* t = root->runTimeline();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->duration(), 10);
+    t->pauseAt(5);
+    Node* n = root->findElement("n");
+    EXPECT_FLOAT_EQ(n->scaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(n->scaleY(), 2.0f);
+    EXPECT_FLOAT_EQ(n->rotation(), 45);
+    EXPECT_EQ(n->opacity(), 128);  // 127.5 rounded
+    EXPECT_EQ(n->color(), (Color3{128, 50, 0}));
+    EXPECT_EQ(root->position(), Vec2(5, 10));
+    root->cleanup();
+}
