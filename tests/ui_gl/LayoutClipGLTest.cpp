@@ -2,7 +2,13 @@
 
 #include "support/RenderTestSupport.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "platform/ui/LayoutLoader.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLoadingBar.h"
 #include "platform/ui/UiPageView.h"
 
 using namespace bw;
@@ -61,4 +67,47 @@ TEST_F(LayoutGL, PageViewShowsOnlyTheCurrentPage) {
     frame = draw(*root);
     EXPECT_EQ(pixel(frame, 64, 30, 48 - 24), (Color3{0, 0, 255}));
     EXPECT_EQ(pixel(frame, 64, 8, 48 - 24), (Color3{0, 0, 0}));  // page 1 now left of the view
+}
+
+TEST(LayoutPicturesGL, PicturesStretchBarsFillByPercentAndButtonsShowTheirState) {
+    const std::string fixtures = std::string(BULWARK_TEST_FIXTURES_DIR) + "/ui";
+    test::OffscreenGL gl{64, 48, fixtures};
+    ASSERT_TRUE(gl.ok()) << "no offscreen GLES2 context";
+    LayoutLoader loader([&](const std::string& name) -> std::optional<std::string> {
+        std::ifstream in(fixtures + "/" + name);
+        if (!in) return std::nullopt;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    });
+    Rc<UiLayout> root = loader.loadFromText(R"({"sheets": ["ui_test.plist"], "designSize": [64, 48],
+      "root": {"type": "Node", "children": [
+        {"type": "Image", "frame": "ui/btn_normal.png", "anchor": [0, 0], "size": [32, 32]},
+        {"type": "LoadingBar", "name": "bar", "frame": "ui/cell.png", "anchor": [0, 0], "position": [32, 0],
+         "size": [32, 16], "percent": 50},
+        {"type": "Button", "name": "btn", "normal": "ui/btn_normal.png", "pressed": "ui/btn_pressed.png",
+         "anchor": [0, 0], "position": [32, 32], "size": [32, 16]}]}})",
+                                            "pictures.json");
+    ASSERT_TRUE(root);
+    auto near = [](Color3 a, Color3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; };
+    const Color3 red{200, 60, 60}, green{60, 200, 60}, light{230, 230, 230}, black{0, 0, 0};
+
+    auto frame = gl.drawAndRead(root.get());
+    EXPECT_TRUE(near(pixel(frame, 64, 16, 48 - 28), red));    // stretched to 32 x 32: reaches y = 28
+    EXPECT_TRUE(near(pixel(frame, 64, 40, 48 - 8), light));   // bar: the left half is filled
+    EXPECT_TRUE(near(pixel(frame, 64, 56, 48 - 8), black));   // the right half is not
+    EXPECT_TRUE(near(pixel(frame, 64, 48, 48 - 40), red));    // button, normal
+
+    auto* btn = dynamic_cast<UiButton*>(root->findElement("btn"));
+    ASSERT_TRUE(btn);
+    Touch t;
+    t.location = t.startLocation = t.previousLocation = {48, 40};
+    ASSERT_TRUE(btn->touchBegan(t));
+    frame = gl.drawAndRead(root.get());
+    EXPECT_TRUE(near(pixel(frame, 64, 48, 48 - 40), green));  // held: the pressed picture
+    btn->touchEnded(t, false);
+    dynamic_cast<UiLoadingBar*>(root->findElement("bar"))->setPercent(100);
+    frame = gl.drawAndRead(root.get());
+    EXPECT_TRUE(near(pixel(frame, 64, 48, 48 - 40), red));
+    EXPECT_TRUE(near(pixel(frame, 64, 56, 48 - 8), light));
 }
