@@ -133,10 +133,15 @@ void ParticleSystem::advance(float dt) {
     if (m_active && m_config.emissionRate > 0) {
         const float interval = 1.0f / m_config.emissionRate;
         if (m_count < m_particles.size()) m_emitCounter += dt;
-        while (m_count < m_particles.size() && m_emitCounter > interval) {
+        // Bounded: a particle born dead (no lifespan) adds nothing, and a tiny interval may not
+        // even change the counter, so never try more than the pool holds in one step.
+        size_t attempts = 0;
+        while (m_count < m_particles.size() && m_emitCounter > interval && attempts < m_particles.size()) {
             emitOne();
             m_emitCounter -= interval;
+            ++attempts;
         }
+        if (attempts == m_particles.size()) m_emitCounter = 0;
         m_elapsed += dt;
         if (m_config.duration >= 0 && m_elapsed > m_config.duration) m_active = false;
     }

@@ -26,17 +26,21 @@ TextureStore::~TextureStore() {
 
 void TextureStore::setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
 
+// Paths are normalised so "fonts/../images/a.png" and "images/a.png" share one texture.
 std::string TextureStore::resolve(const std::string& name) const {
     if (name.empty()) return {};
-    if (m_resolver) return m_resolver(name);
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec) ? name : std::string();
+    std::string path;
+    if (m_resolver) {
+        path = m_resolver(name);
+    } else {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(name, ec)) path = name;
+    }
+    if (path.empty()) return path;
+    return std::filesystem::path(path).lexically_normal().string();
 }
 
-std::string TextureStore::keyFor(const std::string& name) const {
-    std::string path = resolve(name);
-    return path;
-}
+std::string TextureStore::keyFor(const std::string& name) const { return resolve(name); }
 
 TexturePtr TextureStore::find(const std::string& name) const {
     std::string key = keyFor(name);

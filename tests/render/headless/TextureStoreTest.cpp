@@ -115,6 +115,21 @@ TEST_F(TextureStoreTest, TwentyAsyncRequestsGiveTwentyCallBacksOnTheFrameThread)
     EXPECT_EQ(store.size(), 17u); // t0..t17 without t3
 }
 
+TEST_F(TextureStoreTest, AnUndecodableFileStillGetsItsOneCallBack) {
+    std::ofstream(dir / "broken.png") << "not a png";
+    int calls = 0;
+    TexturePtr got;
+    test::LogCapture log;
+    store.loadAsync("broken.png", [&](const TexturePtr& t) {
+        ++calls;
+        got = t;
+    });
+    pumpUntilIdle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(log.contains("cannot load"));
+}
+
 TEST_F(TextureStoreTest, ACallBackMayQueueTheNextLoad) {
     writeImage(dir / "a.png", 2, 2);
     writeImage(dir / "b.png", 3, 3);
