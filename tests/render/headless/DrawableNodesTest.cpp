@@ -5,6 +5,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/SceneTransition.h"
 #include "platform/Sprite.h"
 #include "platform/TileLayerBatch.h"
 #include "support/RenderTestSupport.h"
@@ -117,6 +118,23 @@ TEST_F(DrawableNodes, FrameAnimationSwapsSheetFramesAndRestoresTheFirst) {
     EXPECT_TRUE(s->textureRotated());
     animate->stop();
     EXPECT_EQ(s->spriteFrame(), gfx->frames().find("plain.png"));
+}
+
+TEST_F(DrawableNodes, TheSceneFadeDrawsABlackCoverOverTheVisibleArea) {
+    Rc<Scene> from = Scene::create(), to = Scene::create();
+    from->addChild(Sprite::createWithFile("images/quad.png"));
+    Rc<SceneTransition> fade = makeRc<SceneTransition>(from.get(), to.get(), 1.0f);
+    fade->advance(0.49f); // nearly black, still the old scene
+    gfx->drawFrame(fade.get(), DesignView::forWindow(1920, 1080));
+    ASSERT_EQ(recorder->quads.size(), 2u);
+    const Quad& cover = recorder->quads.back();
+    EXPECT_GE(cover.bl.a, 245);
+    EXPECT_EQ(cover.bl.r, 0);
+    EXPECT_FLOAT_EQ(cover.tr.x, 1280); // the whole visible width of a 16:9 window
+    EXPECT_FLOAT_EQ(cover.tr.y, 720);
+    fade->advance(0.51f);
+    gfx->drawFrame(fade.get(), DesignView::forWindow(1920, 1080));
+    EXPECT_TRUE(recorder->quads.empty()); // the new, empty scene with the cover gone
 }
 
 TEST_F(DrawableNodes, EmptyAndFailedSpritesDrawNothing) {
