@@ -3,6 +3,7 @@
 #include "platform/BitmapLabel.h"
 #include "platform/actions/Animate.h"
 #include "platform/NullRenderer.h"
+#include "platform/ParticleBatchNode.h"
 #include "platform/ParticleSystem.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/SceneTransition.h"
@@ -196,6 +197,30 @@ TEST_F(DrawableNodes, ParticlesRepeatForASeedAndFinish) {
     EXPECT_FALSE(p->isActive());
     EXPECT_EQ(p->particleCount(), 0u);
     EXPECT_EQ(parent->childCount(), 0u);
+}
+
+TEST_F(DrawableNodes, ParticleSystemsInABatchShareOneDrawCall) {
+    Rc<ParticleSystem> first = ParticleSystem::createWithFile("particles/burst.plist");
+    Rc<ParticleSystem> second = ParticleSystem::createWithFile("particles/burst.plist");
+    ASSERT_TRUE(first && second);
+    Rc<ParticleBatchNode> batch = ParticleBatchNode::create(first->texture(), 100);
+    batch->addSystem(first);
+    batch->addSystem(second);
+    second->setPosition({30, 0});
+    second->setRotation(90);
+    first->advance(0.05f);
+    second->advance(0.05f);
+    draw(batch.get());
+    EXPECT_EQ(gfx->renderer().lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(size_t(gfx->renderer().lastFrameStats().quads), batch->particleCount());
+    EXPECT_GT(batch->particleCount(), 0u);
+
+    test::LogCapture log;
+    batch->addSystem(ParticleSystem::create(first->config(), nullptr));
+    EXPECT_TRUE(log.contains("another texture"));
+    batch->addSystem(ParticleSystem::create(first->config(), first->texture()));
+    batch->addSystem(ParticleSystem::create(first->config(), first->texture()));
+    EXPECT_TRUE(log.contains("more than the capacity of 100"));
 }
 
 TEST_F(DrawableNodes, ParticleFilesWithBadValuesFallBack) {
