@@ -3,9 +3,10 @@
 // drawQuads(); consecutive quads with the same texture, program and blend mode go out in one
 // draw call. Texture objects and shader programs are created through the renderer too.
 //
-// Frame protocol (the Stage drives it, once per frame on the frame thread):
+// Frame protocol (GraphicsContext::drawFrame does the first three after each Stage frame, on
+// the frame thread):
 //     renderer.beginFrame(view, clearColor);   // view: DesignView::forWindow(drawable size)
-//     scene->visit(renderer, ...);             // nodes call drawQuads / pushClip / popClip
+//     stage.drawRoot()->visit(renderer, I);    // nodes call drawQuads / pushClip / popClip
 //     renderer.endFrame();                     // flushes the last batch, closes the counters
 //     window.swap();                           // (GL) present; a screenshot reads before this
 // lastFrameStats() then gives the draw calls and quads of the frame just ended.
