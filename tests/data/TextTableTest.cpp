@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "data/GAMEDataEnemy.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
+#include "data/GAMEResKeys.h"
+#include "data/GAMESoundMapping.h"
 #include "data/DataTestSupport.h"
 #include "platform/Files.h"
 #include "platform/Plist.h"
@@ -78,6 +81,30 @@ TEST_F(TextTableTest, EveryKeyHasARealText) {
     }
     EXPECT_EQ(text("enemy_name_14"), m_texts[20].asString());
     EXPECT_EQ(text("help_07_text"), m_texts[144].asString());
+    // The resource catalogue's own key list must say the same.
+    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 145);
+    for (int i = 0; i < 145; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
+}
+
+// Enemies name their animations by effect key and their sounds by sound key; a name the tables
+// lack would show or play nothing.
+TEST_F(TextTableTest, EnemyAnimationsAndSoundsExist) {
+    const GAMEDataEnemy& enemies = *GAMEDataManager::_dataEnemy;
+    for (int id : {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 41, 43}) {
+        const GAMEEnemyAttr* e = enemies.getEnemyAttr(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_GE(GAMEResKeys::find(GAMEResKeys::Table::Effect, e->moveCsb), 0) << e->moveCsb;
+        EXPECT_GE(GAMEResKeys::find(GAMEResKeys::Table::Effect, e->deadCsb), 0) << e->deadCsb;
+        // Sounds are named, not given as files; every name must be one of the game's sounds.
+        EXPECT_GE(GAMESoundMapping::getSoundId(e->deadSound), 0) << e->deadSound;
+        if (!e->normalSound.empty()) {
+            EXPECT_GE(GAMESoundMapping::getSoundId(e->normalSound), 0) << e->normalSound;
+        }
+        if (id <= 28) {
+            EXPECT_FALSE(text(e->name).empty()) << e->name;
+            EXPECT_FALSE(text(e->describe).empty()) << e->describe;
+        }
+    }
 }
 
 // The catalogues name their texts by key; each key must be one the table holds, and a turret's
@@ -89,6 +116,7 @@ TEST_F(TextTableTest, CatalogueTextsExistAndQuoteTheirNumbers) {
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(text(t->name).empty()) << t->name;
         for (int level = 1; level <= 3; ++level) {
+            EXPECT_GE(GAMESoundMapping::getSoundId(t->attackSound), 0) << t->attackSound;
             const std::string d = text(t->describe(level));
             ASSERT_FALSE(d.empty()) << t->describe(level);
             EXPECT_NE(d.find(format("%d gold", t->buildCost(level))), std::string::npos) << d;

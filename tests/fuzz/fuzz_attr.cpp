@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,12 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bw::Log::setLevel(bw::LogLevel::Off);
     // No data files and a throw-away save folder: the catalogues start empty, saves go nowhere real.
-    static std::string dir = "/tmp/bulwark-fuzz-attr-XXXXXX";
+    static std::string dir = (std::filesystem::temp_directory_path() / "bulwark-fuzz-attr-XXXXXX").string();
     if (!::mkdtemp(dir.data())) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
     g_files = new bw::Files();
     g_files->setSearchPaths({dir + "/none"});
     g_files->setWritableDir(dir);

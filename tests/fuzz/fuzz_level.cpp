@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,12 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bw::Log::setLevel(bw::LogLevel::Off);
-    static std::string dir = "/tmp/bulwark-fuzz-level-XXXXXX";
+    static std::string dir = (std::filesystem::temp_directory_path() / "bulwark-fuzz-level-XXXXXX").string();
     if (!::mkdtemp(dir.data())) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
     auto* files = new bw::Files();
     files->setSearchPaths({dir + "/none"});
     files->setWritableDir(dir);
