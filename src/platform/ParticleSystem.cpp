@@ -28,8 +28,9 @@ Rc<ParticleSystem> ParticleSystem::createWithFile(const std::string& fileName) {
     if (!config.textureFileName.empty()) {
         const size_t slash = fileName.find_last_of('/');
         const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-        texture = g->textures().load(folder + config.textureFileName);
-        if (!texture) texture = g->textures().load(config.textureFileName);
+        // Beside the emitter file, else as given (from the asset root).
+        const std::string beside = folder + config.textureFileName;
+        texture = g->textures().load(g->resolve(beside).empty() ? config.textureFileName : beside);
     }
     if (!texture) BW_LOG_WARN("particles \"%s\": no texture; drawing plain squares", fileName.c_str());
     return create(config, texture);

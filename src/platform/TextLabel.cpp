@@ -149,7 +149,10 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     lineHeight = 0;
     GraphicsContext* g = GraphicsContext::current();
     if (!g) {
-        BW_LOG_ERROR("text: no graphics context for font \"%s\"", m_fontFile.c_str());
+        // Labels are made in bulk by layouts; one line says it all.
+        static bool reported = false;
+        if (!reported) BW_LOG_ERROR("text: no graphics context for font \"%s\"; labels stay empty", m_fontFile.c_str());
+        reported = true;
         return false;
     }
     std::string fontPath = g->resolve(m_fontFile);

@@ -3,6 +3,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -130,7 +131,7 @@ void TextureStore::workerLoop() {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            if (m_stop) return;
+            if (m_stop) break;
             path = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
@@ -140,6 +141,8 @@ void TextureStore::workerLoop() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished.push_back(std::move(d));
     }
+    // SDL keeps this thread's error text in thread-local storage it only frees when asked.
+    SDL_TLSCleanup();
 }
 
 size_t TextureStore::pump() {

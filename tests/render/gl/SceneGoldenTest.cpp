@@ -27,6 +27,7 @@ const SceneCase kScenes[] = {
     {"progress", 128, 64, test::progressScene},
     {"programs", 96, 48, test::programScene},
     {"particle_burst", 96, 96, test::particleScene},
+    {"tile_layer", 96, 48, test::tileLayerScene},
 };
 
 // Sizes of every node in drawing order, to compare the backends.

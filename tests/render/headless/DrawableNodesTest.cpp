@@ -3,8 +3,10 @@
 #include "platform/BitmapLabel.h"
 #include "platform/actions/Animate.h"
 #include "platform/NullRenderer.h"
+#include "platform/ParticleBatchNode.h"
 #include "platform/ParticleSystem.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/SceneTransition.h"
 #include "platform/Sprite.h"
 #include "platform/TileLayerBatch.h"
 #include "support/RenderTestSupport.h"
@@ -119,6 +121,23 @@ TEST_F(DrawableNodes, FrameAnimationSwapsSheetFramesAndRestoresTheFirst) {
     EXPECT_EQ(s->spriteFrame(), gfx->frames().find("plain.png"));
 }
 
+TEST_F(DrawableNodes, TheSceneFadeDrawsABlackCoverOverTheVisibleArea) {
+    Rc<Scene> from = Scene::create(), to = Scene::create();
+    from->addChild(Sprite::createWithFile("images/quad.png"));
+    Rc<SceneTransition> fade = makeRc<SceneTransition>(from.get(), to.get(), 1.0f);
+    fade->advance(0.49f); // nearly black, still the old scene
+    gfx->drawFrame(fade.get(), DesignView::forWindow(1920, 1080));
+    ASSERT_EQ(recorder->quads.size(), 2u);
+    const Quad& cover = recorder->quads.back();
+    EXPECT_GE(cover.bl.a, 245);
+    EXPECT_EQ(cover.bl.r, 0);
+    EXPECT_FLOAT_EQ(cover.tr.x, 1280); // the whole visible width of a 16:9 window
+    EXPECT_FLOAT_EQ(cover.tr.y, 720);
+    fade->advance(0.51f);
+    gfx->drawFrame(fade.get(), DesignView::forWindow(1920, 1080));
+    EXPECT_TRUE(recorder->quads.empty()); // the new, empty scene with the cover gone
+}
+
 TEST_F(DrawableNodes, EmptyAndFailedSpritesDrawNothing) {
     test::LogCapture log;
     Rc<Sprite> missing = Sprite::createWithFile("images/none.png");
@@ -178,6 +197,30 @@ TEST_F(DrawableNodes, ParticlesRepeatForASeedAndFinish) {
     EXPECT_FALSE(p->isActive());
     EXPECT_EQ(p->particleCount(), 0u);
     EXPECT_EQ(parent->childCount(), 0u);
+}
+
+TEST_F(DrawableNodes, ParticleSystemsInABatchShareOneDrawCall) {
+    Rc<ParticleSystem> first = ParticleSystem::createWithFile("particles/burst.plist");
+    Rc<ParticleSystem> second = ParticleSystem::createWithFile("particles/burst.plist");
+    ASSERT_TRUE(first && second);
+    Rc<ParticleBatchNode> batch = ParticleBatchNode::create(first->texture(), 100);
+    batch->addSystem(first);
+    batch->addSystem(second);
+    second->setPosition({30, 0});
+    second->setRotation(90);
+    first->advance(0.05f);
+    second->advance(0.05f);
+    draw(batch.get());
+    EXPECT_EQ(gfx->renderer().lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(size_t(gfx->renderer().lastFrameStats().quads), batch->particleCount());
+    EXPECT_GT(batch->particleCount(), 0u);
+
+    test::LogCapture log;
+    batch->addSystem(ParticleSystem::create(first->config(), nullptr));
+    EXPECT_TRUE(log.contains("another texture"));
+    batch->addSystem(ParticleSystem::create(first->config(), first->texture()));
+    batch->addSystem(ParticleSystem::create(first->config(), first->texture()));
+    EXPECT_TRUE(log.contains("more than the capacity of 100"));
 }
 
 TEST_F(DrawableNodes, ParticleFilesWithBadValuesFallBack) {

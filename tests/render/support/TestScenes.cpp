@@ -8,6 +8,7 @@
 #include "platform/ProgressIndicator.h"
 #include "platform/Sprite.h"
 #include "platform/TextLabel.h"
+#include "platform/TileLayerBatch.h"
 #include "support/RenderTestSupport.h"
 
 #include <fstream>
@@ -46,6 +47,15 @@ std::string frameXml(const std::string& name, const std::string& rect, bool rota
 }
 
 GraphicsContext& gfx() { return *GraphicsContext::current(); }
+
+// The way a map node will use the batch: one per layer, drawn with the node's transform.
+class TileLayerNode : public Node {
+public:
+    TileLayerBatch batch;
+    void draw(Renderer& renderer, const Affine& world) override {
+        batch.draw(renderer, world, displayedColor(), displayedOpacity());
+    }
+};
 
 } // namespace
 
@@ -277,6 +287,25 @@ Rc<Node> particleScene() {
     p->setPosition({48, 56});
     root->addChild(p);
     for (int i = 0; i < 20; ++i) p->advance(1.0f / 60);
+    return root;
+}
+
+Rc<Node> tileLayerScene() {
+    Rc<Node> root = Node::create();
+    root->addChild(ColorLayer::create({0, 0, 0, 255}, {96, 48}), -1);
+    TilesetImage tiles;
+    tiles.texture = gfx().texture("images/quad.png"); // the whole 16 x 16 picture is tile 1
+    tiles.texture->setSampling(Sampling::Nearest);
+    tiles.tileWidth = tiles.tileHeight = 16;
+    using B = TileLayerBatch;
+    const uint32_t h = B::kFlipHorizontal, v = B::kFlipVertical, d = B::kFlipDiagonal;
+    // Top row: none, H, V, H+V; bottom row: D, D+H, D+V, D+H+V (two cells apart so each stands alone).
+    std::vector<uint32_t> gids = {1, 0, 1 | h, 0, 1 | v, 0, 1 | h | v, 0, 0, 0, 0, 0,
+                                  1 | d, 0, 1 | d | h, 0, 1 | d | v, 0, 1 | d | h | v, 0, 0, 0, 0, 0};
+    Rc<TileLayerNode> layer = makeRc<TileLayerNode>();
+    layer->batch.setLayer(12, 2, {8, 24}, gids, {tiles});
+    layer->setPosition({4, 0});
+    root->addChild(layer);
     return root;
 }
 

@@ -19,5 +19,6 @@ Rc<Node> labelScene();            // 160 x 96: TTF labels (box, alignment, wrap,
 Rc<Node> progressScene();         // 128 x 64: bars and radial sweeps
 Rc<Node> programScene();          // 96 x 48: grey-scale and a custom fragment program
 Rc<Node> particleScene();         // 96 x 96: a burst at a fixed seed, advanced 20 frames
+Rc<Node> tileLayerScene();        // 96 x 48: a tile layer with every flip combination
 
 } // namespace bw::test
