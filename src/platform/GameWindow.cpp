@@ -108,8 +108,13 @@ void GameWindow::handleEvent(const SDL_Event& event, InputTranslator* input, con
         return;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A button released elsewhere never comes back: end touches in progress.
+            if (input) input->cancelAll(DesignView::forWindow(drawableWidth(), drawableHeight()));
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            if (input) input->cancelAll(DesignView::forWindow(drawableWidth(), drawableHeight()));
             if (!m_minimised) {
                 m_minimised = true;
                 if (callbacks.background) callbacks.background();

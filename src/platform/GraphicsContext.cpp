@@ -7,6 +7,9 @@
 #include "platform/QuadGeometry.h"
 #include "platform/SceneTransition.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace bw {
 
 namespace {
@@ -48,6 +51,18 @@ Rc<BitmapFont> GraphicsContext::bitmapFont(const std::string& name) {
     Rc<BitmapFont> font = BitmapFont::load(name, m_textures);
     m_bitmapFonts[name] = font; // a failure stays null, logged once until the next purge
     return font;
+}
+
+ShaderProgram* GraphicsContext::loadProgram(const std::string& name, const std::string& fragmentFile) {
+    const std::string path = resolve(fragmentFile);
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) {
+        BW_LOG_ERROR("shader: cannot find \"%s\"", fragmentFile.c_str());
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return m_renderer->addProgram(name, ss.str());
 }
 
 void GraphicsContext::purgeUnused() {

@@ -48,6 +48,12 @@ public:
     // Parsed BMFont by file name (cached); null with a log line when it does not load.
     Rc<BitmapFont> bitmapFont(const std::string& name);
 
+    // Builds a shader program from a fragment-source file (see docs/shaders.md) and caches it
+    // in the renderer under the name. Null with a log line when the file is missing or the
+    // source does not build.
+    ShaderProgram* loadProgram(const std::string& name, const std::string& fragmentFile);
+    ShaderProgram* program(const std::string& name) { return m_renderer->program(name); }
+
     // Frame hook for asynchronous texture loads.
     size_t pump() { return m_textures.pump(); }
     // Drops cached textures, frames and fonts nothing uses.

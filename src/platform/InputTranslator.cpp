@@ -33,6 +33,27 @@ void InputTranslator::takeInto(std::vector<InputEvent>& out) {
     out.swap(m_queue);
 }
 
+void InputTranslator::cancelAll(const DesignView&) {
+    if (m_mouseDown) {
+        m_mouseDown = false;
+        pushTouch(TouchPhase::Cancelled, {{kMouseTouchId, m_mouseAt}});
+    }
+    if (m_pinchActive) {
+        m_pinchActive = false;
+        TouchPoint a, b;
+        pinchPoints(m_pinchCursor, a, b);
+        pushTouch(TouchPhase::Cancelled, {a, b});
+    }
+    if (!m_fingers.empty()) {
+        InputEvent& e = m_queue.emplace_back();
+        e.kind = InputEvent::Kind::Touch;
+        e.touch.phase = TouchPhase::Cancelled;
+        for (const auto& [sdlId, id] : m_fingers) e.touch.touches.push_back({id, m_fingerAt[sdlId]});
+        m_fingers.clear();
+        m_fingerAt.clear();
+    }
+}
+
 void InputTranslator::pushTouch(TouchPhase phase, std::initializer_list<TouchPoint> points) {
     InputEvent& e = m_queue.emplace_back();
     e.kind = InputEvent::Kind::Touch;
@@ -76,11 +97,13 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
             m_pinchActive = true;
             m_pinchPivot = p;
             m_pinchPress = p;
+            m_pinchCursor = p;
             TouchPoint a, b;
             pinchPoints(p, a, b);
             pushTouch(TouchPhase::Began, {a, b});
         } else {
             m_mouseDown = true;
+            m_mouseAt = p;
             pushTouch(TouchPhase::Began, {{kMouseTouchId, p}});
         }
         return;
@@ -89,10 +112,12 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return;
         Vec2 p = view.windowToDesign(float(event.motion.x), float(event.motion.y));
         if (m_pinchActive) {
+            m_pinchCursor = p;
             TouchPoint a, b;
             pinchPoints(p, a, b);
             pushTouch(TouchPhase::Moved, {a, b});
         } else if (m_mouseDown) {
+            m_mouseAt = p;
             pushTouch(TouchPhase::Moved, {{kMouseTouchId, p}});
         }
         return;
@@ -133,14 +158,19 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         const auto sdlId = int64_t(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) {
             int id = fingerId(sdlId, true);
+            m_fingerAt[sdlId] = p;
             pushTouch(TouchPhase::Began, {{id, p}});
         } else if (event.type == SDL_FINGERMOTION) {
             int id = fingerId(sdlId, false);
-            if (id >= 0) pushTouch(TouchPhase::Moved, {{id, p}});
+            if (id >= 0) {
+                m_fingerAt[sdlId] = p;
+                pushTouch(TouchPhase::Moved, {{id, p}});
+            }
         } else {
             int id = fingerId(sdlId, false);
             if (id >= 0) {
                 m_fingers.erase(sdlId);
+                m_fingerAt.erase(sdlId);
                 pushTouch(TouchPhase::Ended, {{id, p}});
             }
         }

@@ -25,6 +25,10 @@ public:
     // view: the window's size in the same units SDL reports positions in (window points).
     void handle(const ::SDL_Event& event, const DesignView& view);
 
+    // Ends every touch in progress with a Cancelled phase (the window lost focus or was hidden,
+    // so no release will come). Does nothing when no touch is down.
+    void cancelAll(const DesignView& view);
+
     // Events since the last take, in arrival order. The vector is reused: take by swap.
     std::vector<InputEvent>& pending() { return m_queue; }
     void takeInto(std::vector<InputEvent>& out);
@@ -44,7 +48,10 @@ private:
     bool m_pinchActive = false;
     Vec2 m_pinchPivot;
     Vec2 m_pinchPress;
+    Vec2 m_pinchCursor;
+    Vec2 m_mouseAt;
     std::unordered_map<int64_t, int> m_fingers;
+    std::unordered_map<int64_t, Vec2> m_fingerAt; // last known position of each finger
     int m_nextFinger = 1;
 };
 

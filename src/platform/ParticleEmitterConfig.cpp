@@ -14,12 +14,14 @@ namespace pf = plistfields;
 
 namespace {
 
-float num(plist_t d, const char* key, float fallback) {
+// Keeps every value finite as a float; nothing sensible needs more than a million.
+float num(const VariantMap& d, const char* key, float fallback) {
     double v = pf::number(d, key, fallback);
-    return std::isfinite(v) ? float(v) : fallback;
+    if (!std::isfinite(v)) return fallback;
+    return float(std::clamp(v, -1e6, 1e6));
 }
 
-ParticleColor colorOf(plist_t d, const char* prefix, ParticleColor fallback) {
+ParticleColor colorOf(const VariantMap& d, const char* prefix, ParticleColor fallback) {
     std::string p = prefix;
     return {num(d, (p + "Red").c_str(), fallback.r), num(d, (p + "Green").c_str(), fallback.g),
             num(d, (p + "Blue").c_str(), fallback.b), num(d, (p + "Alpha").c_str(), fallback.a)};
@@ -28,12 +30,12 @@ ParticleColor colorOf(plist_t d, const char* prefix, ParticleColor fallback) {
 } // namespace
 
 bool ParticleEmitterConfig::parse(const std::string& xml, const std::string& nameForLog) {
-    pf::PlistRoot root = pf::parseXml(xml);
-    plist_t d = root.get();
-    if (!pf::isDict(d)) {
+    std::optional<VariantMap> root = pf::parseDict(xml);
+    if (!root) {
         BW_LOG_ERROR("particles \"%s\": not a property-list dictionary", nameForLog.c_str());
         return false;
     }
+    const VariantMap& d = *root;
     ParticleEmitterConfig c;
     c.maxParticles = int(num(d, "maxParticles", float(c.maxParticles)));
     c.duration = num(d, "duration", c.duration);

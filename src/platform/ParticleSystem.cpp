@@ -28,8 +28,9 @@ Rc<ParticleSystem> ParticleSystem::createWithFile(const std::string& fileName) {
     if (!config.textureFileName.empty()) {
         const size_t slash = fileName.find_last_of('/');
         const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-        texture = g->textures().load(folder + config.textureFileName);
-        if (!texture) texture = g->textures().load(config.textureFileName);
+        // Beside the emitter file, else as given (from the asset root).
+        const std::string beside = folder + config.textureFileName;
+        texture = g->textures().load(g->resolve(beside).empty() ? config.textureFileName : beside);
     }
     if (!texture) BW_LOG_WARN("particles \"%s\": no texture; drawing plain squares", fileName.c_str());
     return create(config, texture);
@@ -133,10 +134,15 @@ void ParticleSystem::advance(float dt) {
     if (m_active && m_config.emissionRate > 0) {
         const float interval = 1.0f / m_config.emissionRate;
         if (m_count < m_particles.size()) m_emitCounter += dt;
-        while (m_count < m_particles.size() && m_emitCounter > interval) {
+        // Bounded: a particle born dead (no lifespan) adds nothing, and a tiny interval may not
+        // even change the counter, so never try more than the pool holds in one step.
+        size_t attempts = 0;
+        while (m_count < m_particles.size() && m_emitCounter > interval && attempts < m_particles.size()) {
             emitOne();
             m_emitCounter -= interval;
+            ++attempts;
         }
+        if (attempts == m_particles.size()) m_emitCounter = 0;
         m_elapsed += dt;
         if (m_config.duration >= 0 && m_elapsed > m_config.duration) m_active = false;
     }

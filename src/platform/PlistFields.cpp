@@ -1,77 +1,56 @@
 #include "platform/PlistFields.h"
 
+#include "platform/Plist.h"
+
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 namespace bw::plistfields {
 
-PlistRoot parseXml(const std::string& xml) {
-    if (xml.empty() || xml.size() > std::numeric_limits<uint32_t>::max()) return nullptr;
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), uint32_t(xml.size()), &root);
-    return PlistRoot(root);
+std::optional<VariantMap> parseDict(const std::string& xml) {
+    std::optional<Variant> root = Plist::fromXml(xml);
+    if (!root || root->type() != Variant::Type::Map) return std::nullopt;
+    return root->asMap();
 }
 
-bool isDict(plist_t node) { return node && plist_get_node_type(node) == PLIST_DICT; }
+const Variant* child(const VariantMap& dict, const char* key) {
+    auto it = dict.find(key);
+    return it == dict.end() ? nullptr : &it->second;
+}
 
-plist_t child(plist_t dict, const char* key) { return isDict(dict) ? plist_dict_get_item(dict, key) : nullptr; }
+const VariantMap* childDict(const VariantMap& dict, const char* key) {
+    const Variant* v = child(dict, key);
+    return v && v->type() == Variant::Type::Map ? &v->asMap() : nullptr;
+}
 
-double number(plist_t dict, const char* key, double fallback) {
-    plist_t n = child(dict, key);
-    if (!n) return fallback;
-    switch (plist_get_node_type(n)) {
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(n, &v);
-        return v;
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(n, &v);
-        return double(int64_t(v)); // negatives come back as large unsigned values
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t v = 0;
-        plist_get_bool_val(n, &v);
-        return v ? 1.0 : 0.0;
-    }
-    case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(n, &s);
-        double v = fallback;
-        if (s) {
-            char* end = nullptr;
-            double parsed = std::strtod(s, &end);
-            if (end != s) v = parsed;
-            std::free(s);
-        }
-        return v;
+double number(const VariantMap& dict, const char* key, double fallback) {
+    const Variant* v = child(dict, key);
+    if (!v) return fallback;
+    switch (v->type()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Float:
+    case Variant::Type::Double:
+    case Variant::Type::Boolean: return v->asDouble();
+    case Variant::Type::String: {
+        const std::string s = v->asString();
+        char* end = nullptr;
+        double parsed = std::strtod(s.c_str(), &end);
+        return (end != s.c_str() && *end == '\0') ? parsed : fallback;
     }
     default: return fallback;
     }
 }
 
-bool boolean(plist_t dict, const char* key, bool fallback) {
-    plist_t n = child(dict, key);
-    if (!n) return fallback;
-    if (plist_get_node_type(n) == PLIST_BOOLEAN) {
-        uint8_t v = 0;
-        plist_get_bool_val(n, &v);
-        return v != 0;
-    }
+bool boolean(const VariantMap& dict, const char* key, bool fallback) {
+    const Variant* v = child(dict, key);
+    if (!v) return fallback;
+    if (v->type() == Variant::Type::Boolean) return v->asBool();
     return number(dict, key, fallback ? 1 : 0) != 0;
 }
 
-std::string string(plist_t dict, const char* key, const std::string& fallback) {
-    plist_t n = child(dict, key);
-    if (!n || plist_get_node_type(n) != PLIST_STRING) return fallback;
-    char* s = nullptr;
-    plist_get_string_val(n, &s);
-    std::string out = s ? s : fallback;
-    std::free(s);
-    return out;
+std::string string(const VariantMap& dict, const char* key, const std::string& fallback) {
+    const Variant* v = child(dict, key);
+    return v && v->type() == Variant::Type::String ? v->asString() : fallback;
 }
 
 namespace {

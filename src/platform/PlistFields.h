@@ -1,31 +1,25 @@
-// PlistFields: small readers for the sprite-sheet and particle loaders on top of libplist's C
-// API: parse XML into an owned root, typed field lookup with defaults, and the "{x,y}" /
-// "{{x,y},{w,h}}" text forms. Never throws; bad fields fall back to the caller's default.
+// PlistFields: small readers for the sprite-sheet and particle loaders on top of the Plist
+// module (XML property lists as Variant): the root dictionary, typed field lookup with
+// defaults, and the "{x,y}" / "{{x,y},{w,h}}" text forms. Bad fields fall back to defaults.
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/Variant.h"
 
-#include <plist/plist.h>
-
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace bw::plistfields {
 
-struct PlistDeleter {
-    void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
-};
-using PlistRoot = std::unique_ptr<void, PlistDeleter>;
+// The root dictionary of an XML property list; nothing when the text is not one.
+std::optional<VariantMap> parseDict(const std::string& xml);
 
-// Null when the text is not an XML property list.
-PlistRoot parseXml(const std::string& xml);
-
-plist_t child(plist_t dict, const char* key); // null unless dict is a dictionary with the key
-bool isDict(plist_t node);
-// Numbers accept <integer>, <real>, <true/>/<false/> and numeric <string>.
-double number(plist_t dict, const char* key, double fallback);
-bool boolean(plist_t dict, const char* key, bool fallback);
-std::string string(plist_t dict, const char* key, const std::string& fallback = {});
+const Variant* child(const VariantMap& dict, const char* key);
+const VariantMap* childDict(const VariantMap& dict, const char* key); // null unless a dictionary
+// Numbers accept <integer>, <real>, <true/>/<false/> and a <string> that is wholly numeric.
+double number(const VariantMap& dict, const char* key, double fallback);
+bool boolean(const VariantMap& dict, const char* key, bool fallback);
+std::string string(const VariantMap& dict, const char* key, const std::string& fallback = {});
 
 // "{1,2}" -> (1, 2); "{{1,2},{3,4}}" -> rectangle. False (out untouched) when malformed.
 bool parseVec2(const std::string& text, Vec2& out);

@@ -49,13 +49,13 @@ void main() {
 
 } // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : m_handle(std::make_shared<Renderer*>(this)) {
     static uint64_t next = 0;
     m_serial = ++next;
     m_vertices.reserve(4 * 1024);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { *m_handle = nullptr; }
 
 const char* Renderer::standardVertexSource() { return kVertexSource; }
 const char* Renderer::defaultFragmentSource() { return kDefaultFragment; }

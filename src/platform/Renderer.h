@@ -3,13 +3,14 @@
 // drawQuads(); consecutive quads with the same texture, program and blend mode go out in one
 // draw call. Texture objects and shader programs are created through the renderer too.
 //
-// Frame protocol (the Stage drives it, once per frame on the frame thread):
+// Frame protocol (GraphicsContext::drawFrame does the first three after each Stage frame, on
+// the frame thread):
 //     renderer.beginFrame(view, clearColor);   // view: DesignView::forWindow(drawable size)
-//     scene->visit(renderer, ...);             // nodes call drawQuads / pushClip / popClip
+//     stage.drawRoot()->visit(renderer, I);    // nodes call drawQuads / pushClip / popClip
 //     renderer.endFrame();                     // flushes the last batch, closes the counters
 //     window.swap();                           // (GL) present; a screenshot reads before this
 // lastFrameStats() then gives the draw calls and quads of the frame just ended.
-// The renderer must outlive every texture made through it. It is not thread-safe.
+// Textures made through it may outlive it (they become inert). It is not thread-safe.
 #pragma once
 
 #include "platform/DesignView.h"
@@ -39,6 +40,8 @@ public:
     virtual bool hasGpu() const = 0;
     // Unique per renderer made in this process (caches key on it, not on the address).
     uint64_t serial() const { return m_serial; }
+    // Points at this renderer until it is destroyed, then at null (textures hold it).
+    const std::shared_ptr<Renderer*>& handle() const { return m_handle; }
 
     // --- frame -------------------------------------------------------------------------------
     void beginFrame(const DesignView& view, Color4 clearColor = {0, 0, 0, 255});
@@ -123,6 +126,7 @@ private:
     PixelRect toPixels(const Rect& r) const;
 
     uint64_t m_serial;
+    std::shared_ptr<Renderer*> m_handle;
     DesignView m_view;
     bool m_inFrame = false;
     float m_time = 0;

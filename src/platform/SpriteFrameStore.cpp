@@ -45,13 +45,15 @@ bool SpriteFrameStore::addSheet(const std::string& sheetName, TexturePtr page) {
 }
 
 bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
-    pf::PlistRoot root = pf::parseXml(xml);
-    plist_t frames = pf::child(root.get(), "frames");
-    if (!pf::isDict(frames)) {
+    std::optional<VariantMap> root = pf::parseDict(xml);
+    const VariantMap* frames = root ? pf::childDict(*root, "frames") : nullptr;
+    if (!frames) {
         BW_LOG_ERROR("sprite sheet \"%s\": not a property list with a \"frames\" dictionary", sheetName.c_str());
         return false;
     }
-    plist_t meta = pf::child(root.get(), "metadata");
+    static const VariantMap kNoMetadata;
+    const VariantMap* metaDict = pf::childDict(*root, "metadata");
+    const VariantMap& meta = metaDict ? *metaDict : kNoMetadata;
     int format = int(pf::number(meta, "format", 2));
     if (format != 2) {
         BW_LOG_ERROR("sprite sheet \"%s\": format %d is not supported (only 2)", sheetName.c_str(), format);
@@ -73,20 +75,13 @@ bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::str
 
     bool allGood = true;
     m_sheets[sheetName]; // a sheet of zero frames still counts as added
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(frames, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t entry = nullptr;
-        plist_dict_next_item(frames, it, &key, &entry);
-        if (!key) break;
-        std::string name = key;
-        std::free(key);
+    for (const auto& [name, value] : *frames) {
         Rect rect;
         Vec2 offset;
         Size source;
+        const VariantMap& entry = value.asMap(); // empty for anything but a dictionary
         const bool rotated = pf::boolean(entry, "rotated", false);
-        if (!pf::isDict(entry) || !pf::parseRect(pf::string(entry, "frame"), rect)) {
+        if (value.type() != Variant::Type::Map || !pf::parseRect(pf::string(entry, "frame"), rect)) {
             BW_LOG_ERROR("sprite sheet \"%s\": frame \"%s\" has no valid \"frame\" rectangle", sheetName.c_str(),
                          name.c_str());
             allGood = false;
@@ -106,7 +101,6 @@ bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::str
         if (!pf::parseSize(pf::string(entry, "sourceSize"), source)) source = rect.size;
         add(name, SpriteFrame::create(page, rect, rotated, offset, source), sheetName);
     }
-    std::free(it);
     return allGood;
 }
 

@@ -18,7 +18,8 @@ namespace bw {
 namespace {
 
 // Renders text to premultiplied RGBA; false when the font or SDL_ttf refuses.
-bool rasterise(TTF_Font* font, const std::string& text, Color3 color, int wrapWidth, HAlign align, ImageData& out) {
+bool rasteriseText(TTF_Font* font, const std::string& text, Color3 color, int wrapWidth, HAlign align,
+                   ImageData& out) {
     TTF_SetFontWrappedAlign(font, align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                   : align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                            : TTF_WRAPPED_ALIGN_LEFT);
@@ -142,48 +143,58 @@ Size TextLabel::textSize() {
     return m_textSize;
 }
 
+// Rasterises the text at `scale` pixels per design unit; empty image when there is nothing to show.
+bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
+    out = {};
+    lineHeight = 0;
+    GraphicsContext* g = GraphicsContext::current();
+    if (!g) {
+        // Labels are made in bulk by layouts; one line says it all.
+        static bool reported = false;
+        if (!reported) BW_LOG_ERROR("text: no graphics context for font \"%s\"; labels stay empty", m_fontFile.c_str());
+        reported = true;
+        return false;
+    }
+    std::string fontPath = g->resolve(m_fontFile);
+    if (fontPath.empty()) fontPath = m_fontFile;
+    const int points = std::max(1, int(std::lround(m_fontSize * scale)));
+    const int outline = int(std::lround(float(m_outline) * scale));
+    TTF_Font* font = g->fonts().font(fontPath, points);
+    if (!font) return false;
+    lineHeight = TTF_FontHeight(font);
+    if (m_text.empty()) return true;
+    // Wrap at the box width (0: only at line breaks), leaving room for the outline.
+    const int wrap = m_dimensions.width > 0 ? std::max(1, int(m_dimensions.width * scale) - 2 * outline) : 0;
+    ImageData inner;
+    if (!rasteriseText(font, m_text, m_textColor, wrap, m_hAlign, inner)) {
+        BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
+        return false;
+    }
+    TTF_Font* outlined = outline > 0 ? g->fonts().font(fontPath, points, outline) : nullptr;
+    ImageData ring;
+    if (outlined && rasteriseText(outlined, m_text, {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b},
+                                  wrap > 0 ? wrap + 2 * outline : 0, m_hAlign, ring)) {
+        if (m_outlineColor.a != 255)
+            for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
+        compositeOver(ring, inner, outline, outline);
+        out = std::move(ring);
+    } else {
+        out = std::move(inner);
+    }
+    ++m_renderCount;
+    return true;
+}
+
 void TextLabel::updateLayout() {
     if (m_layoutDirty) {
         m_layoutDirty = false;
-        m_image = {};
-        m_textSize = {};
-        GraphicsContext* g = GraphicsContext::current();
-        const int points = std::max(1, int(std::lround(m_fontSize)));
-        TTF_Font* font = nullptr;
-        std::string fontPath;
-        if (!g) {
-            BW_LOG_ERROR("text: no graphics context for font \"%s\"", m_fontFile.c_str());
-        } else {
-            fontPath = g->resolve(m_fontFile);
-            if (fontPath.empty()) fontPath = m_fontFile;
-            font = g->fonts().font(fontPath, points);
-        }
-        if (font && !m_text.empty()) {
-            // Wrap at the box width (0: only at line breaks), leaving room for the outline.
-            const int wrap = m_dimensions.width > 0 ? std::max(1, int(m_dimensions.width) - 2 * m_outline) : 0;
-            ImageData inner;
-            if (!rasterise(font, m_text, m_textColor, wrap, m_hAlign, inner)) {
-                BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
-            } else if (m_outline > 0) {
-                TTF_Font* outlined = g->fonts().font(fontPath, points, m_outline);
-                ImageData ring;
-                if (outlined && rasterise(outlined, m_text, {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b},
-                                          wrap > 0 ? wrap + 2 * m_outline : 0, m_hAlign, ring)) {
-                    if (m_outlineColor.a != 255)
-                        for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
-                    compositeOver(ring, inner, m_outline, m_outline);
-                    m_image = std::move(ring);
-                } else {
-                    m_image = std::move(inner);
-                }
-            } else {
-                m_image = std::move(inner);
-            }
-            m_textSize = {float(m_image.width), float(m_image.height)};
-            ++m_renderCount;
-        } else if (font) {
-            m_textSize = {0, float(TTF_FontHeight(font))};
-        }
+        // Sizes are always those of the design-resolution picture, so every backend and window
+        // size agrees on them; a sharper picture for a larger window is made at draw time.
+        int lineHeight = 0;
+        rasterise(1.0f, m_image, lineHeight);
+        m_imageScale = 1.0f;
+        m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
+                                       : Size(0, float(lineHeight));
         m_uploadDirty = true;
     }
     Size box = m_textSize;
@@ -194,7 +205,20 @@ void TextLabel::updateLayout() {
 
 void TextLabel::draw(Renderer& renderer, const Affine& world) {
     updateLayout();
-    if (m_image.width == 0 || displayedOpacity() == 0) return;
+    if (m_textSize.width <= 0 || displayedOpacity() == 0) return;
+    // Match the window's pixels per design unit (in quarter steps) so text stays sharp.
+    const float wanted = std::max(1.0f, std::round(renderer.view().scale * 4.0f) / 4.0f);
+    if (wanted != m_imageScale) {
+        int lineHeight = 0;
+        if (!rasterise(wanted, m_image, lineHeight) || m_image.width == 0) {
+            m_layoutDirty = true; // fall back to the design-size picture
+            updateLayout();
+        } else {
+            m_imageScale = wanted;
+        }
+        m_uploadDirty = true;
+    }
+    if (m_image.width == 0) return;
     if (m_uploadDirty || !m_texture || m_textureRenderer != renderer.serial()) {
         if (m_texture && m_textureRenderer == renderer.serial() && m_texture->pixelWidth() == m_image.width &&
             m_texture->pixelHeight() == m_image.height) {
@@ -208,7 +232,7 @@ void TextLabel::draw(Renderer& renderer, const Affine& world) {
     }
     if (!m_texture) return;
     const Size box = contentSize();
-    const float w = m_textSize.width, h = m_textSize.height;
+    const float w = float(m_image.width) / m_imageScale, h = float(m_image.height) / m_imageScale;
     float x = 0, y = 0;
     switch (m_hAlign) {
     case HAlign::Left: x = 0; break;

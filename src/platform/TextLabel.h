@@ -1,7 +1,8 @@
 // TextLabel: text in a TrueType font (SDL2_ttf), rasterised to a texture and re-rasterised
 // only when the text or its style changes. Box (dimensions) with horizontal and vertical
 // alignment, wrapping at the box width, text colour baked in (the node colour still tints),
-// optional outline. Layout runs on the CPU, so headless sizes equal drawn ones.
+// optional outline. Layout runs on the CPU at design size, so headless sizes equal drawn ones;
+// in a window larger than the design the picture is rasterised again at the window's scale.
 #pragma once
 
 #include "platform/Node.h"
@@ -46,6 +47,7 @@ public:
 
 private:
     void markDirty();
+    bool rasterise(float scale, ImageData& out, int& lineHeight);
 
     std::string m_text;
     std::string m_fontFile;
@@ -60,7 +62,8 @@ private:
     bool m_layoutDirty = true;
     bool m_uploadDirty = false;
     int m_renderCount = 0;
-    ImageData m_image;
+    ImageData m_image;       // the picture on show, at m_imageScale pixels per unit
+    float m_imageScale = 1;
     Size m_textSize;
     TexturePtr m_texture;
     uint64_t m_textureRenderer = 0;

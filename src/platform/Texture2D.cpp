@@ -10,12 +10,14 @@
 namespace bw {
 
 Texture2D::Texture2D(Renderer& renderer, PixelFormat format, int width, int height)
-    : m_renderer(renderer), m_width(width), m_height(height), m_format(format) {
-    m_id = m_renderer.createTextureObject();
+    : m_renderer(renderer.handle()), m_width(width), m_height(height), m_format(format) {
+    m_id = renderer.createTextureObject();
 }
 
 Texture2D::~Texture2D() {
-    if (m_id) m_renderer.deleteTextureObject(m_id);
+    // A texture may outlive its renderer (a node released after shut-down): its GL object went
+    // with the context, so there is nothing left to delete.
+    if (Renderer* r = *m_renderer; r && m_id) r->deleteTextureObject(m_id);
 }
 
 TexturePtr Texture2D::fromPixels(Renderer& renderer, PixelFormat format, int width, int height, const void* data,
@@ -64,7 +66,7 @@ TexturePtr Texture2D::fromFile(Renderer& renderer, const std::string& path, bool
 void Texture2D::setSampling(Sampling sampling) {
     if (sampling == m_sampling) return;
     m_sampling = sampling;
-    m_renderer.setTextureSampling(m_id, sampling);
+    if (Renderer* r = *m_renderer) r->setTextureSampling(m_id, sampling);
 }
 
 void Texture2D::uploadPixels() {
@@ -72,13 +74,13 @@ void Texture2D::uploadPixels() {
         BW_LOG_WARN("texture: uploadPixels on a texture without CPU pixels");
         return;
     }
-    m_renderer.uploadTexture(m_id, m_format, m_width, m_height, m_pixels.data());
+    if (Renderer* r = *m_renderer) r->uploadTexture(m_id, m_format, m_width, m_height, m_pixels.data());
 }
 
 void Texture2D::update(const void* data) {
     if (!data) return;
     if (!m_pixels.empty()) std::memcpy(m_pixels.data(), data, m_pixels.size());
-    m_renderer.uploadTexture(m_id, m_format, m_width, m_height, data);
+    if (Renderer* r = *m_renderer) r->uploadTexture(m_id, m_format, m_width, m_height, data);
 }
 
 bool Texture2D::updateRegion(int x, int y, int width, int height, const void* data) {
@@ -106,7 +108,7 @@ bool Texture2D::updateRegion(int x, int y, int width, int height, const void* da
                         size_t(w) * bpp);
         }
     }
-    m_renderer.updateTextureRegion(m_id, m_format, x0, y0, w, h, upload);
+    if (Renderer* r = *m_renderer) r->updateTextureRegion(m_id, m_format, x0, y0, w, h, upload);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Texture2D: a picture the renderer can draw, in one of five uploadable pixel formats, with
 // optional CPU pixels kept beside it (editable textures). Images from files are premultiplied
-// RGBA8888. Backend work goes through the Renderer that made it, which must outlive it.
+// RGBA8888. Backend work goes through the Renderer that made it; a texture that outlives its
+// renderer stays a harmless husk.
 // Not thread-safe: create and update on the frame thread (decoding may happen elsewhere).
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "platform/RefCounted.h"
 #include "platform/RenderTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,7 @@ protected:
 
 private:
 
-    Renderer& m_renderer;
+    std::shared_ptr<Renderer*> m_renderer; // null once the renderer is gone
     uint32_t m_id = 0;
     int m_width = 0, m_height = 0;
     PixelFormat m_format;

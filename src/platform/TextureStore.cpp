@@ -3,6 +3,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -26,17 +27,21 @@ TextureStore::~TextureStore() {
 
 void TextureStore::setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
 
+// Paths are normalised so "fonts/../images/a.png" and "images/a.png" share one texture.
 std::string TextureStore::resolve(const std::string& name) const {
     if (name.empty()) return {};
-    if (m_resolver) return m_resolver(name);
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec) ? name : std::string();
+    std::string path;
+    if (m_resolver) {
+        path = m_resolver(name);
+    } else {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(name, ec)) path = name;
+    }
+    if (path.empty()) return path;
+    return std::filesystem::path(path).lexically_normal().string();
 }
 
-std::string TextureStore::keyFor(const std::string& name) const {
-    std::string path = resolve(name);
-    return path;
-}
+std::string TextureStore::keyFor(const std::string& name) const { return resolve(name); }
 
 TexturePtr TextureStore::find(const std::string& name) const {
     std::string key = keyFor(name);
@@ -126,7 +131,7 @@ void TextureStore::workerLoop() {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            if (m_stop) return;
+            if (m_stop) break;
             path = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
@@ -136,6 +141,8 @@ void TextureStore::workerLoop() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished.push_back(std::move(d));
     }
+    // SDL keeps this thread's error text in thread-local storage it only frees when asked.
+    SDL_TLSCleanup();
 }
 
 size_t TextureStore::pump() {

@@ -224,7 +224,9 @@ TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
             }
         }
         // Kill it at a random moment of its write loop, once it is past starting up.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A loaded machine can take long over the first synchronous commit; wait for it rather than
+        // killing a writer that has not written yet.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!shared->writing && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         ::kill(child, SIGKILL);

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/GAMEUtility.h"
+#include "platform/ActionRunner.h"
 #include "platform/Sprite.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiButton.h"
@@ -159,4 +160,24 @@ TEST_F(UiFixture, MissingSheetOrFrameLeavesThePictureEmptyAndSaysWhich) {
     EXPECT_FALSE(img->hasPicture());
     EXPECT_TRUE(logged("absent.plist"));
     EXPECT_TRUE(logged("no sprite frame named \"ui/none.png\""));
+}
+
+TEST_F(UiFixture, GameClockGivenToTheLoaderReachesEveryNodeAndEmbeddedTimeline) {
+    ActionRunner runner;
+    Scheduler scheduler;
+    Rc<UiLayout> root = loader.load("screen.json", &runner, &scheduler);
+    ASSERT_TRUE(root);
+    for (const char* name : {"screen_root", "icon", "page_view", "level2", "victory_node", "star"}) {
+        Node* n = GAMEUtility::seekNodeByName(root.get(), name);
+        ASSERT_TRUE(n) << name;
+        EXPECT_EQ(n->actionRunner(), &runner) << name;
+        EXPECT_EQ(n->scheduler(), &scheduler) << name;
+    }
+    Node* effect = GAMEUtility::seekNodeByName(root.get(), "victory_node");
+    EXPECT_EQ(runner.byTag(effect, 7), Timeline::of(effect));
+    ASSERT_TRUE(Timeline::of(effect));
+    // A later load without a clock is back on the interface's.
+    Rc<UiLayout> plain = loader.load("screen.json");
+    EXPECT_EQ(plain->actionRunner(), &Stage::instance().actionRunner());
+    root->cleanup();
 }

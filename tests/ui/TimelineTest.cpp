@@ -74,6 +74,24 @@ TEST_F(TimelineUi, TracksInterpolateLinearlyOrHoldOnAStepKey) {
     EXPECT_EQ(star->position(), Vec2(20, 0));
 }
 
+TEST_F(TimelineUi, HeldValuesAreSetWhenTheirKeyIsReachedSoCodeMayChangeThemInBetween) {
+    timeline->play(0, false);
+    timelineFrames(3);
+    EXPECT_TRUE(star->isVisible());  // the key on frame 2
+    star->setVisible(false);         // a screen hides it; no key until the end says otherwise
+    timelineFrames(4);
+    EXPECT_FALSE(star->isVisible());
+    EXPECT_EQ(star->position(), Vec2(100, 0));
+    star->setPosition(7, 7);  // held by the step key on frame 5
+    timelineFrames(1);
+    EXPECT_EQ(star->position(), Vec2(7, 7));
+    timelineFrames(3);  // frame 10 is a new key
+    EXPECT_EQ(star->position(), Vec2(100, 100));
+    timeline->play(0, false);  // playing again sets everything
+    EXPECT_FALSE(star->isVisible());
+    EXPECT_EQ(star->position(), Vec2(0, 0));
+}
+
 TEST_F(TimelineUi, OneShotCallsItsLastFrameCallBackOnceAndLoopingOneKeepsGoing) {
     int lastFrame = 0;
     timeline->setLastFrameCallback([&] { ++lastFrame; });
@@ -127,6 +145,13 @@ TEST_F(TimelineUi, PausesWithItsNodeAndResumesWhereItWas) {
     timeline->resume();
     timelineFrames(2);
     EXPECT_EQ(timeline->currentFrame(), 7);
+
+    timeline->playAnimation("shengcheng", false);  // frames 0..5
+    timeline->pauseAt(8);
+    timeline->resume();  // outside that range: on to the end, once
+    timelineFrames(5);
+    EXPECT_EQ(timeline->currentFrame(), 10);
+    EXPECT_FALSE(timeline->isPlaying());
 }
 
 TEST_F(UiFixture, CommonActionTimeLineRunsOnTheGivenRunnerAndAOneShotRemovesItself) {
@@ -164,4 +189,29 @@ TEST_F(UiFixture, CommonActionTimeLineRunsOnTheGivenRunnerAndAOneShotRemovesItse
     EXPECT_TRUE(logged("layout \"nowhere.json\": file not found"));
     looping->removeFromParent();
     Files::setCurrent(nullptr);
+}
+
+TEST_F(UiFixture, EveryTrackPropertyReachesItsElementAndTheRoot) {
+    Rc<UiLayout> root = loader.loadFromText(R"({"root": {"type": "Node", "children": [{"type": "Node", "name": "n"}]},
+      "timeline": {"fps": 10, "tracks": [
+        {"target": "n", "property": "scale", "keys": [{"frame": 0, "value": 1}, {"frame": 10, "value": [2, 3]}]},
+        {"target": "n", "property": "rotation", "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 90}]},
+        {"target": "n", "property": "opacity", "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 255}]},
+        {"target": "n", "property": "color", "keys": [{"frame": 0, "value": [0, 0, 0]}, {"frame": 10, "value": "#ff6400"}]},
+        {"target": "", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 10, "value": [10, 20]}]}
+      ]}})",
+                                            "tracks.json");
+    ASSERT_TRUE(root);
+    Timeline* t = root->runTimeline();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->duration(), 10);
+    t->pauseAt(5);
+    Node* n = root->findElement("n");
+    EXPECT_FLOAT_EQ(n->scaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(n->scaleY(), 2.0f);
+    EXPECT_FLOAT_EQ(n->rotation(), 45);
+    EXPECT_EQ(n->opacity(), 128);  // 127.5 rounded
+    EXPECT_EQ(n->color(), (Color3{128, 50, 0}));
+    EXPECT_EQ(root->position(), Vec2(5, 10));
+    root->cleanup();
 }

@@ -164,3 +164,27 @@ TEST_F(TouchUi, ASecondFingerOnAButtonDoesNotDisturbTheFingerDraggingThePages) {
     frames(30);
     EXPECT_FLOAT_EQ(pages->scrollOffset(), 400);
 }
+
+TEST_F(TouchUi, AnElementLosingItsTouchMidDragLetsThePageViewSettle) {
+    auto* pages = static_cast<UiPageView*>(widget("page_view"));
+    touch(TouchPhase::Began, {400, 400});
+    touch(TouchPhase::Moved, {300, 400});  // taken over: level1 cancelled, pages follow the finger
+    EXPECT_FLOAT_EQ(pages->scrollOffset(), 100);
+    // The page's content is rebuilt under the finger.
+    GAMEUtility::seekNodeByName(root.get(), "level1")->removeFromParent();
+    frames(30);
+    // Settled as if released there (100 points is a turn), not stuck half-way.
+    EXPECT_EQ(pages->currentPage(), 1);
+    EXPECT_FLOAT_EQ(pages->scrollOffset(), 400);
+    touch(TouchPhase::Ended, {300, 400});
+    // Turning touch off while held is a cancel for the handler.
+    seen.clear();
+    touch(TouchPhase::Began, {1050, 675});
+    widget("btn_ok")->setTouchEnabled(false);
+    EXPECT_EQ(phasesOf("btn_ok"), (Phases{TouchPhase::Began, TouchPhase::Cancelled}));
+    touch(TouchPhase::Ended, {1050, 675});
+    EXPECT_EQ(phasesOf("btn_ok").size(), 2u);
+    // A new finger drives the pages again.
+    drag({300, 320}, {550, 320});
+    EXPECT_EQ(pages->currentPage(), 0);
+}

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Sprite.h"
+#include "platform/Stage.h"
 #include "platform/ui/LayoutParser.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiBitmapText.h"
@@ -25,7 +26,12 @@ LayoutLoader::LayoutLoader(Reader reader) : m_reader(std::move(reader)) {
 }
 
 LayoutLoader& LayoutLoader::shared() {
-    static LayoutLoader loader;
+    static LayoutLoader& loader = *[] {
+        auto* l = new LayoutLoader();  // never destroyed: layouts may be loaded during shut-down
+        // Parsed documents go with the other caches when memory is short.
+        Stage::instance().addPurgeHook([l] { l->clearCache(); });
+        return l;
+    }();
     return loader;
 }
 
@@ -43,14 +49,21 @@ std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& 
     return doc;
 }
 
-Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner) {
+Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner, Scheduler* scheduler) {
     std::shared_ptr<const LayoutDocument> doc = document(fileName);
     if (!doc) return nullptr;
     std::vector<std::string> chain{fileName};
     m_runner = runner;
+    m_scheduler = scheduler;
     Rc<UiLayout> root = buildDocument(*doc, chain);
     m_runner = nullptr;
+    m_scheduler = nullptr;
     return root;
+}
+
+void LayoutLoader::bindClock(Node& node) const {
+    if (m_runner) node.setActionRunner(m_runner);
+    if (m_scheduler) node.setScheduler(m_scheduler);
 }
 
 Rc<UiLayout> LayoutLoader::loadFromText(const std::string& json, const std::string& fileName) {
@@ -87,7 +100,7 @@ Rc<UiLayout> LayoutLoader::buildDocument(const LayoutDocument& doc, std::vector<
         BW_LOG_WARN("layout \"%s\": the root is a %s; it is built as a Panel", doc.fileName.c_str(),
                     LayoutElementDef::typeName(rootDef.type));
     Rc<UiLayout> root = UiLayout::create();
-    if (m_runner) root->setActionRunner(m_runner);
+    bindClock(*root);
     root->setFileName(doc.fileName);
     root->setContentSize(doc.designSize);
     applyCommon(*root, rootDef);
@@ -156,7 +169,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         Rc<UiImage> img = UiImage::create();
         img->setFixedSize(def.hasSize);
         if (!def.image.empty()) img->setImage(def.image.name, def.image.isFile);
-        img->setTouchEnabled(def.touchable);
         node = img;
         break;
     }
@@ -168,7 +180,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (!def.disabled.empty()) b->setDisabledImage(def.disabled.name, def.disabled.isFile);
         if (!def.text.empty())
             b->setTitle(def.text, def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize, def.textColor);
-        b->setEnabled(def.enabled);
         node = b;
         break;
     }
@@ -179,7 +190,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (def.outline) t->enableOutline(def.outlineColor, def.outlineSize);
         if (def.hasSize) t->setBox(def.size);
         t->setString(def.text);
-        t->setTouchEnabled(def.touchable);
         node = t;
         break;
     }
@@ -204,12 +214,10 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
     case T::PageView: {
         Rc<UiPageView> pv = UiPageView::create();
         if (def.hasSize) pv->setContentSize(def.size);
-        for (const auto& p : def.pages) {
-            Rc<Node> page = buildElement(p, owner, chain);
-            if (!page) continue;
-            if (!p.hasSize) page->setContentSize(pv->contentSize());
-            pv->addPage(page);
-        }
+        // The view's rules go before its pages', so pages see the view's final size.
+        owner.addRules(pv.get(), def.rules);
+        for (const auto& p : def.pages)
+            if (Rc<Node> page = buildElement(p, owner, chain)) pv->addPage(page);
         if (!def.children.empty())
             BW_LOG_WARN("layout \"%s\": page view \"%s\" has \"children\"; a page view holds \"pages\" only",
                         owner.fileName().c_str(), def.name.c_str());
@@ -222,8 +230,6 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         p->setClippingEnabled(def.clip);
         if (def.hasBackgroundColor) p->setBackgroundColor(def.backgroundColor, def.backgroundOpacity);
         if (!def.image.empty()) p->setBackgroundImage(def.image.name, def.image.isFile);
-        p->setTouchEnabled(def.touchable);
-        p->setEnabled(def.enabled);
         node = p;
         break;
     }
@@ -243,12 +249,17 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         break;
     }
 
-    if (m_runner) node->setActionRunner(m_runner);
+    bindClock(*node);
     // A layout embedded keeps its own design size unless the element gives one.
     applyCommon(*node, def);
-    if (auto* w = dynamic_cast<UiWidget*>(node.get()); w && def.type != T::Button && def.type != T::Panel)
+    if (auto* w = dynamic_cast<UiWidget*>(node.get())) {
         w->setEnabled(def.enabled);
-    owner.addRules(node.get(), def.rules);
+        // Buttons and page views always take touches; an embedded layout keeps its own root's choice
+        // unless the element asks for touches.
+        if (def.type != T::Button && def.type != T::PageView && (def.type != T::Layout || def.touchable))
+            w->setTouchEnabled(def.touchable);
+    }
+    if (def.type != T::PageView) owner.addRules(node.get(), def.rules);
 
     if (def.type != T::PageView) {
         for (const auto& c : def.children)

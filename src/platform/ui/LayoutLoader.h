@@ -19,6 +19,7 @@
 namespace bw {
 
 class ActionRunner;
+class Scheduler;
 
 class LayoutLoader {
 public:
@@ -34,8 +35,9 @@ public:
     static LayoutLoader& shared();
 
     // Loads and builds a layout; null (logged) when the file is missing or malformed. With a
-    // runner, every node built (embedded layouts and their timelines too) acts on that runner.
-    Rc<UiLayout> load(const std::string& fileName, ActionRunner* runner = nullptr);
+    // runner (and a scheduler), every node built, embedded layouts and their timelines too, runs
+    // its actions (and timers) there: battle effects pass the game clock's.
+    Rc<UiLayout> load(const std::string& fileName, ActionRunner* runner = nullptr, Scheduler* scheduler = nullptr);
     // Builds from text already in memory (the name is used in log lines and for the cache).
     Rc<UiLayout> loadFromText(const std::string& json, const std::string& fileName);
     // The parsed document of a file (cached); null (logged) when missing or malformed.
@@ -50,10 +52,12 @@ private:
     Rc<Node> buildElement(const LayoutElementDef& def, UiLayout& owner, std::vector<std::string>& chain);
     Rc<Node> buildEmbedded(const LayoutElementDef& def, std::vector<std::string>& chain);
     void applyCommon(Node& node, const LayoutElementDef& def);
+    void bindClock(Node& node) const;
     void addSheets(const LayoutDocument& doc);
 
     Reader m_reader;
     ActionRunner* m_runner = nullptr;  // for the load in progress
+    Scheduler* m_scheduler = nullptr;
     std::map<std::string, std::shared_ptr<const LayoutDocument>> m_cache;
 };
 

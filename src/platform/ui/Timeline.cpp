@@ -124,7 +124,14 @@ void Timeline::pauseAt(int frame) {
 }
 
 void Timeline::resume() {
-    if (m_playing || m_frame < m_start || m_frame > m_end) return;
+    if (m_playing) return;
+    if (m_frame < m_start || m_frame > m_end) {
+        // Paused outside the range last played: go on to the end of the timeline.
+        m_start = m_frame;
+        m_end = m_def->duration;
+        m_loop = false;
+        m_animation.clear();
+    }
     if (m_frame == m_end && !m_loop) return;  // a finished one-shot stays finished
     m_playing = true;
     ++m_generation;
@@ -135,25 +142,26 @@ void Timeline::setAnimationEndCallback(const std::string& animation, Callback fn
     else m_animationEnd.erase(animation);
 }
 
-void Timeline::applyFrame(int frame) {
-    for (const Binding& b : m_bindings) {
+void Timeline::apply(int frame, bool force) {
+    for (Binding& b : m_bindings) {
         const auto& keys = b.track->keys;
         // The last key at or before the frame.
         auto next = std::upper_bound(keys.begin(), keys.end(), frame,
                                      [](int f, const TimelineDef::Key& k) { return f < k.frame; });
-        if (next == keys.begin()) {
-            applyKey(*b.node, b.track->property, next->a, next->b, next->c, *next);
+        const int index = static_cast<int>(next - keys.begin()) - 1;
+        const TimelineDef::Key& held = index < 0 ? keys.front() : keys[index];
+        const bool holds = index < 0 || next == keys.end() || held.interp == TimelineDef::Interp::Step;
+        if (holds) {
+            if (!force && b.heldKey == index) continue;
+            b.heldKey = index;
+            applyKey(*b.node, b.track->property, held.a, held.b, held.c, held);
             continue;
         }
-        const TimelineDef::Key& k0 = *(next - 1);
-        if (next == keys.end() || k0.interp == TimelineDef::Interp::Step) {
-            applyKey(*b.node, b.track->property, k0.a, k0.b, k0.c, k0);
-            continue;
-        }
+        b.heldKey = -2;
         const TimelineDef::Key& k1 = *next;
-        float t = static_cast<float>(frame - k0.frame) / static_cast<float>(k1.frame - k0.frame);
-        applyKey(*b.node, b.track->property, k0.a + (k1.a - k0.a) * t, k0.b + (k1.b - k0.b) * t,
-                 k0.c + (k1.c - k0.c) * t, k0);
+        float t = static_cast<float>(frame - held.frame) / static_cast<float>(k1.frame - held.frame);
+        applyKey(*b.node, b.track->property, held.a + (k1.a - held.a) * t, held.b + (k1.b - held.b) * t,
+                 held.c + (k1.c - held.c) * t, held);
     }
 }
 
@@ -227,7 +235,7 @@ void Timeline::step(float dt) {
             next = m_start;
         }
         m_frame = next;
-        applyFrame(m_frame);
+        apply(m_frame, false);
         if (!enterFrame(m_frame)) break;
     }
     if (m_time < 0) m_time = 0;

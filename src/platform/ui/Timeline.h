@@ -45,7 +45,8 @@ public:
     // Shows the frame and stops there.
     void pauseAt(int frame);
     void pause() { m_playing = false; ++m_generation; }
-    // Goes on from the current frame within the range last played.
+    // Goes on from the current frame within the range last played (from a frame outside it, on
+    // to the last frame, once).
     void resume();
 
     // Runs each time the end of the played range is reached (every pass when looping).
@@ -55,8 +56,8 @@ public:
     // Runs when a play of that animation reaches its end frame; an empty call-back removes it.
     void setAnimationEndCallback(const std::string& animation, Callback fn);
 
-    // Applies the tracks' values at a frame without changing what plays.
-    void applyFrame(int frame);
+    // Applies every track's value at a frame without changing what plays.
+    void applyFrame(int frame) { apply(frame, true); }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -67,9 +68,13 @@ private:
     struct Binding {
         const TimelineDef::Track* track;
         Rc<Node> node;
+        int heldKey = -2;  // key whose held value was last applied (-1: before the first key)
     };
     Timeline() = default;
 
+    // While playing, a held value (a step key, or before the first or after the last key) is set
+    // once when its key is reached, so code may change that property until the next key.
+    void apply(int frame, bool force);
     // Fires the frame's events and end call-backs; false when a call-back changed what plays.
     bool enterFrame(int frame);
     int clampFrame(int frame) const;

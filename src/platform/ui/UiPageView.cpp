@@ -16,7 +16,7 @@ UiPageView::UiPageView() {
 
 void UiPageView::addPage(const Rc<Node>& page) {
     if (!page) return;
-    if (page->contentSize() == Size()) page->setContentSize(contentSize());
+    page->setContentSize(contentSize());
     m_pages.push_back(page);
     addChild(page);
     layoutPages();
@@ -31,6 +31,7 @@ void UiPageView::removeAllPages() {
 
 void UiPageView::setContentSize(Size s) {
     UiPanel::setContentSize(s);
+    for (auto& p : m_pages) p->setContentSize(s);
     if (m_scrolling) {
         unschedule("pageScroll");
         m_scrolling = false;

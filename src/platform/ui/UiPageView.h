@@ -1,5 +1,5 @@
 // UiPageView: pages side by side, one page wide, scrolled horizontally by a swipe or by code.
-// Pages are its children, as wide as the view; it clips them to its rectangle. A horizontal
+// Pages are its children, always the view's size; it clips them to its rectangle. A horizontal
 // drag that starts on a button or touchable cell inside a page is taken over here (that
 // element's touch is cancelled). Releasing past a fraction of the width turns one page; any
 // change of the current page tells the page-turned handler at once.

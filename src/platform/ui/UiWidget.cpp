@@ -28,7 +28,8 @@ Rect worldBounds(const Affine& world, Size size) {
 UiWidget::UiWidget() = default;
 
 UiWidget::~UiWidget() {
-    if (m_listener) Stage::instance().eventDispatcher().removeListener(m_listener.get());
+    // A widget freed without clean-up must not leave a listener pointing at it.
+    if (m_listener && m_listener->isRegistered()) Stage::instance().eventDispatcher().removeListener(m_listener.get());
 }
 
 void UiWidget::setTouchEnabled(bool on) {
@@ -38,8 +39,7 @@ void UiWidget::setTouchEnabled(bool on) {
     if (!on) {
         if (m_listener) dispatcher.removeListener(m_listener.get());
         m_listener.reset();
-        m_tracking = false;
-        setHighlighted(false);
+        abandonTouch(true);
         return;
     }
     m_listener = TouchOneByOneListener::create();
@@ -78,9 +78,24 @@ void UiWidget::cleanup() {
     // The dispatcher drops the listener with the node; a later setTouchEnabled(true) makes a new one.
     m_listener.reset();
     m_touchEnabled = false;
-    m_tracking = false;
-    m_stealer.reset();
+    abandonTouch(false);
     Node::cleanup();
+}
+
+void UiWidget::abandonTouch(bool tellHandler) {
+    if (!m_tracking) return;
+    m_tracking = false;
+    setHighlighted(false);
+    if (m_stealer) {
+        Rc<UiWidget> keep = std::move(m_stealer);
+        m_stealer.reset();
+        keep->stolenTouchEnded(m_lastTouch);
+        return;
+    }
+    if (tellHandler) {
+        onTouchEnded(m_lastTouch, true);
+        emit(TouchPhase::Cancelled);
+    }
 }
 
 bool UiWidget::hitTestWithClipping(Vec2 world) const {
@@ -105,6 +120,7 @@ bool UiWidget::touchBegan(const Touch& touch) {
         return false;
     m_tracking = true;
     m_stealer.reset();
+    m_lastTouch = touch;
     if (UiWidget* a = interceptingAncestor()) {
         Rc<UiWidget> keep(a);
         a->descendantTouch(TouchPhase::Began, touch);
@@ -117,6 +133,7 @@ bool UiWidget::touchBegan(const Touch& touch) {
 
 void UiWidget::touchMoved(const Touch& touch) {
     if (!m_tracking) return;
+    m_lastTouch = touch;
     if (m_stealer) {
         Rc<UiWidget> keep = m_stealer;
         keep->stolenTouchMoved(touch);
@@ -139,6 +156,7 @@ void UiWidget::touchMoved(const Touch& touch) {
 
 void UiWidget::touchEnded(const Touch& touch, bool cancelled) {
     if (!m_tracking) return;
+    m_lastTouch = touch;
     m_tracking = false;
     if (m_stealer) {
         Rc<UiWidget> keep = std::move(m_stealer);
@@ -169,8 +187,6 @@ void UiWidget::setHighlighted(bool on) {
     m_highlighted = on;
     onPressedChanged(on);
 }
-
-void UiWidget::setProgramName(const std::string& name) { Node::setProgramName(name); }
 
 void UiWidget::visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty) {
     if (!m_clip || !isVisible()) {

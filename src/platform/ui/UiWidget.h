@@ -47,7 +47,6 @@ public:
     // has no picture to change.
     virtual bool showPicture(const std::string& name, bool isFile) { return false; }
 
-    void setProgramName(const std::string& name) override;
     void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true) override;
     void cleanup() override;
 
@@ -81,11 +80,15 @@ protected:
 
 private:
     void setHighlighted(bool on);
+    // Ends a held touch the dispatcher will no longer bring here: a page view that took it over
+    // settles, and (when asked) the handler hears Cancelled.
+    void abandonTouch(bool tellHandler);
     UiWidget* interceptingAncestor() const;
 
     Rc<TouchOneByOneListener> m_listener;
     TouchHandler m_handler;
     Rc<UiWidget> m_stealer;
+    Touch m_lastTouch;
     bool m_touchEnabled = false;
     bool m_tracking = false;
     bool m_highlighted = false;

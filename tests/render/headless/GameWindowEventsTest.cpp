@@ -49,6 +49,16 @@ TEST(GameWindowEvents, LifecycleEventsBecomeCallbacks) {
     f11.key.keysym.sym = SDLK_F11;
     window.handleEvent(f11, &input, cb); // no window: nothing to toggle, and not passed on as input
     EXPECT_EQ(input.pending().size(), 1u);
+
+    // A touch in progress when the window loses focus is cancelled.
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    window.handleEvent(down, &input, cb);
+    window.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), &input, cb);
+    ASSERT_EQ(input.pending().size(), 3u);
+    EXPECT_EQ(input.pending()[2].touch.phase, TouchPhase::Cancelled);
+    EXPECT_FALSE(input.mouseTouchActive());
 }
 
 } // namespace

@@ -126,6 +126,33 @@ TEST(InputTranslator, WheelGivesAWholePinchGesture) {
     EXPECT_LT(end, start) << "wheel down pinches in";
 }
 
+TEST(InputTranslator, LosingFocusCancelsEveryTouchInProgress) {
+    InputTranslator in;
+    in.cancelAll(kView);
+    EXPECT_TRUE(in.pending().empty()) << "nothing down, nothing to cancel";
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 540), kView);
+    in.handle(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), kView);
+    in.handle(finger(SDL_FINGERDOWN, 6, 0.25f, 0.5f), kView);
+    in.handle(finger(SDL_FINGERMOTION, 6, 0.75f, 0.5f), kView);
+    in.clear();
+    in.cancelAll(kView);
+    auto& ev = in.pending();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].touch.phase, TouchPhase::Cancelled);
+    EXPECT_EQ(ev[0].touch.touches[0].id, 0);
+    EXPECT_EQ(ev[0].touch.touches[0].location, Vec2(200, 360));
+    EXPECT_EQ(ev[1].touch.phase, TouchPhase::Cancelled);
+    ASSERT_EQ(ev[1].touch.touches.size(), 2u);
+    bool sawMoved = false;
+    for (const auto& t : ev[1].touch.touches) sawMoved |= t.location == Vec2(960, 360);
+    EXPECT_TRUE(sawMoved) << "a cancelled finger reports where it last was";
+    in.clear();
+    // Releases after the cancel belong to no touch.
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 300, 540), kView);
+    in.handle(finger(SDL_FINGERUP, 5, 0.5f, 0.5f), kView);
+    EXPECT_TRUE(in.pending().empty());
+}
+
 TEST(InputTranslator, EscapeBackspaceAndAcBackAreTheBackKey) {
     InputTranslator in;
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {

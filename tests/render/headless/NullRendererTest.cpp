@@ -44,6 +44,20 @@ TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
     EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
 }
 
+TEST(NullRenderer, TexturesMayOutliveTheirRenderer) {
+    TexturePtr survivor;
+    {
+        NullRenderer r;
+        survivor = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 4, 4, nullptr, true);
+        ASSERT_TRUE(survivor);
+    }
+    // Edits and release after the renderer is gone do nothing (and do not touch freed memory).
+    survivor->setSampling(Sampling::Nearest);
+    survivor->uploadPixels();
+    EXPECT_TRUE(survivor->updateRegion(0, 0, 1, 1, survivor->pixels().data()));
+    survivor = nullptr;
+}
+
 TEST(NullRenderer, BatchesLargerThanTheIndexRangeSplit) {
     NullRenderer r;
     std::vector<Quad> quads(Renderer::kMaxQuadsPerBatch + 10, unitQuad());

@@ -5,6 +5,8 @@
 #include "platform/TextureStore.h"
 #include "support/RenderTestSupport.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +58,18 @@ TEST_F(TextureStoreTest, DecodesPremultipliesAndCachesByFile) {
     // Red at alpha 128 premultiplied: (128, 0, 0, 128).
     EXPECT_EQ(editable->pixels()[0], 128);
     EXPECT_EQ(editable->pixels()[3], 128);
+}
+
+TEST_F(TextureStoreTest, JpegsLoadOpaque) {
+    auto px = test::quadrantPattern(8, 6);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 8, 6, 32, 8 * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(IMG_SaveJPG(s, (dir / "photo.jpg").string().c_str(), 90), 0);
+    SDL_FreeSurface(s);
+    auto t = store.loadUncached("photo.jpg", true);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->contentSize(), Size(8, 6));
+    for (size_t i = 3; i < t->pixels().size(); i += 4) ASSERT_EQ(t->pixels()[i], 255);
 }
 
 TEST_F(TextureStoreTest, MissingAndBrokenFilesGiveNullWithALogLine) {
@@ -113,6 +127,21 @@ TEST_F(TextureStoreTest, TwentyAsyncRequestsGiveTwentyCallBacksOnTheFrameThread)
     for (int i = 0; i < 5; ++i) EXPECT_EQ(store.pump(), 0u);
     EXPECT_EQ(callbacks, 20);
     EXPECT_EQ(store.size(), 17u); // t0..t17 without t3
+}
+
+TEST_F(TextureStoreTest, AnUndecodableFileStillGetsItsOneCallBack) {
+    std::ofstream(dir / "broken.png") << "not a png";
+    int calls = 0;
+    TexturePtr got;
+    test::LogCapture log;
+    store.loadAsync("broken.png", [&](const TexturePtr& t) {
+        ++calls;
+        got = t;
+    });
+    pumpUntilIdle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(log.contains("cannot load"));
 }
 
 TEST_F(TextureStoreTest, ACallBackMayQueueTheNextLoad) {

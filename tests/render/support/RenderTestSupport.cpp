@@ -9,7 +9,15 @@
 
 namespace bw::test {
 
-OffscreenGL::OffscreenGL(int width, int height) : m_width(width), m_height(height) {
+TextureStore::Resolver folderResolver(const std::filesystem::path& folder) {
+    return [folder](const std::string& name) {
+        std::error_code ec;
+        auto p = folder / name;
+        return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+    };
+}
+
+OffscreenGL::OffscreenGL(int width, int height, std::filesystem::path assets) : m_width(width), m_height(height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     GameWindow::Options o;
     o.width = width;
@@ -18,12 +26,22 @@ OffscreenGL::OffscreenGL(int width, int height) : m_width(width), m_height(heigh
     o.resizable = false;
     o.vsync = false;
     if (!m_window.open(o)) return;
-    m_renderer = std::make_unique<GLES2Renderer>();
+    auto renderer = std::make_unique<GLES2Renderer>();
+    m_renderer = renderer.get();
+    m_graphics = std::make_unique<GraphicsContext>(std::move(renderer), folderResolver(assets));
+    m_graphics->install();
 }
 
 OffscreenGL::~OffscreenGL() {
-    m_renderer.reset();
+    m_graphics.reset();
+    m_renderer = nullptr;
     m_window.close();
+}
+
+std::vector<uint8_t> OffscreenGL::drawAndRead(Node* root, Color4 clear) {
+    if (!m_graphics) return {};
+    m_graphics->drawFrame(root, view(), clear);
+    return readFrame();
 }
 
 std::vector<uint8_t> OffscreenGL::readFrame() {

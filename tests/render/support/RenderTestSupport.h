@@ -5,6 +5,7 @@
 
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
+#include "platform/GraphicsContext.h"
 #include "platform/Log.h"
 #include "platform/Texture2D.h"
 
@@ -18,13 +19,17 @@
 
 namespace bw::test {
 
-// A hidden offscreen window of the given pixel size; the design view maps 1:1 onto pixels.
+// A hidden offscreen window of the given pixel size with a GLES2 renderer inside an installed
+// GraphicsContext; the design view maps 1:1 onto pixels. Names resolve below `assets`.
 class OffscreenGL {
 public:
-    OffscreenGL(int width, int height);
+    OffscreenGL(int width, int height, std::filesystem::path assets = {});
     ~OffscreenGL();
     bool ok() const { return m_renderer && m_renderer->ok(); }
     GLES2Renderer& renderer() { return *m_renderer; }
+    GraphicsContext& graphics() { return *m_graphics; }
+    // Draws a frame of the node tree and reads it back.
+    std::vector<uint8_t> drawAndRead(Node* root, Color4 clear = {0, 0, 0, 255});
     GameWindow& window() { return m_window; }
     DesignView view() const { return DesignView::identity(m_width, m_height); }
     int width() const { return m_width; }
@@ -35,8 +40,12 @@ public:
 private:
     int m_width, m_height;
     GameWindow m_window;
-    std::unique_ptr<GLES2Renderer> m_renderer;
+    GLES2Renderer* m_renderer = nullptr;
+    std::unique_ptr<GraphicsContext> m_graphics;
 };
+
+// Resolves names to files below a folder ("" when there is no such file).
+TextureStore::Resolver folderResolver(const std::filesystem::path& folder);
 
 struct ImageDiff {
     int differing = 0; // pixels with a channel off by more than the tolerance
