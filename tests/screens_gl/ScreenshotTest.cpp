@@ -43,9 +43,9 @@ void expectShot(const std::string& golden, const std::string& script) {
 
 TEST(Screenshots, MainMenu) {
     // 0.1 s of the start screen and the 1.2 s fade, then the menu at rest.
-    expectShot("screens/main_menu", "wait 100\n");
+    expectShot("screens_main_menu", "wait 100\n");
 }
 
 TEST(Screenshots, SettingsPopupAfterItsDropIn) {
-    expectShot("screens/main_menu_setting", "wait 100\ntap btn_setting\nwait 60\n");
+    expectShot("screens_main_menu_setting", "wait 100\ntap btn_setting\nwait 60\n");
 }
