@@ -69,27 +69,29 @@ Vec2 GAMEPathArrow::corner(const pathNode* node, const CellGeometry& g) const {
     return {g.tileWidth * float(node->x), g.tileHeight * float(g.rows - node->y - 1)};
 }
 
-bool GAMEPathArrow::laneAcross(const pathNode* node, const CellGeometry& g, Vec2& a, Vec2& b) const {
+bool GAMEPathArrow::lanePoints(const pathNode* node, const CellGeometry& g, Vec2 (&p)[4]) const {
     if (!node || node->subPositions.size() != 4) return false;
     const Vec2 c = corner(node, g);
-    auto p = [&](int i) {
-        const Vec2 s = node->subPositions[size_t(i)];
-        return c + Vec2(g.tileWidth * s.x, g.tileHeight * s.y);
-    };
-    a = mid(p(0), p(2));
-    b = mid(p(1), p(3));
+    for (size_t i = 0; i < 4; ++i) {
+        const Vec2 s = node->subPositions[i];
+        p[i] = c + Vec2(g.tileWidth * s.x, g.tileHeight * s.y);
+    }
+    return true;
+}
+
+bool GAMEPathArrow::laneAcross(const pathNode* node, const CellGeometry& g, Vec2& a, Vec2& b) const {
+    Vec2 p[4];
+    if (!lanePoints(node, g, p)) return false;
+    a = mid(p[0], p[2]);
+    b = mid(p[1], p[3]);
     return true;
 }
 
 bool GAMEPathArrow::laneAlong(const pathNode* node, const CellGeometry& g, Vec2& a, Vec2& b) const {
-    if (!node || node->subPositions.size() != 4) return false;
-    const Vec2 c = corner(node, g);
-    auto p = [&](int i) {
-        const Vec2 s = node->subPositions[size_t(i)];
-        return c + Vec2(g.tileWidth * s.x, g.tileHeight * s.y);
-    };
-    a = mid(p(0), p(1));
-    b = mid(p(2), p(3));
+    Vec2 p[4];
+    if (!lanePoints(node, g, p)) return false;
+    a = mid(p[0], p[1]);
+    b = mid(p[2], p[3]);
     return true;
 }
 
@@ -140,10 +142,18 @@ bw::Rect GAMEPathArrow::getRect(const pathNode* node) const {
     return {c.x, c.y, g.tileWidth, g.tileHeight};
 }
 
-bool GAMEPathArrow::isAtLeft(const pathNode* n) const { return n && m_current && n->x < m_current->x && n->y == m_current->y; }
-bool GAMEPathArrow::isAtRight(const pathNode* n) const { return n && m_current && n->x > m_current->x && n->y == m_current->y; }
-bool GAMEPathArrow::isAtUp(const pathNode* n) const { return n && m_current && n->x == m_current->x && n->y < m_current->y; }
-bool GAMEPathArrow::isAtDown(const pathNode* n) const { return n && m_current && n->x == m_current->x && n->y > m_current->y; }
+bool GAMEPathArrow::isAtLeft(const pathNode* n) const {
+    return n && m_current && n->x < m_current->x && n->y == m_current->y;
+}
+bool GAMEPathArrow::isAtRight(const pathNode* n) const {
+    return n && m_current && n->x > m_current->x && n->y == m_current->y;
+}
+bool GAMEPathArrow::isAtUp(const pathNode* n) const {
+    return n && m_current && n->x == m_current->x && n->y < m_current->y;
+}
+bool GAMEPathArrow::isAtDown(const pathNode* n) const {
+    return n && m_current && n->x == m_current->x && n->y > m_current->y;
+}
 
 // --- movement --------------------------------------------------------------------------------
 
@@ -155,17 +165,18 @@ void GAMEPathArrow::initAll() {
     const pathNode* p = m_previous;
     const pathNode* n = m_next;
     std::optional<Route> route;
+    // Entry on the previous cell's side; when that is not beside the cell, opposite the exit.
     if (isAtRight(n)) {
-        Vec2 entry = isAtLeft(p) ? getLeftPoint(c) : isAtUp(p) ? getUpPoint(c) : isAtDown(p) ? getDownPoint(c) : getLeftPoint(c);
+        const Vec2 entry = isAtUp(p) ? getUpPoint(c) : isAtDown(p) ? getDownPoint(c) : getLeftPoint(c);
         route = Route{entry, getRightPoint(c)};
     } else if (isAtLeft(n)) {
-        Vec2 entry = isAtRight(p) ? getRightPoint(c) : isAtUp(p) ? getUpPoint(c) : isAtDown(p) ? getDownPoint(c) : getRightPoint(c);
+        const Vec2 entry = isAtUp(p) ? getUpPoint(c) : isAtDown(p) ? getDownPoint(c) : getRightPoint(c);
         route = Route{entry, getLeftPoint(c)};
     } else if (isAtUp(n)) {
-        Vec2 entry = isAtRight(p) ? getRightPoint(c) : isAtLeft(p) ? getLeftPoint(c) : getDownPoint(c);
+        const Vec2 entry = isAtRight(p) ? getRightPoint(c) : isAtLeft(p) ? getLeftPoint(c) : getDownPoint(c);
         route = Route{entry, getUpPoint(c)};
     } else if (isAtDown(n)) {
-        Vec2 entry = isAtRight(p) ? getRightPoint(c) : isAtLeft(p) ? getLeftPoint(c) : getUpPoint(c);
+        const Vec2 entry = isAtRight(p) ? getRightPoint(c) : isAtLeft(p) ? getLeftPoint(c) : getUpPoint(c);
         route = Route{entry, getDownPoint(c)};
     } else if (isAtRight(p)) {
         route = Route{getRightPoint(c), getLeftPoint(c)};

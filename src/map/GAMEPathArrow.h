@@ -75,6 +75,8 @@ private:
     CellGeometry geometry() const;
     const bw::TileMap* mapParent() const;
     bw::Vec2 corner(const pathNode* node, const CellGeometry& g) const;
+    // The sub-positions as map points; false unless the cell has exactly four.
+    bool lanePoints(const pathNode* node, const CellGeometry& g, bw::Vec2 (&p)[4]) const;
     // The lane through the cell: across (left to right) or along (bottom to top); false when
     // the cell does not have exactly four sub-positions.
     bool laneAcross(const pathNode* node, const CellGeometry& g, bw::Vec2& a, bw::Vec2& b) const;

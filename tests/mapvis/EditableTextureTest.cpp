@@ -155,7 +155,8 @@ TEST(EditableTexture, OpacityFadesTheOriginalColourAndRestoresIt) {
     ASSERT_TRUE(t->setOpacityAt(p, 0));
     EXPECT_EQ(t->getPixelAt(p), Color4(0, 0, 0, 0));
     ASSERT_TRUE(t->setOpacityAt(p, 128));
-    EXPECT_EQ(t->getPixelAt(p), Color4(uint8_t(o.r * 128 / 255), uint8_t(o.g * 128 / 255), uint8_t(o.b * 128 / 255), 128));
+    const Color4 half{uint8_t(o.r * 128 / 255), uint8_t(o.g * 128 / 255), uint8_t(o.b * 128 / 255), 128};
+    EXPECT_EQ(t->getPixelAt(p), half);
     ASSERT_TRUE(t->setOpacityAt(p, 255));
     EXPECT_EQ(t->getPixelAt(p), o);
     ASSERT_TRUE(t->setOpacityAt(p, 1000));  // above 255 counts as fully opaque
