@@ -105,6 +105,13 @@ TEST_F(ArrowTest, DegenerateLanesFallBackAndAPointAtTheMapOriginIsKept) {
     EXPECT_TRUE(near(arrow->getRightPoint(upright), {100, 75}));
     EXPECT_TRUE(near(arrow->getMiddlePoint(upright), {75, 75}));
 
+    // A lane point the map file spelled as "nan" must not send the arrow into nowhere.
+    pathNode* garbled = grid->getNode(2, 1, 0);
+    setLanes(garbled, {std::nanf(""), 0.3f}, {2 / 3.f, 1 / 3.f}, {1 / 3.f, 2 / 3.f}, {2 / 3.f, 2 / 3.f});
+    EXPECT_TRUE(near(arrow->getLeftPoint(garbled), {100, 75}));
+    EXPECT_TRUE(near(arrow->getMiddlePoint(garbled), {125, 75}));
+    EXPECT_TRUE(near(arrow->getUpPoint(garbled), {125, 100}));
+
     // The bottom-left cell's lane runs through the map's corner: (0, 0) is a real point there,
     // not a failed intersection.
     pathNode* corner = grid->getNode(0, 2, 0);
