@@ -1,7 +1,8 @@
 // A* benchmarks: the game's heap-based Astar against the literal list-based reference search,
 // single searches and full drop checks (every ground path plus 300 walking enemies searching to
 // the exit with a candidate tile built), on the 26x15 maze battle fixture and a 60x40 open map.
-// The Speedup rows time both on the same work and report reference time / game time.
+// The Speedup rows time both on the same work and report reference time / game time. The Level
+// rows repeat the drop check on each shipped level (its own ground paths, 300 walkers).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 #include <cstdlib>
 #include <random>
 #include <vector>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "ReferenceAstar.h"
 #include "map/Astar.h"
@@ -20,7 +27,7 @@
 
 namespace {
 
-enum class MapKind { Maze, Open };
+enum class MapKind { Maze, Open, Level };
 
 struct Scenario {
     std::vector<std::vector<pathNode*>> paths;              // ground level paths (checkpoints)
@@ -29,11 +36,39 @@ struct Scenario {
     std::vector<std::pair<int, int>> candidates;            // tiles a turret might be dropped on
 };
 
+// The ground paths of shipped level `level` (1 to 18) as checkpoint lists on the shared node map.
+bool levelPaths(int level, std::vector<std::vector<pathNode*>>& out) {
+    const std::string base = std::string(BULWARK_GENERATED_DIR);
+    auto tmx = bw::TmxMap::loadFile(base + "/maps/level" + std::to_string(level) + ".tmx");
+    if (!tmx || !NodeMap::createMapFromTmx(*tmx) || !BuildingInfoMap::createBuildingInfoMapFromTmx(*tmx)) return false;
+    std::ifstream in(base + "/level/level" + std::to_string(level) + "/level" + std::to_string(level) + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("path")) return false;
+    NodeMap* map = NodeMap::sharedMap();
+    for (const auto& p : doc["path"].GetArray()) {
+        if (p.HasMember("isFlightPath") && p["isFlightPath"].IsTrue()) continue;
+        std::vector<pathNode*> cps{map->getNode(p["srcx"].GetInt(), p["srcy"].GetInt(), p["srcz"].GetInt())};
+        if (p.HasMember("middlepoint"))
+            for (const auto& m : p["middlepoint"].GetArray())
+                cps.push_back(map->getNode(m["x"].GetInt(), m["y"].GetInt(), m["z"].GetInt()));
+        cps.push_back(map->getNode(p["desx"].GetInt(), p["desy"].GetInt(), p["desz"].GetInt()));
+        if (std::find(cps.begin(), cps.end(), nullptr) != cps.end()) return false;
+        out.push_back(cps);
+    }
+    return !out.empty();
+}
+
 // Builds the shared node map and build grid for the kind and picks the work, seeded.
-bool setUp(MapKind kind, Scenario& s) {
+bool setUp(MapKind kind, Scenario& s, int level = 0) {
     s = Scenario{};
     NodeMap* map = nullptr;
-    if (kind == MapKind::Maze) {
+    if (kind == MapKind::Level) {
+        if (!levelPaths(level, s.paths)) return false;
+        map = NodeMap::sharedMap();
+    } else if (kind == MapKind::Maze) {
         auto tmx = bw::TmxMap::loadFile(std::string(BULWARK_TEST_FIXTURES_DIR) + "/maps/battle_maze.tmx");
         if (!tmx || !NodeMap::createMapFromTmx(*tmx) || !BuildingInfoMap::createBuildingInfoMapFromTmx(*tmx))
             return false;
@@ -57,7 +92,8 @@ bool setUp(MapKind kind, Scenario& s) {
     std::vector<pathNode*> walkable;
     for (int x = 0; x < map->getX(); ++x)
         for (int y = 0; y < map->getY(); ++y) {
-            if (map->getNode(x, y, 0)->walkable) walkable.push_back(map->getNode(x, y, 0));
+            for (int z = 0; z < map->getZ(); ++z)
+                if (map->getNode(x, y, z)->walkable) walkable.push_back(map->getNode(x, y, z));
             if (grid->isCanBuild(x, y)) s.candidates.push_back({x, y});
         }
     std::mt19937 rng(42);
@@ -170,6 +206,36 @@ void BM_GameSearch(benchmark::State& state, MapKind kind) { BM_Search<GameSearch
 void BM_ReferenceSearch(benchmark::State& state, MapKind kind) { BM_Search<ReferenceSearch>(state, kind); }
 void BM_GameDropCheck(benchmark::State& state, MapKind kind) { BM_DropCheck<GameSearch>(state, kind); }
 void BM_ReferenceDropCheck(benchmark::State& state, MapKind kind) { BM_DropCheck<ReferenceSearch>(state, kind); }
+
+// Drop check on every shipped level: both searches on the same work.
+void BM_LevelDropCheck(benchmark::State& state) {
+    Scenario s;
+    const int level = static_cast<int>(state.range(0));
+    if (!setUp(MapKind::Level, s, level)) return state.SkipWithError("cannot read the shipped level (build the assets)");
+    const bw::LogLevel logLevel = bw::Log::level();
+    bw::Log::setLevel(bw::LogLevel::Off);
+    using Clock = std::chrono::steady_clock;
+    double refTime = 0, gameTime = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        auto tile = s.candidates[i++ % s.candidates.size()];
+        auto t0 = Clock::now();
+        int refOk = dropCheck<ReferenceSearch>(s, tile);
+        auto t1 = Clock::now();
+        int gameOk = dropCheck<GameSearch>(s, tile);
+        auto t2 = Clock::now();
+        refTime += std::chrono::duration<double>(t1 - t0).count();
+        gameTime += std::chrono::duration<double>(t2 - t1).count();
+        if (refOk != gameOk) return state.SkipWithError("the searches disagree");
+    }
+    bw::Log::setLevel(logLevel);
+    state.counters["speedup"] = gameTime > 0 ? refTime / gameTime : 0;
+    state.counters["ref_ms"] = refTime * 1e3 / static_cast<double>(state.iterations());
+    state.counters["game_ms"] = gameTime * 1e3 / static_cast<double>(state.iterations());
+    state.counters["paths"] = static_cast<double>(s.paths.size());
+    tearDown();
+}
+BENCHMARK(BM_LevelDropCheck)->DenseRange(1, 18)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_CAPTURE(BM_GameSearch, maze, MapKind::Maze);
 BENCHMARK_CAPTURE(BM_ReferenceSearch, maze, MapKind::Maze);

@@ -5,6 +5,10 @@ target_compile_options(bulwark_flags INTERFACE -Wall -Wextra -Wno-unused-paramet
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(bulwark_flags INTERFACE -Wno-restrict)
 endif()
+# rapidjson 1.1's iterator comparisons predate C++20's reversed operators; clang warns at every use.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(bulwark_flags INTERFACE -Wno-ambiguous-reversed-operator)
+endif()
 if(BULWARK_WERROR)
   target_compile_options(bulwark_flags INTERFACE -Werror)
 endif()

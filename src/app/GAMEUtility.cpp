@@ -3,8 +3,8 @@
 #include <sys/time.h>
 
 #include <cstdlib>
-#include <vector>
 
+#include "map/MapTextParser.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ui/LayoutLoader.h"
@@ -63,29 +63,7 @@ int GAMEUtility::compereToDay(int t, std::time_t now) {
     return (b.tm_year - a.tm_year - 1) * 365 + b.tm_yday + 365 - a.tm_yday;
 }
 
-bw::Vec3 GAMEUtility::Vec3FromString(const std::string& text) {
-    bw::Vec3 zero{0, 0, 0};
-    if (text.empty()) return zero;
-    size_t open = text.find('{');
-    size_t close = text.find('}');
-    if (open == std::string::npos || close == std::string::npos || close < open) return zero;
-    std::string inner = text.substr(open + 1, close - open - 1);
-    if (inner.empty() || inner.find('{') != std::string::npos || inner.find('}') != std::string::npos) return zero;
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t comma = inner.find(',', start);
-        pieces.push_back(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    if (pieces.size() != 3) return zero;
-    for (const auto& p : pieces)
-        if (p.empty()) return zero;
-    return {static_cast<float>(std::strtod(pieces[0].c_str(), nullptr)),
-            static_cast<float>(std::strtod(pieces[1].c_str(), nullptr)),
-            static_cast<float>(std::strtod(pieces[2].c_str(), nullptr))};
-}
+bw::Vec3 GAMEUtility::Vec3FromString(const std::string& text) { return MapTextParser::vec3FromString(text); }
 
 bw::Rc<bw::Node> GAMEUtility::runCommonActionTimeLine(const std::string& file, bool loop, bw::ActionRunner* runner) {
     // The runner is handed to the loader so every node of the effect, embedded layouts included,

@@ -140,6 +140,7 @@ int GameRunner::run(const GameRunOptions& options) {
         stage.setWindowSize(v.pixelWidth, v.pixelHeight);
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
+    stage.addPurgeHook([&screen] { screen.graphics->purgeUnused(); });
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
@@ -226,6 +227,7 @@ int GameRunner::run(const GameRunOptions& options) {
         }
     }
     stage.setSceneChangeObserver(nullptr);
+    stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
     screen.graphics.reset();

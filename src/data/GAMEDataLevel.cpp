@@ -1,11 +1,10 @@
 #include "data/GAMEDataLevel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "data/GAMEDataFile.h"
@@ -42,14 +41,14 @@ bool isLevelIndex(int level) { return static_cast<unsigned>(level) < static_cast
 // when present but of another kind) otherwise.
 int optionalInt(const rapidjson::Value& root, const char* key, int fallback, bool* present = nullptr) {
     if (present) *present = false;
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return fallback;
-    if (!it->value.IsInt()) {
+    const rapidjson::Value* v = GAMEJsonReader::findMember(root, key);
+    if (!v) return fallback;
+    if (!v->IsInt()) {
         BW_LOG_WARN("level file: \"%s\" is not an integer; ignored", key);
         return fallback;
     }
     if (present) *present = true;
-    return it->value.GetInt();
+    return v->GetInt();
 }
 
 } // namespace
@@ -97,12 +96,12 @@ bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
     m_timeSeconds = optionalInt(doc, "timeSeconds", m_timeSeconds);
     m_round = optionalInt(doc, "round", m_round);
 
-    auto pathIt = doc.FindMember("path");
-    if (pathIt == doc.MemberEnd() || !pathIt->value.IsArray()) {
+    const rapidjson::Value* pathValue = GAMEJsonReader::findMember(doc, "path");
+    if (!pathValue || !pathValue->IsArray()) {
         BW_LOG_ERROR("level file: \"path\" is missing or not an array; the level has no paths");
         return false;
     }
-    const rapidjson::Value& paths = pathIt->value;
+    const rapidjson::Value& paths = *pathValue;
     m_paths.resize(paths.Size());
     for (rapidjson::SizeType i = 0; i < paths.Size(); ++i) {
         // A broken entry keeps its index (round files name paths by index) but answers nothing.
@@ -111,14 +110,13 @@ bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
         p.src = {in.getInt("srcx"), in.getInt("srcy"), in.getInt("srcz")};
         p.des = {in.getInt("desx"), in.getInt("desy"), in.getInt("desz")};
         if (in.isObject()) {
-            auto flight = paths[i].FindMember("isFlightPath");
-            p.isFlight = flight != paths[i].MemberEnd() && flight->value.IsTrue();
-            auto middle = paths[i].FindMember("middlepoint");
-            if (middle != paths[i].MemberEnd()) {
-                if (!middle->value.IsArray()) {
+            const rapidjson::Value* flight = GAMEJsonReader::findMember(paths[i], "isFlightPath");
+            p.isFlight = flight && flight->IsTrue();
+            if (const rapidjson::Value* middle = GAMEJsonReader::findMember(paths[i], "middlepoint")) {
+                if (!middle->IsArray()) {
                     in.fail("middlepoint", "not an array");
                 } else {
-                    for (const auto& m : middle->value.GetArray()) {
+                    for (const auto& m : middle->GetArray()) {
                         GAMEJsonReader point(m);
                         Cell c{point.getInt("x"), point.getInt("y"), point.getInt("z")};
                         if (!point.ok()) {
@@ -240,7 +238,8 @@ bool GAMEDataLevel::removeLevelDataFile() {
     if (!files.remove(kSnapshotFile)) {
         // A file that was never written (a failed save) is as gone as a deleted one.
         const std::string path = files.writablePath(kSnapshotFile);
-        if (path.empty() || files.exists(path)) return false;
+        std::error_code error;
+        if (path.empty() || std::filesystem::exists(path, error) || error) return false;
     }
     m_hasLevelDataFile = false;
     return true;

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include <rapidjson/error/en.h>
 
@@ -16,17 +15,25 @@ bool GAMEJsonReader::parse(std::string_view text, rapidjson::Document& doc, cons
     return false;
 }
 
+const rapidjson::Value* GAMEJsonReader::findMember(const rapidjson::Value& value, const char* key) {
+    if (!value.IsObject()) return nullptr;
+    auto it = value.FindMember(key);
+    // Compared through the const iterators: C++20's reversed operators make the mixed form ambiguous.
+    rapidjson::Value::ConstMemberIterator found = it, end = value.MemberEnd();
+    return found == end ? nullptr : &found->value;
+}
+
 const rapidjson::Value* GAMEJsonReader::member(const char* key) {
     if (!m_object.IsObject()) {
-        fail(key, "element is not an object");
+        if (m_failedKey.empty()) {
+            m_failedKey = key;
+            m_failure = "not an object";
+        }
         return nullptr;
     }
-    auto it = m_object.FindMember(key);
-    if (it == m_object.MemberEnd()) {
-        fail(key, "missing");
-        return nullptr;
-    }
-    return &it->value;
+    const rapidjson::Value* v = findMember(m_object, key);
+    if (!v) fail(key, "missing");
+    return v;
 }
 
 void GAMEJsonReader::fail(const char* key, const char* why) {

@@ -7,13 +7,27 @@
 #include <string>
 #include <string_view>
 
+// rapidjson 1.1's internal stack adds an offset to a null pointer before its first allocation;
+// harmless in practice, but clang's sanitizer stops on it, so that one check is off inside it.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wignored-attributes"
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang diagnostic pop
+#endif
 
 class GAMEJsonReader {
 public:
     // Parses text into doc; on failure logs messageFormat (a printf format taking the reader's
     // error code, e.g. "GetParseError %d\n") plus a line with the offset, and returns false.
     static bool parse(std::string_view text, rapidjson::Document& doc, const char* messageFormat);
+
+    // The member named key of an object, or null (also when value is not an object).
+    static const rapidjson::Value* findMember(const rapidjson::Value& value, const char* key);
 
     explicit GAMEJsonReader(const rapidjson::Value& object) : m_object(object) {}
 

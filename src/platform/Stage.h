@@ -70,6 +70,7 @@ public:
 
     // --- caches ---
     void addPurgeHook(std::function<void()> fn) { m_purgeHooks.push_back(std::move(fn)); }
+    void clearPurgeHooks() { m_purgeHooks.clear(); }
     void purgeCachedData();
 
     // Quit request (window close, the game's exit); the main loop watches it.

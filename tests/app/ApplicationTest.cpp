@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/NullAudioEngine.h"
 #include "platform/Stage.h"
+#include "support/NullAudioWithSounds.h"
 #include "support/ScratchSaves.h"
 
 using namespace bw;
@@ -18,13 +19,7 @@ struct AppFixture : ::testing::Test {
     NullAudioEngine* engine = nullptr;
     void SetUp() override {
         Stage::instance().shutdown();
-        for (int id = 0; id < SOUND_COUNT; ++id) saves.dir().write("data/" + GAMESoundMapping::getSoundPath(id), "ogg");
-        auto paths = saves.files().searchPaths();
-        paths.insert(paths.begin(), saves.dir().file("data"));
-        saves.files().setSearchPaths(paths);
-        auto e = std::make_unique<NullAudioEngine>([this](const std::string& n) { return saves.files().fullPath(n); });
-        engine = e.get();
-        Audio::install(std::move(e));
+        engine = test::installNullAudioWithSounds(saves);
     }
 };
 

@@ -1,0 +1,77 @@
+// MapTiles: see MapTiles.h.
+#include "MapTiles.h"
+
+#include <algorithm>
+
+namespace bw::levelgen {
+namespace {
+constexpr int kCols = LevelDesign::kColumns;
+constexpr int kRows = LevelDesign::kRows;
+const int kDx[4] = {0, 0, -1, 1};  // up, down, left, right
+const int kDy[4] = {-1, 1, 0, 0};
+} // namespace
+
+MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& atlas) {
+    // Road cells that a deck end joins (the road is drawn running on into the deck).
+    std::vector<uint8_t> joins(static_cast<size_t>(kCols * kRows), 0);
+    std::vector<int> deckLayer(static_cast<size_t>(kCols * kRows), 0);
+    for (const auto& deck : layout.decks()) {
+        const bool horizontal = deck.size() > 1 && deck[0].y == deck[1].y;
+        for (const LevelDesign::Cell& end : {deck.front(), deck.back()})
+            for (int dir = 0; dir < 4; ++dir) {
+                LevelDesign::Cell n{end.x + kDx[dir], end.y + kDy[dir], 0};
+                const auto* ex = layout.inside(n) ? layout.explicitLinks(n) : nullptr;
+                const auto& back = ex ? (*ex)[static_cast<size_t>(dir ^ 1)] : std::optional<LevelDesign::Cell>{};
+                if (back && *back == end)
+                    joins[static_cast<size_t>(n.y * kCols + n.x)] |= static_cast<uint8_t>(1u << (dir ^ 1));
+            }
+        for (size_t i = 0; i < deck.size(); ++i) {
+            TerrainPainter::DeckTile t;
+            t.world = d.world;
+            t.horizontal = horizontal;
+            t.part = deck.size() == 1 ? 3 : i == 0 ? 0 : i + 1 == deck.size() ? 2 : 1;
+            deckLayer[static_cast<size_t>(deck[i].y * kCols + deck[i].x)] = atlas.deck(t) + 1;
+        }
+    }
+
+    std::vector<int> ground(static_cast<size_t>(kCols * kRows), 0);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kCols; ++x) {
+            TerrainPainter::GroundTile t;
+            t.world = d.world;
+            // Beyond the border the nearest inside tile continues, the same for every tile asking.
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = std::clamp(x + dx, 0, kCols - 1), cy = std::clamp(y + dy, 0, kRows - 1);
+                    t.around[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = d.code(cx, cy);
+                }
+            t.variant = static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
+                                          static_cast<unsigned>(d.number) * 83492791u) % 3u);
+            t.joinsDeck = joins[static_cast<size_t>(y * kCols + x)];
+            for (const LevelDesign::Path& p : d.paths) {
+                if (p.flight || d.code(x, y) != '=') continue;
+                const bool start = p.start.x == x && p.start.y == y && p.start.z == 0;
+                const bool end = p.end.x == x && p.end.y == y && p.end.z == 0;
+                if (!start && !end) continue;
+                t.marker = end ? TerrainPainter::GroundTile::Marker::Exit : TerrainPainter::GroundTile::Marker::Entrance;
+                // Face along the road: away from the road behind an exit, towards the road after an entrance.
+                for (int dir = 0; dir < 4; ++dir) {
+                    const int nx = x + kDx[dir], ny = y + kDy[dir];
+                    if (nx < 0 || ny < 0 || nx >= kCols || ny >= kRows || !layout.walkable({nx, ny, 0})) continue;
+                    t.facing = end ? (dir ^ 1) : dir;
+                    break;
+                }
+            }
+            ground[static_cast<size_t>(y * kCols + x)] = atlas.ground(t) + 1;
+        }
+    m_layers.push_back(std::move(ground));
+    if (layout.layers() > 1) m_layers.push_back(std::move(deckLayer));
+}
+
+void MapTiles::remap(const std::vector<int>& oldToNew) {
+    for (auto& layer : m_layers)
+        for (int& gid : layer)
+            if (gid > 0) gid = oldToNew[static_cast<size_t>(gid - 1)] + 1;
+}
+
+} // namespace bw::levelgen
