@@ -79,7 +79,7 @@ void Texture2D::uploadPixels() {
 
 void Texture2D::update(const void* data) {
     if (!data) return;
-    if (!m_pixels.empty()) std::memcpy(m_pixels.data(), data, m_pixels.size());
+    if (!m_pixels.empty() && data != m_pixels.data()) std::memcpy(m_pixels.data(), data, m_pixels.size());
     if (Renderer* r = *m_renderer) r->uploadTexture(m_id, m_format, m_width, m_height, data);
 }
 
@@ -102,10 +102,13 @@ bool Texture2D::updateRegion(int x, int y, int width, int height, const void* da
         }
         upload = packed.data();
     }
-    if (!m_pixels.empty()) {
+    // The source may be the CPU copy itself (re-uploading edited pixels): nothing to copy then,
+    // and a source inside the copy overlaps it, so rows are moved rather than memcpy'd.
+    const bool selfUpload = upload == m_pixels.data() && x0 == 0 && y0 == 0 && w == m_width;
+    if (!m_pixels.empty() && !selfUpload) {
         for (int row = 0; row < h; ++row) {
-            std::memcpy(m_pixels.data() + ((size_t(y0 + row) * m_width) + x0) * bpp, upload + size_t(row) * w * bpp,
-                        size_t(w) * bpp);
+            std::memmove(m_pixels.data() + ((size_t(y0 + row) * m_width) + x0) * bpp, upload + size_t(row) * w * bpp,
+                         size_t(w) * bpp);
         }
     }
     if (Renderer* r = *m_renderer) r->updateTextureRegion(m_id, m_format, x0, y0, w, h, upload);

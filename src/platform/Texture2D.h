@@ -67,6 +67,7 @@ public:
 protected:
     Texture2D(Renderer& renderer, PixelFormat format, int width, int height);
     ~Texture2D() override;
+    void setPremultiplied(bool premultiplied) { m_premultiplied = premultiplied; }
 
 private:
 

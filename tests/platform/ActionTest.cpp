@@ -113,3 +113,15 @@ TEST(Actions, RemoveSelfInsideASequenceDetachesTheNode) {
     EXPECT_FALSE(after);  // clean-up stopped the rest of the sequence
     EXPECT_EQ(runner.totalCount(), 0u);
 }
+
+TEST(Actions, RepeatedSequenceCarriesTimePastItsEndIntoTheNextRound) {
+    Runner r;
+    Node* n = r.node.get();
+    auto cycle = Sequence::create({CallFunc::create([n] { n->setPosition(0, 0); }), MoveBy::create(0.2f, {10, 0})});
+    r.node->runAction(RepeatForever::create(cycle));
+    r.steps(1, 0.3f);  // 0.1 s into the second round
+    EXPECT_NEAR(r.node->position().x, 5, 1e-3);
+    EXPECT_NEAR(cycle->elapsed(), 0.1f, 1e-5);
+    r.steps(1, 0.45f);  // more than two rounds at once wraps too: 0.15 s into the fourth round
+    EXPECT_NEAR(r.node->position().x, 7.5f, 1e-3);
+}

@@ -132,7 +132,8 @@ void Sequence::step(float dt) {
     Rc<Sequence> keepAlive(this);
     advanceTo(final ? m_duration : m_elapsed);
     if (final) {
-        m_elapsed = m_duration;
+        // Keep the time past the end: a repeat carries it into the next round.
+        m_elapsed = std::max(m_elapsed, m_duration);
         m_doneOnce = true;
     }
 }
