@@ -1,0 +1,16 @@
+// PngWriter: writes an ARGB32 (premultiplied) cairo surface as an 8-bit RGBA PNG with straight
+// alpha, always with an alpha channel (cairo's own writer drops it for opaque pictures), with
+// per-row adaptive filtering and zlib compression. No time or text chunks: same pixels, same bytes.
+#pragma once
+
+#include <cairo.h>
+#include <string>
+
+namespace bw::art {
+
+class PngWriter {
+public:
+    static bool write(cairo_surface_t* surface, const std::string& path, std::string* error);
+};
+
+} // namespace bw::art
