@@ -2,7 +2,8 @@
 // screen or effect layout, named by its key in xml/ui.xml or xml/effect.xml (or given as a
 // layout file name ending in .json), offscreen at a visible size of W x 720. Screens are fitted
 // to that size as the game fits them; effects and other small layouts are drawn about the
-// centre. With --frame every timeline in the tree (its own and those of embedded layouts) shows
+// centre; an element named "main" is scaled to width / 1200, as the choice screens and the shop
+// do. With --frame every timeline in the tree (its own and those of embedded layouts) shows
 // that frame. --show makes the named elements visible (a HUD bar or a result row the game shows
 // later). Particle systems are not stepped, so they draw nothing.
 #include <cstdio>
@@ -139,6 +140,7 @@ int renderLayout(int argc, char** argv) {
     stage->setContentSize({float(width), float(kHeight)});
     if (doc->designSize.width >= 100 && doc->designSize.height >= 100) {
         layout->fitTo({float(width), float(kHeight)});
+        if (bw::Node* main = layout->findElement("main")) main->setScale(width / 1200.0f);
     } else {
         layout->setPosition({width * 0.5f, kHeight * 0.5f});
     }

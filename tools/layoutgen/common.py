@@ -21,7 +21,9 @@ W, H = 1120, 720
 
 
 def img(frame):
-    return "images/" + frame
+    """Interface frames are named "images/<file>"; enemy frames (e014_move_right_1.png ...) are
+    named without the folder and are passed with a leading "/" to say so."""
+    return frame[1:] if frame.startswith("/") else "images/" + frame
 
 
 def el(type_, name="", **kw):

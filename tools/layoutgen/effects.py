@@ -28,9 +28,9 @@ def enemy_move(eid):
         start = d * span
         anims.append({"name": "move" + anim, "start": start, "end": start + span - 1})
         for k in range(count):
-            tracks_keys.append((start + k * per, "e%03d_move_%s_%d.png" % (eid, dname, k + 1)))
+            tracks_keys.append((start + k * per, "/e%03d_move_%s_%d.png" % (eid, dname, k + 1)))
     root = el("Node", "e%03d_move" % eid, children=[
-        sprite("self_spr", "e%03d_move_right_1.png" % eid, [0, 0], scale=0.5)])
+        sprite("self_spr", "/e%03d_move_right_1.png" % eid, [0, 0], scale=0.5)])
     timeline = {"fps": 20, "duration": 4 * span - 1, "animations": anims,
                 "tracks": [frame_track("self_spr", tracks_keys)]}
     return document(root, [ENEMIES_SHEET[eid]], timeline, TINY)
@@ -54,7 +54,7 @@ def dead_doc(name, sheet, frame_of, count, fps, scale):
 
 def enemy_dead(eid):
     return dead_doc("e%03d_dead" % eid, ENEMIES_SHEET[eid],
-                    lambda d, k: "e%03d_dead_%s_%d.png" % (eid, d, k), 6, 25, 0.5)
+                    lambda d, k: "/e%03d_dead_%s_%d.png" % (eid, d, k), 6, 25, 0.5)
 
 
 def common_dead():

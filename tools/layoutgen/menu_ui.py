@@ -92,11 +92,11 @@ def choose_mode():
 
 
 def turret_cell(tid):
-    return panel("item%03d" % tid, size=[220, 170], touchable=True, tag=tid, children=[
-        image("", "ui_slot.png", [110, 108]),
-        sprite("turret%03d" % tid, "icon_turret_t%03d.png" % tid, [110, 108], tag=tid),
-        text("", TURRET_NAMES[tid], [110, 170], size=18, anchor=[0.5, 1]),
-        el("Button", "btn_t%03d" % tid, normal=img("turret_bnt_select.png"), position=[110, 28], tag=tid, scale=0.9),
+    return panel("item%03d" % tid, size=[220, 176], touchable=True, tag=tid, children=[
+        image("", "ui_slot.png", [110, 100], scale=0.9),
+        sprite("turret%03d" % tid, "icon_turret_t%03d.png" % tid, [110, 100], tag=tid),
+        text("", TURRET_NAMES[tid], [110, 174], size=20, anchor=[0.5, 1]),
+        el("Button", "btn_t%03d" % tid, normal=img("turret_bnt_select.png"), position=[110, 26], tag=tid, scale=0.85),
     ])
 
 
@@ -139,12 +139,12 @@ def choose_turret():
              for n in range(1, 6)]
     root = panel("choose_turret_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=120,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         text("", "Choose up to five turrets", size=24, layout=rules(right=20, top=26)),
         main,
-        node("turret_panel", size=[532, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
+        panel("turret_panel", size=[532, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
         back_button(),
         button("btn_next", "btn_green_small", title="Next", title_size=28, layout=rules(right=12, bottom=24)),
     ])
@@ -192,12 +192,12 @@ def choose_item():
              for n in range(1, 4)]
     root = panel("choose_item_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=120,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         text("", "Take up to three items", size=24, layout=rules(right=20, top=26)),
         main,
-        node("item_panel", size=[316, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
+        panel("item_panel", size=[316, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
         back_button(),
         button("btn_play", "btn_green_small", title="Play", title_size=28, layout=rules(right=12, bottom=24)),
     ])
@@ -234,7 +234,7 @@ def shop():
                         ]))
     root = panel("shop_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=120,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         text("", "Trade gems for gold", size=30, color=GOLD, layout=rules(centerX=0, top=100)),
