@@ -204,7 +204,6 @@ def play_result():
         y = 200 - i * 48
         left.append(text("", label, [36, y], size=22, anchor=[0, 0.5]))
         left.append(text(name, "0", [384, y], size=24, color=color, anchor=[1, 0.5], visible=False))
-    left.insert(1, image("", "icon_coin.png", [236, 200 - 3 * 48], scale=0.6))
     right = []
     names = ["Casual", "Tough", "Heroic"]
     for d in range(3):

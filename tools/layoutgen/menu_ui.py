@@ -124,9 +124,9 @@ def choose_turret():
         bar("range_bar", "ui_bar_fill_blue.png", [150, 186], percent=50, anchor=[0, 0.5], size=[300, 22]),
         text("text_turret_des", "Two quick barrels for the first waves.", [242, 100], size=18, box=[440, 130],
              hAlign="left", vAlign="top"),
-        button("btn_level1", "shop_bnt_lv1", [320, 330], tag=0, scale=0.8),
-        button("btn_level2", "shop_bnt_lv2", [385, 330], tag=1, scale=0.8),
-        button("btn_level3", "shop_bnt_lv3", [450, 330], tag=2, scale=0.8),
+        button("btn_level1", "shop_bnt_lv1", [310, 326], tag=0, scale=0.75),
+        button("btn_level2", "shop_bnt_lv2", [372, 326], tag=1, scale=0.75),
+        button("btn_level3", "shop_bnt_lv3", [434, 326], tag=2, scale=0.75),
     ])
     for b in info["children"][10:]:
         del b["disabled"]
@@ -142,7 +142,6 @@ def choose_turret():
         panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
-        text("", "Choose up to five turrets", size=24, layout=rules(right=20, top=26)),
         main,
         panel("turret_panel", size=[532, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
         back_button(),
@@ -195,7 +194,6 @@ def choose_item():
         panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
-        text("", "Take up to three items", size=24, layout=rules(right=20, top=26)),
         main,
         panel("item_panel", size=[316, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
         back_button(),
@@ -249,7 +247,7 @@ def loading():
         cover_background("images/loading_bg.jpg"),
         node("native_panel", size=[600, 250], anchor=[0.5, 0.5], layout=rules(centerX=0, centerY=90)),
         image("", "ui_panel_inner.png", size=[760, 110], layout=rules(centerX=0, bottom=120)),
-        text("text_tips", "Tip", size=22, hAlign="center", vAlign="center", box=[720, 90],
+        text("text_tips", "Build along the road: the swarm walks around turrets, so a long way round gives them more time to shoot.", size=22, hAlign="center", vAlign="center", box=[720, 90],
              layout=rules(centerX=0, bottom=130)),
         text("", "Loading...", size=24, layout=rules(centerX=0, bottom=76)),
         image("", "shop_jindutiao1.png", layout=rules(centerX=0, bottom=36)),
@@ -286,8 +284,8 @@ def banner(name, emblem, title, color, stars):
 def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40)):
     """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow."""
     kids = [
-        image("", "ui_panel_inner.png", size=[620, 150], layout=rules(centerX=box[0], centerY=box[1])),
-        text("", lines, size=24, hAlign="center", vAlign="center", box=[580, 130],
+        image("", "ui_panel_inner.png", size=[700, 150], layout=rules(centerX=box[0], centerY=box[1])),
+        text("", lines, size=22, hAlign="center", vAlign="center", box=[660, 130],
              layout=rules(centerX=box[0], centerY=box[1])),
     ]
     if hand:
@@ -301,8 +299,8 @@ def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40)):
 def help_layouts():
     return {
         "help_01_csb": ("ui/help_01.json", help_overlay(
-            "help_01", "Drag a turret from the bar onto a free tile.\nThe enemies walk around what you build.",
-            hand=rules(left=90, bottom=70), arrow=rules(left=40, bottom=110))),
+            "help_01", "Drag a turret from the bar onto a free tile.\nEnemies walk around what you build.",
+            hand=rules(left=36, bottom=40), arrow=rules(left=24, bottom=96))),
         "help_02_csb": ("ui/help_02.json", help_overlay(
             "help_02", "Tap a turret to upgrade it or sell it.", hand=rules(centerX=40, centerY=110),
             arrow=rules(centerX=0, centerY=150))),
@@ -311,7 +309,7 @@ def help_layouts():
             hand=rules(centerX=40, centerY=120), arrow=rules(centerX=0, centerY=160))),
         "help_05_csb": ("ui/help_05.json", help_overlay(
             "help_05", "Items help in a tight spot.\nDrag one from the item bar onto the map.",
-            hand=rules(right=120, bottom=70), arrow=rules(right=100, bottom=110))),
+            hand=rules(right=150, bottom=30), arrow=rules(right=172, bottom=86))),
         "help_08_csb": ("ui/help_08.json", help_overlay(
             "help_08", "Hold out against every round.\nOnly a few enemies may slip through.",
             arrow=rules(left=200, top=80))),
