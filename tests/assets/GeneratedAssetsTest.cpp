@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+
+#include <algorithm>
 #include <plist/plist.h>
 
 #include <cstdint>
@@ -305,6 +307,46 @@ TEST(GeneratedAssets, AnimationFramesActuallyDiffer) {
             EXPECT_EQ(firsts.size(), 4u) << fmt("e%03d", e);
         }
     }
+}
+
+// A solid drawing that reaches the edge of its frame has been cut off there. Faint pixels (the
+// tail of a soft shadow or glow) may touch it; anything more opaque than kVisible may not.
+TEST(GeneratedAssets, TurretsAndEnemiesStayInsideTheirFrames) {
+    constexpr unsigned kVisible = 96;
+    auto check = [&](const std::string& sheetPath, bool (*wanted)(const std::string&)) {
+        const SheetInfo info = loadSheet(sheetPath);
+        cairo_surface_t* page = cairo_image_surface_create_from_png((kGenerated / (sheetPath + ".png")).string().c_str());
+        ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+        const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(page));
+        const int stride = cairo_image_surface_get_stride(page) / 4;
+        auto alpha = [&](int x, int y) { return px[y * stride + x] >> 24; };
+        for (const auto& f : info.frames) {
+            if (!wanted(f.name)) continue;
+            unsigned worst = 0;
+            const char* side = "";
+            auto note = [&](unsigned a, const char* where) {
+                if (a > worst) {
+                    worst = a;
+                    side = where;
+                }
+            };
+            // Only the sides where the trimmed rectangle meets the source's edge can be cut.
+            for (int i = 0; i < f.w; ++i) {
+                if (f.colorY == 0) note(alpha(f.x + i, f.y), "top");
+                if (f.colorY + f.colorH == f.sourceH) note(alpha(f.x + i, f.y + f.h - 1), "bottom");
+            }
+            for (int j = 0; j < f.h; ++j) {
+                if (f.colorX == 0) note(alpha(f.x, f.y + j), "left");
+                if (f.colorX + f.colorW == f.sourceW) note(alpha(f.x + f.w - 1, f.y + j), "right");
+            }
+            EXPECT_LE(worst, kVisible) << f.name << " is cut off at the " << side << " edge of its frame (alpha " << worst << ")";
+        }
+        cairo_surface_destroy(page);
+    };
+    // Beams and arcs span their frames on purpose; bodies must not.
+    for (int kind = 7; kind <= 18; ++kind)
+        check(fmt("images/turret/t%03d", kind), [](const std::string& n) { return n.find("_level") != std::string::npos; });
+    for (int n = 4; n <= 6; ++n) check(fmt("images/pictures%d", n), [](const std::string&) { return true; });
 }
 
 TEST(GeneratedAssets, ParticleEmittersAndFontsAreComplete) {

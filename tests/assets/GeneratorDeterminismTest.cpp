@@ -2,6 +2,8 @@
 // fresh run into a scratch folder (paths, sizes, digests of every file) equals the build's stamp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,9 +29,7 @@ bool runGenerator(const std::filesystem::path& out) {
 class GeneratorDeterminism : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_scratch = std::filesystem::temp_directory_path() /
-                    ("bulwark_assetgen_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                     std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        m_scratch = std::filesystem::temp_directory_path() / ("bulwark_assetgen_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_scratch);
     }
     void TearDown() override { std::filesystem::remove_all(m_scratch); }

@@ -3,6 +3,8 @@
 // drawn ones (straight alpha).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -25,7 +27,8 @@ using namespace bw::art;
 class SheetBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("bulwark_sheet_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // ctest runs each case in its own process, possibly in parallel: the pid keeps folders apart
+        m_dir = fs::temp_directory_path() / ("bulwark_sheet_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -157,6 +160,48 @@ TEST_F(SheetBuilderTest, PngsKeepAlphaAndRoundTripTheirPixels) {
         }
     }
     cairo_surface_destroy(back);
+}
+
+TEST_F(SheetBuilderTest, ReaderRefusesMalformedSheets) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    const std::string meta = "<key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key>"
+                             "<string>{64,64}</string><key>textureFileName</key><string>p.png</string></dict>";
+    auto frame = [](const std::string& rect) {
+        return "<key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>" + rect +
+               "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+               "<key>sourceColorRect</key><string>{{0,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</string></dict></dict>";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not a property list", "hello"},
+        {"array root", head + "<array/></plist>"},
+        {"no metadata", head + "<dict>" + frame("{{0,0},{8,8}}") + "</dict></plist>"},
+        {"rectangle with three numbers", head + "<dict>" + frame("{{0,0},{8}}") + meta + "</dict></plist>"},
+        {"rectangle with words", head + "<dict>" + frame("{{a,b},{c,d}}") + meta + "</dict></plist>"},
+        {"absurd numbers", head + "<dict>" + frame("{{0,0},{1e300,8}}") + meta + "</dict></plist>"},
+    };
+    fs::create_directories(m_dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = m_dir / "bad.plist";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        SheetInfo info;
+        std::string error;
+        EXPECT_FALSE(SpriteSheetReader::read(file, &info, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The same document with a sound rectangle reads.
+    std::ofstream(m_dir / "good.plist", std::ios::binary | std::ios::trunc)
+        << head + "<dict>" + frame("{{0,0},{8,8}}") + meta + "</dict></plist>";
+    SheetInfo info;
+    std::string error;
+    ASSERT_TRUE(SpriteSheetReader::read(m_dir / "good.plist", &info, &error)) << error;
+    ASSERT_EQ(info.frames.size(), 1u);
+    EXPECT_EQ(info.frames[0].w, 8);
+    EXPECT_FALSE(SpriteSheetReader::read(m_dir / "missing.plist", &info, &error));
 }
 
 TEST(SkylinePacker, PlacesRectanglesInsideThePageWithoutOverlap) {

@@ -25,7 +25,9 @@ int contactSheet(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!bw::art::ContactSheet::render(sheet, argv[2], &error, bw::art::ContactSheet::Options{})) {
+    bw::art::ContactSheet::Options options;
+    options.font = std::filesystem::path(BULWARK_GENERATED_DIR) / "fonts/my_ttf.ttf";
+    if (!bw::art::ContactSheet::render(sheet, argv[2], &error, options)) {
         std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
         return 2;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "artkit/Canvas.h"
+#include "artkit/FontFile.h"
 #include "artkit/Painter.h"
 #include "artkit/Palette.h"
 #include "artkit/SpriteSheetReader.h"
@@ -88,7 +89,7 @@ bool BattlePreview::renderLevelSelect(const std::filesystem::path& root, const s
         return false;
     }
     // level markers at the documented spots, scaled with the page
-    const int spots[12][2] = {{110, 520}, {250, 430}, {160, 290}, {300, 170}, {460, 250}, {500, 430},
+    const int spots[12][2] = {{80, 540}, {95, 390}, {110, 230}, {330, 140}, {460, 260}, {500, 440},
                               {660, 520}, {780, 390}, {700, 230}, {830, 120}, {990, 220}, {1080, 400}};
     const double k = 1000.0 / 1200;
     for (int i = 0; i < 12; ++i) {
@@ -107,8 +108,13 @@ bool BattlePreview::renderLevelSelect(const std::filesystem::path& root, const s
     sheets.draw(cr, "images/btn_round_cart.png", W - 60, 50, 0.9);
     sheets.draw(cr, "images/btn_round_left_disabled.png", 40, H / 2.0 + 60, 0.8);
     sheets.draw(cr, "images/btn_round_right.png", W - 40, H / 2.0 + 60, 0.8);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 20);
+    FontFile font;
+    if (font.open(root / "fonts/my_ttf.ttf")) {
+        font.select(cr, 20);
+    } else {
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 20);
+    }
     Palette::text.setSource(cr);
     const char* counts[] = {"120", "2500", "9"};
     for (int i = 0; i < 3; ++i) {

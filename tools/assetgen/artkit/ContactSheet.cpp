@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "artkit/Canvas.h"
+#include "artkit/FontFile.h"
 #include "artkit/SpriteSheetReader.h"
 
 namespace bw::art {
@@ -58,8 +59,21 @@ bool ContactSheet::render(const std::vector<std::filesystem::path>& sheetPlists,
     cairo_t* cr = out.cr();
     cairo_set_source_rgb(cr, 0.16, 0.17, 0.2);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
+    // Names in the game's own font when it can be found: no system font lookup.
+    FontFile font;
+    bool haveFont = !options.font.empty() && font.open(options.font);
+    for (auto dir = sheetPlists.empty() ? std::filesystem::path() : sheetPlists[0].parent_path();
+         !haveFont && !dir.empty(); dir = dir.parent_path()) {
+        const auto candidate = dir / "fonts/my_ttf.ttf";
+        if (std::filesystem::exists(candidate)) haveFont = font.open(candidate);
+        if (dir == dir.parent_path()) break;
+    }
+    if (haveFont) {
+        font.select(cr, 10);
+    } else {
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 10);
+    }
     for (int i = 0; i < n; ++i) {
         const SheetFrameInfo& f = info.frames[static_cast<size_t>(i)];
         cairo_surface_t* page = pages[pageOf[static_cast<size_t>(i)]];
@@ -91,8 +105,12 @@ bool ContactSheet::render(const std::vector<std::filesystem::path>& sheetPlists,
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 0.96, 0.92, 0.82);
+        // Keep the end of long names (the distinguishing part), cut to the cell's width.
         std::string name = f.name;
-        if (name.size() > 22) name.erase(0, name.size() - 22);
+        cairo_text_extents_t te;
+        for (cairo_text_extents(cr, name.c_str(), &te); te.x_advance > cellW - 6 && name.size() > 4;
+             cairo_text_extents(cr, name.c_str(), &te))
+            name.erase(0, 1);
         cairo_move_to(cr, cx, cy + box + label - 2);
         cairo_show_text(cr, name.c_str());
     }

@@ -16,6 +16,9 @@ public:
         double zoom = 1.0;   // enlarge frames (nearest neighbour) to look at pixels
         std::string filter;  // only frames whose name contains this text
         int maxWidth = 2400; // width of the whole sheet
+        // TTF for the names; empty or unreadable: the first "fonts/my_ttf.ttf" found in a folder
+        // above the sheet, else cairo's default sans-serif face.
+        std::filesystem::path font;
     };
 
     // Reads `sheetPlist` and its page, writes `outPng`.

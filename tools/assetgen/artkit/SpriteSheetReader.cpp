@@ -29,6 +29,7 @@ bool numbersIn(const std::string& text, int* values, int count) {
     for (int i = 0; i < count; ++i) {
         double v = 0;
         if (!(in >> v)) return false;
+        if (!(v > -1e7 && v < 1e7)) return false; // also refuses NaN; keeps the cast defined
         values[i] = static_cast<int>(v);
     }
     double extra;

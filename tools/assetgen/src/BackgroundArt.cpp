@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ArtOutput.h"
 #include "InterfaceArt.h"
@@ -15,7 +16,6 @@ namespace bw::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using P = Palette;
 
 double rnd(unsigned& seed) {
@@ -165,6 +165,15 @@ void mapPage(cairo_t* cr, int page) {
             const double x = w * (0.62 + rnd(seed) * 0.36), y = h * rnd(seed), rx = 40 + rnd(seed) * 30, ry = 24 + rnd(seed) * 14;
             if (!nearRoad(x, y, 1, 60)) p.solid(Shapes::ellipse(x, y, rx, ry), P::sandDark.darker(0.2), 2.5, 2);
         }
+        // cacti in the canyon
+        for (int i = 0; i < 18; ++i) {
+            const double x = w * (0.6 + rnd(seed) * 0.38), y = h * (0.04 + rnd(seed) * 0.92), k = 0.8 + rnd(seed) * 0.5;
+            if (nearRoad(x, y, 1, 40)) continue;
+            p.shadow(Shapes::roundedRect(x - 5 * k, y - 26 * k, 10 * k, 28 * k, 5 * k), 3, 2.5, 0.35);
+            p.solid(Shapes::roundedRect(x - 5 * k, y - 26 * k, 10 * k, 28 * k, 5 * k), P::grassDark, 1.2, 1.6);
+            p.solid(Shapes::roundedRect(x - 14 * k, y - 18 * k, 7 * k, 12 * k, 3.5 * k), P::grassDark, 0.8, 1.4);
+            p.solid(Shapes::roundedRect(x + 7 * k, y - 22 * k, 7 * k, 10 * k, 3.5 * k), P::grassDark, 0.8, 1.4);
+        }
         seed = 9;
         for (int i = 0; i < 40; ++i) {
             const double x = w * (0.02 + rnd(seed) * 0.48), y = h * rnd(seed);
@@ -229,6 +238,51 @@ void mapPage(cairo_t* cr, int page) {
     cairo_set_dash(cr, dash, 2, 0);
     p.stroke(road, P::roadDark, 3);
     cairo_restore(cr);
+    if (page == 1) {
+        // wooden bridges where the road crosses the river
+        auto bezier = [](double t, double a, double b, double c, double d) {
+            const double u = 1 - t;
+            return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+        };
+        std::vector<Point> river, road;
+        for (int i = 0; i <= 200; ++i) {
+            const double t = i / 200.0;
+            river.emplace_back(bezier(t, w * 0.12, w * 0.3, w * 0.05, w * 0.25), bezier(t, -10, h * 0.3, h * 0.6, h + 10));
+        }
+        for (size_t k = 1; k < spots.size(); ++k) {
+            const double x0 = spots[k - 1].first, y0 = spots[k - 1].second, x1 = spots[k].first, y1 = spots[k].second;
+            const double mx = (x0 + x1) / 2.0;
+            for (int i = 0; i < 60; ++i) {
+                const double t = i / 60.0;
+                road.emplace_back(bezier(t, x0, mx, mx, x1), bezier(t, y0, y0, y1, y1));
+            }
+        }
+        auto nearRiver = [&](const Point& q) {
+            double best = 1e9;
+            for (const auto& r : river) best = std::min(best, std::hypot(q.first - r.first, q.second - r.second));
+            return best < 16;
+        };
+        for (size_t i = 1; i + 1 < road.size(); ++i) {
+            if (!nearRiver(road[i])) continue;
+            size_t j = i;
+            while (j + 1 < road.size() && nearRiver(road[j + 1])) ++j;
+            const size_t mid = (i + j) / 2;
+            const Point& c = road[mid];
+            const Point& a = road[mid > 0 ? mid - 1 : mid];
+            const Point& b = road[mid + 1 < road.size() ? mid + 1 : mid];
+            const double ang = std::atan2(b.second - a.second, b.first - a.first);
+            cairo_save(cr);
+            cairo_translate(cr, c.first, c.second);
+            cairo_rotate(cr, ang);
+            p.shadow(Shapes::roundedRect(-30, -17, 60, 34, 4), 3, 3, 0.4);
+            p.solid(Shapes::roundedRect(-30, -16, 60, 32, 3), P::soil, 1.5, 2);
+            for (int k = -2; k <= 2; ++k) p.flat(Shapes::rect(k * 11 - 1, -15, 2, 30), P::soilDark);
+            p.solid(Shapes::rect(-32, -19, 64, 5), P::soilDark, 0.8, 1.5);
+            p.solid(Shapes::rect(-32, 14, 64, 5), P::soilDark, 0.8, 1.5);
+            cairo_restore(cr);
+            i = j;
+        }
+    }
     for (const auto& [x, y] : spots) {
         p.shadow(Shapes::ellipse(x, y + 6, 44, 28), 3, 3, 0.35);
         p.flat(Shapes::ellipse(x, y + 6, 44, 28), P::roadDark.withAlpha(0.55));
@@ -259,8 +313,9 @@ void counterStrip(cairo_t* cr, int w, int h) {
 } // namespace
 
 const std::vector<std::pair<int, int>>& BackgroundArt::levelSpots(int page) {
-    static const std::vector<std::pair<int, int>> first = {{110, 520}, {250, 430}, {160, 290}, {300, 170}, {460, 250},
-                                                            {500, 430}, {660, 520}, {780, 390}, {700, 230}, {830, 120},
+    // The road stays on the river's west bank for three levels and crosses it once, on a bridge.
+    static const std::vector<std::pair<int, int>> first = {{80, 540}, {95, 390}, {110, 230}, {330, 140}, {460, 260},
+                                                            {500, 440}, {660, 520}, {780, 390}, {700, 230}, {830, 120},
                                                             {990, 220}, {1080, 400}};
     static const std::vector<std::pair<int, int>> second = {{140, 480}, {330, 360}, {260, 170}, {520, 230}, {760, 330},
                                                              {1000, 250}};
@@ -293,7 +348,6 @@ void BackgroundArt::describe(ArtOutput& out) {
         p.gradient(Shapes::roundedRect(3, 3, 554, 24, 12), P::uiGold, 0.22);
         p.flat(Shapes::roundedRect(10, 5, 540, 8, 4), P::white.withAlpha(0.35));
     });
-    (void)kPi;
 }
 
 } // namespace bw::art

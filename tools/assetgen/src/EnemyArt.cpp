@@ -44,9 +44,9 @@ const std::vector<Look>& looks() {
         {23, Build::Brood, 128, 100, 4, P::carapaceLight.darker(0.1)},
         {24, Build::Resin, 110, 81, 0, P::carapace},
         {25, Build::Spiked, 128, 100, 0, P::carapaceDark.lighter(0.15)},
-        {26, Build::Blade, 100, 78, 0, P::carapaceLight},
+        {26, Build::Blade, 100, 70, 0, P::carapaceLight},
         {27, Build::Colossus, 160, 131, 0, P::carapace},
-        {28, Build::HiveLord, 160, 138, 0, P::carapaceDark.lighter(0.2)},
+        {28, Build::HiveLord, 160, 120, 0, P::carapaceDark.lighter(0.2)},
         {41, Build::Drone, 120, 70, 0, P::flyer},
         {43, Build::HeavyDrone, 150, 90, 0, P::flyer},
     };
@@ -120,7 +120,7 @@ void wings(const Painter& p, const Look& l, int frame, bool dying) {
     const int pairs = l.build == Build::Drone ? 2 : 1;
     for (int k = 0; k < pairs; ++k) {
         const double root = L * (0.08 - 0.18 * k);
-        const double span = L * (l.build == Build::Drone ? 0.8 : 0.78) * (0.55 + 0.45 * std::abs(beat));
+        const double span = L * (l.build == Build::Drone ? 0.7 : 0.68) * (0.55 + 0.45 * std::abs(beat));
         // wings sweep back on the downstroke and forward on the upstroke
         const double stroke = dying ? 0.0 : std::sin(frame * kPi / 2);
         const double sweep = (0.2 + 0.25 * k) + beat * 0.25 + stroke * 0.14;
@@ -167,15 +167,15 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
                        l.build == Build::Spiked;
     const bool slim = l.build == Build::Runner || l.build == Build::Blade;
     const int pairs = slim ? 2 : 3;
-    const double reach = L * (slim ? 0.62 : heavy ? 0.46 : 0.5);
+    const double reach = L * (slim ? 0.5 : heavy ? 0.46 : 0.5);
     legs(p, l, phase, curl, pairs, reach, heavy ? 3.2 : slim ? 1.8 : 2.4);
     if (l.build == Build::Blade) {
         for (int s = -1; s <= 1; s += 2) {
             const double swing = std::sin(phase + (s > 0 ? kPi : 0)) * 0.2;
             auto blade = [=](cairo_t* c) {
                 cairo_move_to(c, L * 0.25, s * L * 0.12);
-                cairo_line_to(c, L * (0.6 + swing * 0.3), s * L * (0.32 + swing));
-                cairo_line_to(c, L * (0.75 + swing * 0.3), s * L * (0.18 + swing));
+                cairo_line_to(c, L * (0.48 + swing * 0.2), s * L * (0.3 + swing * 0.6));
+                cairo_line_to(c, L * (0.6 + swing * 0.2), s * L * (0.16 + swing * 0.6));
             };
             p.stroke(blade, shell.darker(0.6), 4.0);
             p.stroke(blade, P::glow.mix(P::white, 0.4), 1.8);
@@ -193,6 +193,12 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
     if (l.build == Build::Insulated) abdomenColor = P::stoneDark;
     if (l.build == Build::Resin) abdomenColor = P::fire2.mix(P::soilDark, 0.45);
     p.solid(abdomen, abdomenColor, 2.0);
+    // a glossy glint towards the light, placed in screen space whatever the heading
+    {
+        double gx = -L * 0.09, gy = -L * 0.09;
+        cairo_device_to_user_distance(cr, &gx, &gy);
+        p.flat(Shapes::ellipse(-L * 0.18 + gx, gy, L * 0.07, L * 0.045), P::white.withAlpha(0.32));
+    }
 
     cairo_save(cr);
     abdomen(cr);
@@ -333,7 +339,8 @@ void EnemyArt::draw(cairo_t* cr, int kind, double heading, bool dying, int frame
     const bool flying = flies(l->build);
     const double t = dying ? (frame + 1.0) / (kDeathFrames + 1) : 0.0; // the last frame keeps a faint splash
     const double phase = dying ? 0.0 : frame * kPi / 2;
-    if (dying) splash(p, c + 2, c + 3, l->length * 0.55, t);
+    // the splash stays inside the frame: droplets fly out to about 1.5 x its radius
+    if (dying) splash(p, c + 2, c + 3, std::min(l->length * 0.42, l->canvas * 0.29), t);
 
     // Everything the creature draws goes through a group so it can fade as one.
     cairo_push_group(cr);

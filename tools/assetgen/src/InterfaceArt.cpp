@@ -414,6 +414,15 @@ void InterfaceArt::describe(ArtOutput& out) {
         p.solid(Shapes::rect(56, 12, 408, 60), P::bad, 2.0);
         p.stroke(Shapes::rect(64, 19, 392, 46), P::uiGold.withAlpha(0.7), 1.5);
     }, false);
+    // Waiting spinner (screen_wait): a brass ring with a bright head; the layout turns it.
+    s.add("images/ui_spinner.png", 96, 96, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        for (int i = 0; i < 12; ++i) {
+            const double a = -kPi / 2 + 2 * kPi * i / 12;
+            p.solid(Shapes::circle(48 + 34 * std::cos(a), 48 + 34 * std::sin(a), 4 + i * 0.35),
+                    P::brass.mix(P::fire1, i / 11.0).withAlpha(0.3 + 0.7 * i / 11.0), 0.8, 1.2);
+        }
+    }, false);
     s.add("images/ui_dim.png", 8, 8, [](cairo_t* cr) { cairo_set_source_rgba(cr, 0, 0, 0, 0.63); cairo_paint(cr); }, false);
     for (int k = 1; k <= 5; ++k) {
         char name[64];

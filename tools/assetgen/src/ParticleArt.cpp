@@ -83,7 +83,7 @@ std::string emitterText(const Emitter& e) {
         doc.key("blendFuncDestination");
         doc.integer(e.additive ? 1 : 771); // GL_ONE or GL_ONE_MINUS_SRC_ALPHA
         doc.key("blendFuncSource");
-        doc.integer(e.additive ? 770 : 1); // straight texture for additive, premultiplied otherwise
+        doc.integer(1); // GL_ONE: textures and particle colours are premultiplied
         wroteExtras = true;
     };
     for (const auto& [k, v] : reals) {

@@ -57,14 +57,14 @@ void drawBase(const Painter& p, BaseShape shape, int level, Color plate = P::met
 
 void muzzleFlash(const Painter& p, double x, double y, double size) {
     cairo_t* cr = p.cr();
-    p.glow(x, y, size * 1.6, P::fire2.withAlpha(0.75));
+    p.glow(x, y, size * 1.35, P::fire2.withAlpha(0.75));
     cairo_save(cr);
     cairo_translate(cr, x, y);
     std::vector<Point> pts;
     for (int i = 0; i < 16; ++i) {
         const double a = 2 * kPi * i / 16;
         double r = (i % 2 == 0) ? size : size * 0.45;
-        if (i == 0) r = size * 1.5; // longest tongue forward
+        if (i == 0) r = size * 1.25; // longest tongue forward
         pts.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     p.flat(Shapes::polygon(pts), P::fire3.withAlpha(0.9));
@@ -170,7 +170,7 @@ void head011(const Painter& p, int level, bool shot) {
     p.solid(Shapes::circle(-4, 0, 8 * g), trimColor(level), 1.2);
     p.solid(Shapes::rect(-14 * g, -3, 6, 6), P::metalDark, 0.6, 1.2);
     if (shot)
-        for (double y : rows) muzzleFlash(p, len + 4, y, 6.5);
+        for (double y : rows) muzzleFlash(p, len + 2, y, 6.0);
 }
 
 void head014(const Painter& p, int level, bool shot) {
@@ -189,8 +189,8 @@ void head014(const Painter& p, int level, bool shot) {
     p.glow(len, 0, 7, P::white.withAlpha(0.7));
     p.glow(-4 * g, 0, 5, P::energy.withAlpha(0.8));
     if (shot) {
-        p.glow(len + 2, 0, 10, P::energy.withAlpha(0.9));
-        p.flat(Shapes::star(len + 2, 0, 8, 2.5, 4), P::white);
+        p.glow(len + 1, 0, 7.5, P::energy.withAlpha(0.9));
+        p.flat(Shapes::star(len + 1, 0, 6.5, 2.2, 4), P::white);
     }
 }
 
@@ -228,7 +228,7 @@ void head016(const Painter& p, int level, bool shot) {
     p.solid(Shapes::ring(-3, 0, 9 * g, 4.5 * g), trimColor(level), 0.8, 1.4);
     p.glow(-3, 0, 7 * g, P::energyViolet.withAlpha(0.9));
     p.solid(Shapes::circle(len, 0, 5 + level * 0.6), P::energyViolet, 1.0, 1.4);
-    p.glow(len, 0, 9 + level, P::white.withAlpha(0.55));
+    p.glow(len, 0, 6 + level, P::white.withAlpha(0.55));
     if (shot) {
         p.glow(len + 2, 0, 11, P::energyViolet.withAlpha(0.95));
         p.flat(Shapes::star(len + 2, 0, 8.5, 3, 6), P::white.withAlpha(0.9));
@@ -267,7 +267,7 @@ void body012(const Painter& p, int level, int part) {
     }
 }
 
-void body013(const Painter& p, int level, int part) {
+void body013(const Painter& p, int level) {
     const double g = growth(level);
     drawBase(p, BaseShape::Square, level);
     // hazard frame
@@ -296,14 +296,13 @@ void body013(const Painter& p, int level, int part) {
     p.solid(Shapes::circle(50, 48, 14 * g), P::metalDark.darker(0.1), 2.4);
     p.solid(Shapes::ring(50, 48, 14 * g, 10.5 * g), trimColor(level), 1.0, 1.4);
     p.solid(Shapes::circle(50, 48, 5 * g), P::metal, 1.2, 1.4);
-    (void)part;
 }
 
 void body017(const Painter& p, int level, bool shot) {
     const double g = growth(level);
     drawBase(p, BaseShape::Tripod, level);
     // mast (tall things extend up the screen in the tilted view)
-    const double top = 50 - (22 + 6 * level);
+    const double top = 50 - (19 + 5 * level);
     p.shadow(Shapes::capsule(50, 50, 50, top, 4.5), 4.0, 2.5, 0.35);
     p.solid(Shapes::capsule(50, 52, 50, top + 4, 4.5), P::metalDark, 1.0, 1.8);
     for (int i = 0; i < level + 1; ++i) {
@@ -316,8 +315,8 @@ void body017(const Painter& p, int level, bool shot) {
     // beacon light
     const Color light = shot ? P::uiGold.lighter(0.4) : P::good;
     if (shot) {
-        p.glow(50, top, 22, P::uiGold.withAlpha(0.85));
-        p.stroke(Shapes::circle(50, top, 14), P::uiGold.withAlpha(0.7), 1.5);
+        p.glow(50, top, 15, P::uiGold.withAlpha(0.85));
+        p.stroke(Shapes::circle(50, top, 11), P::uiGold.withAlpha(0.7), 1.5);
     } else {
         p.glow(50, top, 9, P::good.withAlpha(0.6));
     }
@@ -328,7 +327,7 @@ void body018(const Painter& p, int level) {
     const double g = growth(level);
     drawBase(p, BaseShape::Round, level, P::metalDark.lighter(0.15));
     const int rings = 4 + level;
-    const double top = 50 - (22 + 6 * level);
+    const double top = 50 - (20 + 5 * level);
     p.shadow(Shapes::roundedRect(44, top, 12, 50 - top, 4), 4.0, 3, 0.35);
     p.solid(Shapes::roundedRect(45, top + 2, 10, 50 - top - 2, 3), P::metalDark, 1.0, 1.6);
     for (int i = 0; i < rings; ++i) {
@@ -421,7 +420,7 @@ void drawPlasmaBolt(cairo_t* cr, int w, int h) {
     p.flat(Shapes::circle(w - 14, cy, 6.5), P::white);
 }
 
-void drawFrostPulse(cairo_t* cr, int w, int h) {
+void drawFrostPulse(cairo_t* cr, int w) {
     Painter p(cr, 1);
     const double c = w / 2.0, r = w / 2.0 - 1;
     cairo_pattern_t* pat = cairo_pattern_create_radial(c, c, 0, c, c, r);
@@ -438,7 +437,6 @@ void drawFrostPulse(cairo_t* cr, int w, int h) {
         const double a = 2 * kPi * i / 12;
         p.flat(Shapes::star(c + r * 0.86 * std::cos(a), c + r * 0.86 * std::sin(a), 5, 1.8, 4), P::frostPale);
     }
-    (void)h;
 }
 
 void drawShockWave(cairo_t* cr, int w, int frame, int frames) {
@@ -523,9 +521,13 @@ std::string TurretArt::iconName(int kind) { return fmt("images/icon_turret_t%03d
 
 void TurretArt::draw(cairo_t* cr, int kind, int level, double angle, bool shot, double unit, int part) {
     const Painter p(cr, unit);
+    // a small margin all round, so flashes and glows of the biggest level stay inside the square
+    cairo_translate(cr, 50, 50);
+    cairo_scale(cr, 0.94, 0.94);
+    cairo_translate(cr, -50, -50);
     switch (kind) {
     case 12: body012(p, level, part); break;
-    case 13: body013(p, level, part); break;
+    case 13: body013(p, level); break;
     case 17: body017(p, level, shot); break;
     case 18: body018(p, level); break;
     default: drawTurning(p, kind, level, angle, shot); break;
@@ -561,7 +563,7 @@ void TurretArt::describe(ArtOutput& out) {
         case 11: sheet.add("t011_zidan.png", 18, 12, [](cairo_t* cr) { drawShell(cr, 18, 12); }, false); break;
         case 15: sheet.add("t015_zidan.png", 36, 36, [](cairo_t* cr) { drawMortarShell(cr, 36, 36); }, false); break;
         case 16: sheet.add("t016_zidan.png", 48, 30, [](cairo_t* cr) { drawPlasmaBolt(cr, 48, 30); }, false); break;
-        case 12: sheet.add("t012_attack.png", 128, 128, [](cairo_t* cr) { drawFrostPulse(cr, 128, 128); }, false); break;
+        case 12: sheet.add("t012_attack.png", 128, 128, [](cairo_t* cr) { drawFrostPulse(cr, 128); }, false); break;
         case 13:
             for (int i = 1; i <= 19; ++i)
                 sheet.add(fmt("t013_attack_%d.png", i), 128, 128, [i](cairo_t* cr) { drawShockWave(cr, 128, i, 19); }, false);
@@ -579,10 +581,12 @@ void TurretArt::describe(ArtOutput& out) {
             cairo_scale(cr, 1.6, 1.6);
             draw(cr, kind, 3, 330, false, 1.25);
         });
-        // Icon for the turret bar and the choice screens: level 1, aimed up-right, 80 x 80.
+        // Icon for the turret bar and the choice screens: level 2, aimed up-right, 80 x 80.
         out.sheet("images/pictures7").add(iconName(kind), 80, 80, [kind](cairo_t* cr) {
-            cairo_scale(cr, 0.8, 0.8);
-            draw(cr, kind, 2, 45, false, 1.25);
+            cairo_translate(cr, 40, 40);
+            cairo_scale(cr, 0.88, 0.88);
+            cairo_translate(cr, -50, -50);
+            draw(cr, kind, 2, 45, false, 1.15);
         }, false);
     }
 }
