@@ -6,7 +6,7 @@ from common import (BAD, GEMS, GOLD, GOOD, H, SHEET_BATTLE, SHEET_ICONS, SHEET_U
                     button, common_top_bar, cover_background, dim_layer, document, el, image, img, node, panel,
                     popup_bg, rules, sprite, text, track)
 
-MAP1 = [(110, 520), (250, 430), (160, 290), (300, 170), (460, 250), (500, 430), (660, 520), (780, 390), (700, 230),
+MAP1 = [(80, 540), (95, 390), (110, 230), (330, 140), (460, 260), (500, 440), (660, 520), (780, 390), (700, 230),
         (830, 120), (990, 220), (1080, 400)]
 MAP2 = [(140, 480), (330, 360), (260, 170), (520, 230), (760, 330), (1000, 250)]
 
@@ -38,10 +38,10 @@ def select():
             b["disabled"] = img("select_lubiao_disable.png")
     root = panel("select_root", size=[W, H], children=[
         cover_background("images/select_beijing.png"),
-        el("PageView", "page_view", size=[1200, 640], scale=0.75, pages=pages, layout=rules(centerX=0, centerY=38)),
+        el("PageView", "page_view", size=[1200, 640], scale=0.7, pages=pages, layout=rules(centerX=0, centerY=38)),
         common_top_bar(),
-        button("btn_left", "btn_round_left", scale=0.8, layout=rules(left=4, centerY=38)),
-        button("btn_right", "btn_round_right", scale=0.8, layout=rules(right=4, centerY=38)),
+        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=38)),
+        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=38)),
         back_button(),
         button("btn_video", "btn_round_film", layout=rules(right=126, bottom=12), children=[
             text("", "+150", [44, -2], size=18, color=GOLD)]),
@@ -257,9 +257,9 @@ def loading():
 
 
 def screen_wait():
-    root = panel("screen_wait_root", size=[W, H], backgroundColor=[0, 0, 0], backgroundOpacity=160, touchable=True,
+    root = panel("screen_wait_root", size=[W, H], backgroundFrame=img("ui_dim.png"), touchable=True,
                  children=[
-                     image("spinner", "icon_gear.png", scale=1.6, layout=rules(centerX=0, centerY=30)),
+                     image("spinner", "ui_spinner.png", layout=rules(centerX=0, centerY=30)),
                      text("", "Please wait...", size=28, layout=rules(centerX=0, centerY=-40)),
                  ])
     timeline = {"fps": 30, "duration": 60, "animations": [{"name": "spin", "start": 0, "end": 60}],
