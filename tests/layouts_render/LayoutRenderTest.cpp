@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ const Case kCases[] = {
     {"e016_walk_up", "--width 480 --frame 10", "e016_move_csb"},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class LayoutRender : public ::testing::TestWithParam<Case> {};
 
 } // namespace
@@ -109,10 +112,10 @@ TEST_P(LayoutRender, MatchesTheExpectedPicture) {
     for (size_t i = 0; i < got.rgb.size(); ++i) {
         int d = std::abs(int(got.rgb[i]) - int(want.rgb[i]));
         total += d;
-        off += d > 40;
+        off += d > 20;
     }
-    EXPECT_LT(off, got.rgb.size() / 100) << "more than 1% of channels differ by more than 40";
-    EXPECT_LT(double(total) / got.rgb.size(), 3.0) << "mean difference above 3 levels";
+    EXPECT_LT(off, got.rgb.size() / 300) << "more than 0.33% of channels differ by more than 20";
+    EXPECT_LT(double(total) / got.rgb.size(), 1.5) << "mean difference above 1.5 levels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRender, ::testing::ValuesIn(kCases),
