@@ -133,7 +133,7 @@ def victory_anim():
             track("ribbon", "position", [(0, [0, -40]), (10, [0, -40]), (20, [0, -80])]),
             track("ribbon_text", "opacity", [(0, 0), (14, 0), (24, 255)]),
             track("halo", "opacity", [(0, 0), (20, 0), (40, 200), (70, 140), (100, 200)]),
-            track("halo", "rotation", [(0, 0), (41, 0), (100, 60)]),
+            track("halo", "rotation", [(0, 0), (41, 0), (100, 45)]),  # rays repeat every 22.5 degrees
         ],
     }
     return document(el("Node", "victory_anim_root", children=[root]), [SHEET_UI], timeline, (2, 2))

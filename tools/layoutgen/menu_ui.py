@@ -22,8 +22,9 @@ def back_button():
 
 
 def level_button(n, x, y_top):
+    # the number sits on the rim, clear of the lock (centre), the stars (below) and the flag (top left)
     return button("level%d" % n, "select_lubiao", [x, 640 - y_top], tag=n - 1, children=[
-        text("", str(n), [48, 50], size=30)])
+        text("", str(n), [84, 84], size=26, color=GOLD)])
 
 
 def select():
@@ -122,7 +123,7 @@ def choose_turret():
         text("", "Range", [150, 212], size=18, anchor=[0, 0.5]),
         image("", "ui_bar_bg.png", [150, 186], anchor=[0, 0.5], size=[300, 22]),
         bar("range_bar", "ui_bar_fill_blue.png", [150, 186], percent=50, anchor=[0, 0.5], size=[300, 22]),
-        text("text_turret_des", "Two quick barrels for the first waves.", [242, 100], size=18, box=[440, 130],
+        text("text_turret_des", "Two quick barrels for the first waves.", [242, 100], size=20, box=[440, 130],
              hAlign="left", vAlign="top"),
         button("btn_level1", "shop_bnt_lv1", [310, 326], tag=0, scale=0.75),
         button("btn_level2", "shop_bnt_lv2", [372, 326], tag=1, scale=0.75),
