@@ -1,11 +1,12 @@
-// bulwark-tool render-layout KEY OUT.png [--frame N] [--width W] [--show NAME]... [--data-dir DIR]: draws one
-// screen or effect layout, named by its key in xml/ui.xml or xml/effect.xml (or given as a
-// layout file name ending in .json), offscreen at a visible size of W x 720. Screens are fitted
-// to that size as the game fits them; effects and other small layouts are drawn about the
-// centre; an element named "main" is scaled to width / 1200, as the choice screens and the shop
-// do. With --frame every timeline in the tree (its own and those of embedded layouts) shows
-// that frame. --show makes the named elements visible (a HUD bar or a result row the game shows
-// later). Particle systems are not stepped, so they draw nothing.
+// bulwark-tool render-layout KEY OUT.png [--frame N] [--width W] [--show NAME]... [--page N]
+// [--data-dir DIR]: draws one screen or effect layout, named by its key in xml/ui.xml or
+// xml/effect.xml (or given as a layout file name ending in .json), offscreen at a visible size of
+// W x 720. Screens are fitted to that size as the game fits them, and an element named "main" is
+// scaled to width / 1200 as the choice screens and the shop do; effects and other small layouts
+// are drawn about the centre. --frame shows that frame of every timeline in the tree (its own
+// and those of embedded layouts); --show makes named elements visible (a HUD bar or a result row
+// the game shows later); --page turns every page view to that page. Particle systems are not
+// stepped, so they draw nothing.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/Plist.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Timeline.h"
+#include "platform/ui/UiPageView.h"
 #include "platform/ui/UiLayout.h"
 
 namespace {
@@ -28,7 +30,7 @@ namespace {
 constexpr int kHeight = 720;
 
 void usage() {
-    std::fprintf(stderr, "usage: bulwark-tool render-layout KEY|FILE.json OUT.png [--frame N] [--width W] [--show NAME]... [--data-dir DIR]\n"
+    std::fprintf(stderr, "usage: bulwark-tool render-layout KEY|FILE.json OUT.png [--frame N] [--width W] [--show NAME]... [--page N] [--data-dir DIR]\n"
                          "  KEY: a key of xml/ui.xml or xml/effect.xml (e.g. select_csb, e014_move_csb)\n"
                          "  --width: visible width, 480 to 4096 (default 1120); the height is 720\n");
 }
@@ -68,7 +70,7 @@ void forEachNode(bw::Node* node, const std::function<void(bw::Node*)>& fn) {
 int renderLayout(int argc, char** argv) {
     std::string key, out, dataDir;
     std::vector<std::string> show;
-    int frame = -1, width = 1120;
+    int frame = -1, width = 1120, page = -1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -80,6 +82,11 @@ int renderLayout(int argc, char** argv) {
         } else if (!std::strcmp(a, "--width") && hasValue) {
             if (!parseInt(argv[++i], width) || width < 480 || width > 4096) {
                 std::fprintf(stderr, "bulwark-tool: --width wants 480 to 4096\n");
+                return 2;
+            }
+        } else if (!std::strcmp(a, "--page") && hasValue) {
+            if (!parseInt(argv[++i], page) || page < 0) {
+                std::fprintf(stderr, "bulwark-tool: --page wants a page number of 0 or more\n");
                 return 2;
             }
         } else if (!std::strcmp(a, "--show") && hasValue) {
@@ -153,6 +160,11 @@ int renderLayout(int argc, char** argv) {
         });
         if (!found) std::fprintf(stderr, "bulwark-tool: %s has no element %s\n", key.c_str(), name.c_str());
     }
+
+    if (page >= 0)
+        forEachNode(layout.get(), [&](bw::Node* n) {
+            if (auto* view = dynamic_cast<bw::UiPageView*>(n)) view->setCurrentPage(page);
+        });
 
     if (frame >= 0) {
         int timelines = 0;
