@@ -42,7 +42,7 @@ def turret_slot(i):
 def item_slot(i):
     return node("item%d" % i, [52 + (i - 1) * 100, 52], children=[
         image("", "play_item_slot.png", [0, 0]),
-        text("left_times", "x0", [40, -30], size=24, anchor=[1, 0.5]),
+        text("left_times", "x0", [40, -33], size=20, anchor=[1, 0.5]),
     ])
 
 
