@@ -282,8 +282,9 @@ def banner(name, emblem, title, color, stars):
     return document(root, [SHEET_UI], timeline, (2, 2))
 
 
-def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40)):
-    """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow."""
+def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40), arrow_up=False):
+    """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow
+    (pointing down at the bars below, or up at the HUD's top bar and buttons)."""
     kids = [
         image("", "ui_panel_inner.png", size=[700, 150], layout=rules(centerX=box[0], centerY=box[1])),
         text("", lines, size=22, hAlign="center", vAlign="center", box=[660, 130],
@@ -292,7 +293,7 @@ def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40)):
     if hand:
         kids.append(image("hand", "help_hand.png", layout=hand))
     if arrow:
-        kids.append(image("arrow", "help_arrow.png", layout=arrow))
+        kids.append(image("arrow", "help_arrow.png", layout=arrow, rotation=180 if arrow_up else None))
     root = panel(name + "_root", size=[W, H], children=kids)
     return document(root, [SHEET_UI])
 
@@ -313,16 +314,16 @@ def help_layouts():
             hand=rules(right=150, bottom=30), arrow=rules(right=172, bottom=86))),
         "help_08_csb": ("ui/help_08.json", help_overlay(
             "help_08", "Hold out against every round.\nOnly a few enemies may slip through.",
-            arrow=rules(left=200, top=80))),
+            arrow=rules(left=200, top=80), arrow_up=True)),
         "help_09_csb": ("ui/help_09.json", help_overlay(
             "help_09", "Beat the clock: kill the target number\nof enemies before the time runs out.",
-            arrow=rules(left=520, top=80))),
+            arrow=rules(left=520, top=80), arrow_up=True)),
         "help_10_csb": ("ui/help_10.json", help_overlay(
             "help_10", "Kill the target number of enemies.\nWatch the hearts: few may escape.",
-            arrow=rules(left=540, top=80))),
+            arrow=rules(left=540, top=80), arrow_up=True)),
         "help_11_csb": ("ui/help_11.json", help_overlay(
             "help_11", "Pause to see where turrets can go\nand the routes the enemies will take.",
-            arrow=rules(right=186, top=90))),
+            arrow=rules(right=186, top=90), arrow_up=True)),
     }
 
 
