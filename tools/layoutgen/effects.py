@@ -128,7 +128,7 @@ def all_effects(out):
     put("jia_xue_csb", one_shot("jia_xue", "fx_jia_xue", 6, 12.5, grow=(0.9, 1.1)))
     put("jiguang_daji_csb", one_shot("jiguang_daji", "fx_jiguang_daji", 4, 25))
     put("jiqiang_daji_csb", one_shot("jiqiang_daji", "fx_jiqiang_daji", 4, 25))
-    put("quan_ping_attack_ani_csb", one_shot("quan_ping_attack_ani", "fx_quan_ping", 8, 12.5, grow=(0.6, 1.3)))
+    put("quan_ping_attack_ani_csb", one_shot("quan_ping_attack_ani", "fx_quan_ping", 8, 12.5, grow=(0.8, 2.6)))
     put("red_explode_csb", one_shot("red_explode", "fx_red_explode", 8, 20))
     put("super_turret_csb", super_turret())
     put("time_machine_ani_csb", one_shot("time_machine_ani", "fx_time_machine", 10, 10, scale=1.5, grow=(0.8, 1.2)))
