@@ -68,7 +68,7 @@ struct TimelineNeed {
     std::vector<std::string> events;
 };
 
-struct Spec {
+struct LayoutNeeds {
     std::vector<Need> needs;
     std::vector<TimelineNeed> timelines;
 };
@@ -79,7 +79,7 @@ std::string fmt(const char* f, int n) {
     return buf;
 }
 
-void topBar(Spec& s) {
+void topBar(LayoutNeeds& s) {
     s.needs.insert(s.needs.end(), {{"common_top_bar", Kind::Node},
                                    {"common_top_bar/text_gems", Kind::Text},
                                    {"common_top_bar/text_golds", Kind::Text},
@@ -88,48 +88,48 @@ void topBar(Spec& s) {
                                    {"btn_add_gems", Kind::Button}});
 }
 
-void add(Spec& s, Kind k, std::initializer_list<const char*> names) {
+void add(LayoutNeeds& s, Kind k, std::initializer_list<const char*> names) {
     for (const char* n : names) s.needs.push_back({n, k});
 }
 
 // What the screens and the battle look up, by layout key.
-const std::map<std::string, Spec>& requirements() {
-    static const std::map<std::string, Spec> table = [] {
-        std::map<std::string, Spec> t;
+const std::map<std::string, LayoutNeeds>& requirements() {
+    static const std::map<std::string, LayoutNeeds> table = [] {
+        std::map<std::string, LayoutNeeds> t;
         {
-            Spec& s = t["main_menu_csb"];
+            LayoutNeeds& s = t["main_menu_csb"];
             add(s, Kind::Button, {"btn_play", "btn_setting", "btn_rate", "btn_fb", "btn_rank"});
         }
         {
-            Spec& s = t["main_menu_setting_csb"];
+            LayoutNeeds& s = t["main_menu_setting_csb"];
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_music", "btn_sound"});
         }
         {
-            Spec& s = t["ui_common_csb"];
+            LayoutNeeds& s = t["ui_common_csb"];
             add(s, Kind::Button, {"btn_ok", "btn_cancel"});
             add(s, Kind::Text, {"text"});
         }
         {
-            Spec& s = t["rate_csb"];
+            LayoutNeeds& s = t["rate_csb"];
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_ok", "btn_cancel"});
         }
         {
-            Spec& s = t["fb_connect_csb"];
+            LayoutNeeds& s = t["fb_connect_csb"];
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_fb"});
         }
         topBar(t["common_top_bar_csb"]);
         {
-            Spec& s = t["select_csb"];
+            LayoutNeeds& s = t["select_csb"];
             topBar(s);
             add(s, Kind::Button, {"btn_shop", "btn_back", "btn_video", "btn_left", "btn_right"});
             add(s, Kind::PageView, {"page_view"});
             for (int i = 1; i <= 18; ++i) s.needs.push_back({fmt("page_view/level%d", i), Kind::Button});
         }
         {
-            Spec& s = t["select_choose_mode_csb"];
+            LayoutNeeds& s = t["select_choose_mode_csb"];
             add(s, Kind::Node, {"bg", "suoluetu"});
             add(s, Kind::Button, {"btn_close", "btn_casual", "btn_tough", "btn_heroic"});
             add(s, Kind::BitmapText, {"text_level"});
@@ -137,7 +137,7 @@ const std::map<std::string, Spec>& requirements() {
         }
         t["select_qizi_csb"].timelines.push_back({"", {}, {}});
         {
-            Spec& s = t["choose_turret_csb"];
+            LayoutNeeds& s = t["choose_turret_csb"];
             topBar(s);
             add(s, Kind::Node, {"main"});
             add(s, Kind::Button, {"btn_back", "btn_next", "btn_level1", "btn_level2", "btn_level3"});
@@ -155,14 +155,14 @@ const std::map<std::string, Spec>& requirements() {
             add(s, Kind::LoadingBar, {"damage_bar", "range_bar"});
         }
         {
-            Spec& s = t["unlock_turret_csb"];
+            LayoutNeeds& s = t["unlock_turret_csb"];
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_gold_unlock", "btn_gem_unlock"});
             add(s, Kind::Sprite, {"turret_icon"});
             add(s, Kind::Text, {"text_cost_gold", "text_cost_gem"});
         }
         {
-            Spec& s = t["choose_item_csb"];
+            LayoutNeeds& s = t["choose_item_csb"];
             topBar(s);
             add(s, Kind::Node, {"main", "item_page"});
             add(s, Kind::Button, {"btn_back", "btn_play", "btn_buy_item"});
@@ -178,27 +178,27 @@ const std::map<std::string, Spec>& requirements() {
             add(s, Kind::Sprite, {"intro_item_icon"});
         }
         {
-            Spec& s = t["buy_item_csb"];
+            LayoutNeeds& s = t["buy_item_csb"];
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_gold_buy", "btn_gem_buy"});
             add(s, Kind::Sprite, {"item_icon"});
             add(s, Kind::Text, {"text_cost_gold", "text_cost_gem"});
         }
         {
-            Spec& s = t["shop_csb"];
+            LayoutNeeds& s = t["shop_csb"];
             topBar(s);
             add(s, Kind::Node, {"main"});
             add(s, Kind::Button, {"btn_back"});
             for (int n = 1; n <= 5; ++n) s.needs.push_back({fmt("gold_goods%d", n), Kind::Button});
         }
         {
-            Spec& s = t["loading_csb"];
+            LayoutNeeds& s = t["loading_csb"];
             add(s, Kind::LoadingBar, {"jindu"});
             add(s, Kind::Text, {"text_tips"});
             add(s, Kind::Node, {"native_panel"});
         }
         {
-            Spec& s = t["play_csb"];
+            LayoutNeeds& s = t["play_csb"];
             add(s, Kind::Node, {"top_bar_normal", "top_bar_time", "top_bar_no_time", "turret_panel", "item_panel"});
             for (const char* n : {"text_gold_num", "text_round_num", "text_score_num", "text_can_escape"})
                 s.needs.push_back({std::string("top_bar_normal/") + n, Kind::Text});
@@ -220,17 +220,17 @@ const std::map<std::string, Spec>& requirements() {
             add(s, Kind::Button, {"btn_play", "btn_speed_up", "btn_setting"});
         }
         {
-            Spec& s = t["turret_selected_csb"];
+            LayoutNeeds& s = t["turret_selected_csb"];
             add(s, Kind::Button, {"btn_levelup", "btn_sold"});
             add(s, Kind::Text, {"text_level", "levelup_cost", "sold_cost"});
         }
         {
-            Spec& s = t["play_setting_csb"];
+            LayoutNeeds& s = t["play_setting_csb"];
             add(s, Kind::Node, {"bg", "native_panel"});
             add(s, Kind::Button, {"btn_close", "btn_music", "btn_sound", "btn_resume", "btn_restart", "btn_save"});
         }
         {
-            Spec& s = t["play_victory_csb"];
+            LayoutNeeds& s = t["play_victory_csb"];
             add(s, Kind::Button, {"btn_ok"});
             add(s, Kind::Layout, {"victory_node"});
             for (const char* n : {"leftUp", "rightUp", "leftDown", "rightDown"})
@@ -240,7 +240,7 @@ const std::map<std::string, Spec>& requirements() {
             s.timelines.push_back({"victory_node", {"shengcheng", "xunhuan"}, {"leftUp", "rightUp", "leftDown", "rightDown"}});
         }
         {
-            Spec& s = t["play_defeat_csb"];
+            LayoutNeeds& s = t["play_defeat_csb"];
             add(s, Kind::Button, {"btn_ok"});
             add(s, Kind::Layout, {"defeat_node"});
             add(s, Kind::Particles, {"defeat_node/yanwu", "defeat_node/boli"});
@@ -248,7 +248,7 @@ const std::map<std::string, Spec>& requirements() {
             s.timelines.push_back({"defeat_node", {}, {"particle"}});
         }
         {
-            Spec& s = t["play_result_csb"];
+            LayoutNeeds& s = t["play_result_csb"];
             add(s, Kind::Button, {"btn_menu", "btn_restart", "btn_rank"});
             add(s, Kind::Text, {"text_turret_sold", "text_item_used", "text_final_scores", "text_gold"});
             add(s, Kind::Sprite, {"left", "right"});
@@ -257,14 +257,14 @@ const std::map<std::string, Spec>& requirements() {
 
         // Effects: walking and dying cycles by heading, the super turret's modes, one-shots.
         for (int id : {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 41, 43}) {
-            Spec& s = t[fmt("e%03d_move_csb", id)];
+            LayoutNeeds& s = t[fmt("e%03d_move_csb", id)];
             add(s, Kind::Sprite, {"self_spr"});
             s.timelines.push_back({"", {"moveRight", "moveUp", "moveLeft", "moveDown"}, {}});
         }
         for (const char* key : {"e014_dead_csb", "e015_dead_csb", "e016_dead_csb", "e017_dead_csb", "enemy_common_dead2_csb"})
             t[key].timelines.push_back({"", {"deadRight", "deadUp", "deadLeft", "deadDown"}, {}});
         {
-            Spec& s = t["super_turret_csb"];
+            LayoutNeeds& s = t["super_turret_csb"];
             add(s, Kind::Node, {"enery_bar"});
             s.timelines.push_back({"", {"readyAni", "enterShoot", "shootAni", "quitShoot"}, {}});
         }
@@ -395,9 +395,9 @@ struct Found {
 } // namespace
 
 void LayoutValidator::checkRequirements(const std::string& key, const std::string& file, const LayoutDocument& doc) {
-    auto specIt = requirements().find(key);
-    if (specIt == requirements().end()) return;
-    const Spec& spec = specIt->second;
+    auto needsIt = requirements().find(key);
+    if (needsIt == requirements().end()) return;
+    const LayoutNeeds& wanted = needsIt->second;
 
     // Pre-order like GAMEUtility::seekNodeByName, through page views and into embedded layouts.
     std::function<Found(const LayoutElementDef&, const std::shared_ptr<const LayoutDocument>&, const std::string&)> find;
@@ -417,7 +417,7 @@ void LayoutValidator::checkRequirements(const std::string& key, const std::strin
     };
     std::shared_ptr<const LayoutDocument> self(std::shared_ptr<const LayoutDocument>{}, &doc);
 
-    for (const Need& need : spec.needs) {
+    for (const Need& need : wanted.needs) {
         m_report.checked();
         const LayoutElementDef* scope = &doc.root;
         std::shared_ptr<const LayoutDocument> owner = self;
@@ -442,7 +442,7 @@ void LayoutValidator::checkRequirements(const std::string& key, const std::strin
         }
     }
 
-    for (const TimelineNeed& need : spec.timelines) {
+    for (const TimelineNeed& need : wanted.timelines) {
         m_report.checked();
         std::shared_ptr<const TimelineDef> timeline = doc.timeline;
         std::string whose = need.element.empty() ? "the layout" : "\"" + need.element + "\"";
