@@ -156,3 +156,45 @@ TEST_F(CommittedLayouts, OneShotEffectsRemoveThemselvesAndWalksLoop) {
     EXPECT_EQ(passes, 2);
     EXPECT_EQ(t->playingAnimation(), "moveLeft");
 }
+
+// The battle map's safe area starts 85 points from the top and the bottom of the view: the HUD's
+// bars and buttons must stay in those two bands at every width from 4:3 to 21:9.
+TEST_F(CommittedLayouts, BattleHudKeepsToTheTopAndBottomBands) {
+    bw::LayoutLoader loader;
+    auto root = loader.load(fileOf("xml/ui.xml", GAMEResKeys::find(GAMEResKeys::Table::Ui, "play_csb")));
+    ASSERT_TRUE(root);
+    scene->addChild(root);
+    for (float width : {960.f, 1120.f, 1280.f, 1680.f}) {
+        SCOPED_TRACE(width);
+        root->fitTo({width, 720});
+        struct Band {
+            const char* name;
+            bool top;
+        };
+        for (Band b : {Band{"top_bar_normal", true}, Band{"top_bar_time", true}, Band{"top_bar_no_time", true},
+                       Band{"btn_play", true}, Band{"btn_speed_up", true}, Band{"btn_setting", true},
+                       Band{"turret_panel", false}, Band{"item_panel", false}}) {
+            bw::Node* n = GAMEUtility::seekNodeByName(root.get(), b.name);
+            ASSERT_NE(n, nullptr) << b.name;
+            bw::Size s = n->contentSize();
+            bw::Vec2 lo = n->convertToWorldSpace({0, 0}), hi = n->convertToWorldSpace({s.width, s.height});
+            EXPECT_GE(lo.x, 0) << b.name;
+            EXPECT_LE(hi.x, width) << b.name;
+            if (b.top) {
+                EXPECT_GE(lo.y, 720 - 85) << b.name;
+                EXPECT_LE(hi.y, 720) << b.name;
+            } else {
+                EXPECT_GE(lo.y, 0) << b.name;
+                EXPECT_LE(hi.y, 85) << b.name;
+            }
+        }
+        // the three top bars share one place; the buttons sit to its right without touching it
+        bw::Node* bar = GAMEUtility::seekNodeByName(root.get(), "top_bar_time");
+        bw::Node* play = GAMEUtility::seekNodeByName(root.get(), "btn_play");
+        float barRight = bar->convertToWorldSpace({bar->contentSize().width, 0}).x;
+        EXPECT_LT(barRight, play->convertToWorldSpace({0, 0}).x);
+        bw::Node* turrets = GAMEUtility::seekNodeByName(root.get(), "turret_panel");
+        bw::Node* items = GAMEUtility::seekNodeByName(root.get(), "item_panel");
+        EXPECT_LT(turrets->convertToWorldSpace({turrets->contentSize().width, 0}).x, items->convertToWorldSpace({0, 0}).x);
+    }
+}
