@@ -1,0 +1,346 @@
+# Screens outside the battle: level select and its difficulty popup and marker, turret and item
+# choice with their purchase popups, the shop, the loading and waiting screens, the two banners
+# and the tutorial overlays. Wide content sits in "main", which the screens scale to width / 1200.
+
+from common import (BAD, GEMS, GOLD, GOOD, H, SHEET_BATTLE, SHEET_ICONS, SHEET_UI, TEXT, W, bar, bitmap_text,
+                    button, common_top_bar, cover_background, dim_layer, document, el, image, img, node, panel,
+                    popup_bg, rules, sprite, text, track)
+
+MAP1 = [(80, 540), (95, 390), (110, 230), (330, 140), (460, 260), (500, 440), (660, 520), (780, 390), (700, 230),
+        (830, 120), (990, 220), (1080, 400)]
+MAP2 = [(140, 480), (330, 360), (260, 170), (520, 230), (760, 330), (1000, 250)]
+
+TURRET_NAMES = {7: "Twin gun", 8: "Gatling", 9: "Flamer", 10: "Frost cannon", 11: "Cannon", 12: "Frost pulse",
+                13: "Hammer", 14: "Laser lance", 15: "Mortar", 16: "Plasma", 17: "Beacon", 18: "Tesla coil"}
+ITEM_FRAMES = {1: "item_quanpingqingchu.png", 2: "item_jiansuzhuangzhi.png", 3: "item_dilei.png",
+               4: "item_nizhuanshijian.png", 5: "item_junxuwuzi_da.png", 6: "item_junxuwuzi_zhong.png",
+               7: "item_junxuwuzi_xiao.png", 8: "item_xijinzhuangzhi.png"}
+
+
+def back_button():
+    return button("btn_back", "btn_round_back", layout=rules(left=12, bottom=12))
+
+
+def level_button(n, x, y_top):
+    # the number sits on the rim, clear of the lock (centre), the stars (below) and the flag (top left)
+    return button("level%d" % n, "select_lubiao", [x, 640 - y_top], tag=n - 1, children=[
+        text("", str(n), [84, 84], size=26, color=GOLD)])
+
+
+def select():
+    pages = [
+        panel("page1", size=[1200, 640], backgroundFile="images/select_map1.png",
+              children=[level_button(i + 1, x, y) for i, (x, y) in enumerate(MAP1)]),
+        panel("page2", size=[1200, 640], backgroundFile="images/select_map2.png",
+              children=[level_button(i + 13, x, y) for i, (x, y) in enumerate(MAP2)]),
+    ]
+    for p in pages:
+        for b in p["children"]:
+            b["disabled"] = img("select_lubiao_disable.png")
+    root = panel("select_root", size=[W, H], children=[
+        cover_background("images/select_beijing.png"),
+        el("PageView", "page_view", size=[1200, 640], scale=0.7, pages=pages, layout=rules(centerX=0, centerY=38)),
+        common_top_bar(),
+        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=38)),
+        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=38)),
+        back_button(),
+        button("btn_video", "btn_round_film", layout=rules(right=126, bottom=12), children=[
+            text("", "+150", [44, -2], size=18, color=GOLD)]),
+        button("btn_shop", "btn_round_cart", layout=rules(right=12, bottom=12), children=[
+            text("", "Shop", [44, -2], size=18)]),
+    ])
+    for b in root["children"][-2:]:
+        b["layout"]["bottom"] = 26
+    return document(root, [SHEET_UI])
+
+
+def select_qizi():
+    # the newest level's flag; its foot at the origin, the pole towards the left
+    root = el("Node", "select_qizi", children=[sprite("qizi", "select_qizi_1.png", [0, 0], anchor=[0.25, 0.05])])
+    keys = [(k * 3, "select_qizi_%d.png" % (k + 1)) for k in range(4)]
+    timeline = {"fps": 20, "duration": 11, "animations": [{"name": "wave", "start": 0, "end": 11}],
+                "tracks": [{"target": "qizi", "property": "frame",
+                            "keys": [{"frame": f, "value": img(v), "interp": "step"} for f, v in keys]}]}
+    return document(root, [SHEET_UI], timeline, (48, 70))
+
+
+def choose_mode():
+    w, h = 880, 580
+    diff = []
+    for i, (name, style, emblem, label) in enumerate([("btn_casual", "btn_green", "difficulty_casual.png", "Casual"),
+                                                      ("btn_tough", "btn_brass", "difficulty_tough.png", "Tough"),
+                                                      ("btn_heroic", "btn_red", "difficulty_heroic.png", "Heroic")]):
+        x = w / 2 + (i - 1) * 250
+        diff.append(image("", emblem, [x, 168], scale=0.8))
+        diff.append(button(name, style, [x, 76], title=label, title_size=30))
+    kids = [
+        text("", "Level", [w / 2 - 20, h - 4], size=30, color=GOLD, anchor=[1, 0.5]),
+        node("suoluetu", [60, 230], size=[400, 240]),
+        image("", "ui_thumb_frame.png", [260, 350], z=1),
+        image("", "ui_panel_inner.png", [650, 350], size=[340, 240]),
+        image("", "icon_wave.png", [510, 410]),
+        text("", "Waves", [545, 410], size=24, anchor=[0, 0.5]),
+        text("text_rounds", "0", [800, 410], size=28, color=GOLD, anchor=[1, 0.5]),
+        image("", "icon_trophy.png", [510, 320]),
+        text("", "Best score", [545, 320], size=24, anchor=[0, 0.5]),
+        text("text_scores", "0", [650, 270], size=28, color=GOLD),
+    ] + diff
+    bg = popup_bg("ui_panel_large.png", [w, h], kids, title=" ")
+    bg["children"].insert(2, bitmap_text("text_level", "1", pos=[w / 2 + 10, h - 4], anchor=[0, 0.5], scale=0.8))
+    del bg["children"][1]  # the plate shows "Level" and the number, no plain title
+    root = panel("select_choose_mode_root", size=[W, H], children=[bg])
+    return document(root, [SHEET_UI])
+
+
+def turret_cell(tid):
+    return panel("item%03d" % tid, size=[220, 176], touchable=True, tag=tid, children=[
+        image("", "ui_slot.png", [110, 100], scale=0.9),
+        sprite("turret%03d" % tid, "icon_turret_t%03d.png" % tid, [110, 100], tag=tid),
+        text("", TURRET_NAMES[tid], [110, 174], size=20, anchor=[0.5, 1]),
+        el("Button", "btn_t%03d" % tid, normal=img("turret_bnt_select.png"), position=[110, 26], tag=tid, scale=0.85),
+    ])
+
+
+def cells_grid(ids, cell, cols, w, h):
+    out = []
+    for k, i in enumerate(ids):
+        c = cell(i)
+        c["position"] = [(k % cols) * w, (1 - k // cols) * h]
+        out.append(c)
+    return out
+
+
+def choose_turret():
+    pages = [panel("turret_page%d" % (p + 1), children=cells_grid(range(7 + p * 6, 13 + p * 6), turret_cell, 3, 226,
+                                                                   176)) for p in range(2)]
+    info = panel("info", [716, 0], size=[484, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
+        text("text_turret_name", "Twin gun", [30, 330], size=28, color=GOLD, anchor=[0, 0.5]),
+        image("", "ui_slot.png", [80, 238]),
+        sprite("intro_turret_icon", "icon_turret_t007.png", [80, 238]),
+        text("", "Damage", [150, 270], size=18, anchor=[0, 0.5]),
+        image("", "ui_bar_bg.png", [150, 244], anchor=[0, 0.5], size=[300, 22]),
+        bar("damage_bar", "ui_bar_fill_red.png", [150, 244], percent=50, anchor=[0, 0.5], size=[300, 22]),
+        text("", "Range", [150, 212], size=18, anchor=[0, 0.5]),
+        image("", "ui_bar_bg.png", [150, 186], anchor=[0, 0.5], size=[300, 22]),
+        bar("range_bar", "ui_bar_fill_blue.png", [150, 186], percent=50, anchor=[0, 0.5], size=[300, 22]),
+        text("text_turret_des", "Two quick barrels for the first waves.", [242, 100], size=20, box=[440, 130],
+             hAlign="left", vAlign="top"),
+        button("btn_level1", "shop_bnt_lv1", [310, 326], tag=0, scale=0.75),
+        button("btn_level2", "shop_bnt_lv2", [372, 326], tag=1, scale=0.75),
+        button("btn_level3", "shop_bnt_lv3", [434, 326], tag=2, scale=0.75),
+    ])
+    for b in info["children"][10:]:
+        del b["disabled"]
+        b["pressed"] = b["normal"].replace(".png", "_select.png")
+    main = node("main", size=[1200, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
+        el("PageView", "turret_page", position=[0, 0], size=[700, 360], pages=pages),
+        info,
+    ])
+    slots = [image("turret_cao_%d" % n, "ui_slot.png", [50 + (n - 1) * 108, 50], touchable=True, tag=n - 1)
+             for n in range(1, 6)]
+    root = panel("choose_turret_root", size=[W, H], children=[
+        cover_background("images/main_bg.jpg"),
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+              layout=rules(left=0, right=0, top=0, bottom=0)),
+        common_top_bar(),
+        main,
+        panel("turret_panel", size=[532, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
+        back_button(),
+        button("btn_next", "btn_green_small", title="Next", title_size=28, layout=rules(right=12, bottom=24)),
+    ])
+    return document(root, [SHEET_UI, SHEET_ICONS])
+
+
+def unlock_turret():
+    w, h = 640, 440
+    kids = [
+        image("", "ui_slot.png", [w / 2, 280], scale=1.3),
+        sprite("turret_icon", "icon_turret_t007.png", [w / 2, 280], scale=1.3),
+        text("", "Unlock this turret for good", [w / 2, 180], size=24),
+        button("btn_gold_unlock", "btn_brass", [w / 2 - 140, 80], children=[
+            image("", "icon_coin.png", [50, 42]), text("text_cost_gold", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
+        button("btn_gem_unlock", "btn_blue", [w / 2 + 140, 80], children=[
+            image("", "icon_gem.png", [50, 42]), text("text_cost_gem", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
+    ]
+    root = panel("unlock_turret_root", size=[W, H], children=[popup_bg("ui_panel_medium.png", [w, h], kids,
+                                                                        title="Unlock turret")])
+    return document(root, [SHEET_UI, SHEET_ICONS])
+
+
+def item_cell(iid):
+    return panel("item%03d" % iid, size=[140, 170], touchable=True, tag=iid, children=[
+        image("", "ui_slot.png", [70, 106]),
+        sprite("", ITEM_FRAMES[iid], [70, 106], scale=0.8),
+        text("left_times_%03d" % iid, "x0", [114, 72], size=20, anchor=[1, 0.5], tag=iid),
+        button("btn_i%03d" % iid, "btn_green_small", [70, 24], title="Add", title_size=28, scale=0.7, tag=iid),
+    ])
+
+
+def choose_item():
+    cells = cells_grid(range(1, 9), item_cell, 4, 146, 180)
+    info = panel("info", [620, 0], size=[580, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
+        text("text_item_name", "Full-screen clear", [30, 330], size=28, color=GOLD, anchor=[0, 0.5]),
+        image("", "ui_slot.png", [90, 230]),
+        sprite("intro_item_icon", ITEM_FRAMES[1], [90, 230], scale=0.8),
+        text("text_item_des", "Strikes every enemy on the map at once.", [180, 280], size=20, anchor=[0, 1],
+             box=[370, 150], hAlign="left", vAlign="top"),
+        button("btn_buy_item", "btn_brass", [290, 60], title="Buy 3 uses", title_size=26),
+    ])
+    main = node("main", size=[1200, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
+        node("item_page", [0, 0], size=[584, 360], children=cells), info])
+    slots = [image("item_cao_%d" % n, "ui_slot.png", [50 + (n - 1) * 108, 50], touchable=True, tag=n - 1)
+             for n in range(1, 4)]
+    root = panel("choose_item_root", size=[W, H], children=[
+        cover_background("images/main_bg.jpg"),
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+              layout=rules(left=0, right=0, top=0, bottom=0)),
+        common_top_bar(),
+        main,
+        panel("item_panel", size=[316, 100], scale=0.9, layout=rules(centerX=0, bottom=12), children=slots),
+        back_button(),
+        button("btn_play", "btn_green_small", title="Play", title_size=28, layout=rules(right=12, bottom=24)),
+    ])
+    return document(root, [SHEET_UI, SHEET_BATTLE])
+
+
+def buy_item():
+    w, h = 640, 440
+    kids = [
+        image("", "ui_slot.png", [w / 2, 280], scale=1.3),
+        sprite("item_icon", ITEM_FRAMES[1], [w / 2, 280], scale=1.0),
+        text("", "Three more uses", [w / 2, 180], size=24),
+        button("btn_gold_buy", "btn_brass", [w / 2 - 140, 80], children=[
+            image("", "icon_coin.png", [50, 42]), text("text_cost_gold", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
+        button("btn_gem_buy", "btn_blue", [w / 2 + 140, 80], children=[
+            image("", "icon_gem.png", [50, 42]), text("text_cost_gem", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
+    ]
+    root = panel("buy_item_root", size=[W, H], children=[popup_bg("ui_panel_medium.png", [w, h], kids,
+                                                                   title="Buy item")])
+    return document(root, [SHEET_UI, SHEET_BATTLE])
+
+
+def shop():
+    offers = [(1000, 40), (2500, 80), (5000, 140), (25000, 600), (50000, 1000)]
+    goods = []
+    for n, (gold, gems) in enumerate(offers, start=1):
+        goods.append(el("Button", "gold_goods%d" % n, normal=img("shop_goods_bg.png"),
+                        pressed=img("ui_slot_selected.png"), position=[120 + (n - 1) * 240, 150], tag=n - 1,
+                        children=[
+                            image("", "shop_gold_%d.png" % n, [105, 160]),
+                            text("", "%d" % gold, [105, 86], size=28, color=GOLD),
+                            image("", "icon_gem.png", [70, 38], scale=0.7),
+                            text("", "%d" % gems, [92, 38], size=24, color=GEMS, anchor=[0, 0.5]),
+                        ]))
+    root = panel("shop_root", size=[W, H], children=[
+        cover_background("images/main_bg.jpg"),
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+              layout=rules(left=0, right=0, top=0, bottom=0)),
+        common_top_bar(),
+        text("", "Trade gems for gold", size=30, color=GOLD, layout=rules(centerX=0, top=100)),
+        node("main", size=[1200, 300], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.47), children=goods),
+        back_button(),
+    ])
+    return document(root, [SHEET_UI])
+
+
+def loading():
+    root = panel("loading_root", size=[W, H], children=[
+        cover_background("images/loading_bg.jpg"),
+        node("native_panel", size=[600, 250], anchor=[0.5, 0.5], layout=rules(centerX=0, centerY=90)),
+        image("", "ui_panel_inner.png", size=[760, 110], layout=rules(centerX=0, bottom=120)),
+        text("text_tips", "Build along the road: the swarm walks around turrets, so a long way round gives them more time to shoot.", size=22, hAlign="center", vAlign="center", box=[720, 90],
+             layout=rules(centerX=0, bottom=130)),
+        text("", "Loading...", size=24, layout=rules(centerX=0, bottom=76)),
+        image("", "shop_jindutiao1.png", layout=rules(centerX=0, bottom=36)),
+        bar("jindu", "images/shop_jindutiao2.png", percent=0, is_file=True, layout=rules(centerX=0, bottom=36)),
+    ])
+    return document(root, [SHEET_UI])
+
+
+def screen_wait():
+    root = panel("screen_wait_root", size=[W, H], backgroundFrame=img("ui_dim.png"), touchable=True,
+                 children=[
+                     image("spinner", "ui_spinner.png", layout=rules(centerX=0, centerY=30)),
+                     text("", "Please wait...", size=28, layout=rules(centerX=0, centerY=-40)),
+                 ])
+    timeline = {"fps": 30, "duration": 60, "animations": [{"name": "spin", "start": 0, "end": 60}],
+                "tracks": [track("spinner", "rotation", [(0, 0), (60, 360)])]}
+    return document(root, [SHEET_UI], timeline)
+
+
+def banner(name, emblem, title, color, stars):
+    kids = [image("halo", "ui_halo.png", [0, 30], opacity=160), image("emblem", emblem, [0, 30]),
+            image("", "ui_ribbon.png", [0, -80]), text("", title, [0, -74], size=40, color=color)]
+    for i in range(3):
+        kids.append(image("", "ui_star_big.png" if stars else "ui_star_big_empty.png", [(i - 1) * 90, 150 +
+                                                                                         (16 if i == 1 else 0)],
+                          scale=0.6))
+    root = el("Node", name, children=kids)
+    timeline = {"fps": 30, "duration": 60, "animations": [{"name": "loop", "start": 0, "end": 60}],
+                "tracks": [track("halo", "rotation", [(0, 0), (60, 45)]),
+                           track("emblem", "scale", [(0, 1.0), (30, 1.06), (60, 1.0)])]}
+    return document(root, [SHEET_UI], timeline, (2, 2))
+
+
+def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40), arrow_up=False):
+    """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow
+    (pointing down at the bars below, or up at the HUD's top bar and buttons)."""
+    kids = [
+        image("", "ui_panel_inner.png", size=[700, 150], layout=rules(centerX=box[0], centerY=box[1])),
+        text("", lines, size=22, hAlign="center", vAlign="center", box=[660, 130],
+             layout=rules(centerX=box[0], centerY=box[1])),
+    ]
+    if hand:
+        kids.append(image("hand", "help_hand.png", layout=hand))
+    if arrow:
+        kids.append(image("arrow", "help_arrow.png", layout=arrow, rotation=180 if arrow_up else None))
+    root = panel(name + "_root", size=[W, H], children=kids)
+    return document(root, [SHEET_UI])
+
+
+def help_layouts():
+    return {
+        "help_01_csb": ("ui/help_01.json", help_overlay(
+            "help_01", "Drag a turret from the bar onto a free tile.\nEnemies walk around what you build.",
+            hand=rules(left=36, bottom=40), arrow=rules(left=24, bottom=96))),
+        "help_02_csb": ("ui/help_02.json", help_overlay(
+            "help_02", "Tap a turret to upgrade it or sell it.", hand=rules(centerX=40, centerY=110),
+            arrow=rules(centerX=0, centerY=150))),
+        "help_03_csb": ("ui/help_03.json", help_overlay(
+            "help_03", "The super turret charges as enemies fall.\nTap it when it glows, then tap where to fire.",
+            hand=rules(centerX=40, centerY=120), arrow=rules(centerX=0, centerY=160))),
+        "help_05_csb": ("ui/help_05.json", help_overlay(
+            "help_05", "Items help in a tight spot.\nDrag one from the item bar onto the map.",
+            hand=rules(right=150, bottom=30), arrow=rules(right=172, bottom=86))),
+        "help_08_csb": ("ui/help_08.json", help_overlay(
+            "help_08", "Hold out against every round.\nOnly a few enemies may slip through.",
+            arrow=rules(left=200, top=80), arrow_up=True)),
+        "help_09_csb": ("ui/help_09.json", help_overlay(
+            "help_09", "Beat the clock: kill the target number\nof enemies before the time runs out.",
+            arrow=rules(left=520, top=80), arrow_up=True)),
+        "help_10_csb": ("ui/help_10.json", help_overlay(
+            "help_10", "Kill the target number of enemies.\nWatch the hearts: few may escape.",
+            arrow=rules(left=540, top=80), arrow_up=True)),
+        "help_11_csb": ("ui/help_11.json", help_overlay(
+            "help_11", "Pause to see where turrets can go\nand the routes the enemies will take.",
+            arrow=rules(right=186, top=90), arrow_up=True)),
+    }
+
+
+def menu_layouts():
+    out = {
+        "select_csb": ("ui/select.json", select()),
+        "select_choose_mode_csb": ("ui/select_choose_mode.json", choose_mode()),
+        "select_qizi_csb": ("ui/select_qizi.json", select_qizi()),
+        "choose_turret_csb": ("ui/choose_turret.json", choose_turret()),
+        "unlock_turret_csb": ("ui/unlock_turret.json", unlock_turret()),
+        "choose_item_csb": ("ui/choose_item.json", choose_item()),
+        "buy_item_csb": ("ui/buy_item.json", buy_item()),
+        "shop_csb": ("ui/shop.json", shop()),
+        "loading_csb": ("ui/loading.json", loading()),
+        "screen_wait_csb": ("ui/screen_wait.json", screen_wait()),
+        "ui_win_csb": ("ui/ui_win.json", banner("ui_win", "victory_emblem.png", "VICTORY", GOLD, True)),
+        "ui_defeat_csb": ("ui/ui_defeat.json", banner("ui_defeat", "defeat_emblem.png", "DEFEAT", TEXT, False)),
+    }
+    out.update(help_layouts())
+    return out
