@@ -421,13 +421,12 @@ void LayoutValidator::checkRequirements(const std::string& key, const std::strin
         m_report.checked();
         const LayoutElementDef* scope = &doc.root;
         std::shared_ptr<const LayoutDocument> owner = self;
-        std::string path = need.path, shown;
+        std::string path = need.path;
         Found found;
         while (true) {
             size_t slash = path.find('/');
             std::string part = path.substr(0, slash);
             found = find(*scope, owner, part);
-            shown += (shown.empty() ? "" : " below ") + std::string("\"") + part + "\"";
             if (!found.def || slash == std::string::npos) break;
             scope = found.def;
             owner = found.doc;

@@ -165,7 +165,9 @@ def defeat_anim():
 
 
 def play_victory():
-    root = panel("play_victory_root", size=[W, H], backgroundColor=[0, 0, 0], backgroundOpacity=150, children=[
+    # over the paused battle: the dimmed root takes the touches that land on it
+    root = panel("play_victory_root", size=[W, H], backgroundColor=[0, 0, 0], backgroundOpacity=150, touchable=True,
+                 children=[
         el("Layout", "victory_node", file="ui/play_victory_anim.json", layout=rules(centerX=0, percentY=0.66)),
         image("unlock_turret_bg", "ui_halo.png", visible=False, scale=0.7, layout=rules(centerX=0, percentY=0.33)),
         sprite("unlock_turret_icon", "icon_turret_t007.png", visible=False, layout=rules(centerX=0, percentY=0.33)),
@@ -179,7 +181,8 @@ def play_victory():
 
 
 def play_defeat():
-    root = panel("play_defeat_root", size=[W, H], backgroundColor=[0, 0, 0], backgroundOpacity=170, children=[
+    root = panel("play_defeat_root", size=[W, H], backgroundColor=[0, 0, 0], backgroundOpacity=170, touchable=True,
+                 children=[
         el("Layout", "defeat_node", file="ui/play_defeat_anim.json", layout=rules(centerX=0, percentY=0.6)),
         text("", "The swarm broke through the wall.", size=24, layout=rules(centerX=0, percentY=0.3)),
         button("btn_ok", "btn_green", title="OK", title_size=32, layout=rules(centerX=0, bottom=24)),
