@@ -168,10 +168,12 @@ int GameRunner::run(const GameRunOptions& options) {
             GAMEAddition::setViewScale(v.scale, v.scale);
         };
 
-        const bool fixedSteps = options.headless || options.frames >= 0;
+        // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
+        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript;
         Uint64 last = SDL_GetPerformanceCounter();
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
+        bool quitAfterFrame = false;
 
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
             if (screen.window) {
@@ -199,8 +201,10 @@ int GameRunner::run(const GameRunOptions& options) {
                     exitCode = 1;
                     break;
                 }
-                if (status == InputScript::Status::Quit) break;
-                if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) break;
+                // A quit (or the end of a headless script) still finishes this frame, so a screenshot
+                // asked for just before it is taken.
+                if (status == InputScript::Status::Quit) quitAfterFrame = true;
+                if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) quitAfterFrame = true;
             }
 
             float dt = GameApplication::kFrameInterval;
@@ -223,7 +227,7 @@ int GameRunner::run(const GameRunOptions& options) {
                 pendingShot.clear();
             }
             if (screen.window) screen.window->swap();
-            if (stage.quitRequested()) break;
+            if (stage.quitRequested() || quitAfterFrame) break;
         }
     }
     stage.setSceneChangeObserver(nullptr);
