@@ -38,7 +38,14 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
     addChild(ColorLayer::create({0, 0, 0, 170}, visible));
 
     const Size panelSize{560, 520};
-    auto panel = ColorLayer::create({43, 49, 64, 240}, panelSize);  // slate panel
+    // A brass edge: a slightly larger brass rectangle behind the slate panel.
+    auto edge = ColorLayer::create({201, 164, 92, 255}, {panelSize.width + 6, panelSize.height + 6});
+    edge->setPosition((visible.width - panelSize.width) / 2 - 3, (visible.height - panelSize.height) / 2 - 3);
+    addChild(edge);
+    auto panel = ColorLayer::create({43, 49, 64, 255}, panelSize);  // slate panel
+    // The panel's own colour must not tint the text on it.
+    panel->setCascadesColor(false);
+    panel->setCascadesOpacity(false);
     panel->setPosition((visible.width - panelSize.width) / 2, (visible.height - panelSize.height) / 2);
     addChild(panel);
     auto border = ColorLayer::create({201, 164, 92, 255}, {panelSize.width, 3});  // brass rule under the title
@@ -48,6 +55,7 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
     auto title = TextLabel::create(only.empty() ? "Leaderboards" : "Leaderboard", kFontFile, 34,
                                    {panelSize.width, 60}, HAlign::Center, VAlign::Center);
     title->setTextColor({242, 193, 78});
+    title->setAnchorPoint({0, 0});
     title->setPosition(0, panelSize.height - 65);
     panel->addChild(title);
 
@@ -64,16 +72,19 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
     const Size listBox{panelSize.width - 60, panelSize.height - 120};
     auto left = TextLabel::create(names, kFontFile, 20, listBox, HAlign::Left, VAlign::Top);
     left->setTextColor({244, 235, 208});
+    left->setAnchorPoint({0, 0});
     left->setPosition(30, 40);
     panel->addChild(left);
     auto right = TextLabel::create(scores, kFontFile, 20, listBox, HAlign::Right, VAlign::Top);
     right->setTextColor({244, 235, 208});
+    right->setAnchorPoint({0, 0});
     right->setPosition(30, 40);
     panel->addChild(right);
 
     auto hint = TextLabel::create("Click or press Esc to close", kFontFile, 16, {panelSize.width, 30},
                                   HAlign::Center, VAlign::Center);
     hint->setTextColor({160, 160, 170});
+    hint->setAnchorPoint({0, 0});
     hint->setPosition(0, 6);
     panel->addChild(hint);
 }
