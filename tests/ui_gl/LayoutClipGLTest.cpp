@@ -111,3 +111,42 @@ TEST(LayoutPicturesGL, PicturesStretchBarsFillByPercentAndButtonsShowTheirState)
     EXPECT_TRUE(near(pixel(frame, 64, 48, 48 - 40), red));
     EXPECT_TRUE(near(pixel(frame, 64, 56, 48 - 8), light));
 }
+
+TEST(LayoutPicturesGL, ButtonsWithoutStatePicturesDarkenWhenHeldAndGreyWhenDisabled) {
+    const std::string fixtures = std::string(BULWARK_TEST_FIXTURES_DIR) + "/ui";
+    test::OffscreenGL gl{64, 48, fixtures};
+    ASSERT_TRUE(gl.ok()) << "no offscreen GLES2 context";
+    LayoutLoader loader([&](const std::string& name) -> std::optional<std::string> {
+        std::ifstream in(fixtures + "/" + name);
+        if (!in) return std::nullopt;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    });
+    // Only a normal picture: red, filling 32 x 16 at the bottom left.
+    Rc<UiLayout> root = loader.loadFromText(R"({"sheets": ["ui_test.plist"], "designSize": [64, 48],
+      "root": {"type": "Node", "children": [
+        {"type": "Button", "name": "btn", "normal": "ui/btn_normal.png", "anchor": [0, 0], "position": [0, 8],
+         "size": [32, 16]}]}})",
+                                            "plain_button.json");
+    ASSERT_TRUE(root);
+    auto* btn = dynamic_cast<UiButton*>(root->findElement("btn"));
+    ASSERT_TRUE(btn);
+    const Color3 normal = pixel(gl.drawAndRead(root.get()), 64, 16, 48 - 16);
+    EXPECT_GT(normal.r, 150);
+
+    Touch t;
+    t.location = t.startLocation = t.previousLocation = {16, 16};
+    ASSERT_TRUE(btn->touchBegan(t));
+    auto held = gl.drawAndRead(root.get());
+    const Color3 pressed = pixel(held, 64, 16, 48 - 16);
+    EXPECT_LT(pressed.r, normal.r - 20);                            // a shade darker
+    EXPECT_GT(pressed.r, normal.r / 2);
+    EXPECT_GT(pixel(held, 64, 16, 48 - 7).r, 100);                  // drawn 2 points lower: row 7 now covered
+    EXPECT_LT(pixel(held, 64, 16, 48 - 23).r, 40);                  // and its top row left uncovered
+    btn->touchEnded(t, false);
+
+    btn->setEnabled(false);
+    const Color3 grey = pixel(gl.drawAndRead(root.get()), 64, 16, 48 - 16);
+    EXPECT_LT(std::abs(grey.r - grey.g) + std::abs(grey.g - grey.b), 12);  // desaturated
+}

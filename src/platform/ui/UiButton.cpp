@@ -65,7 +65,21 @@ std::string UiButton::titleText() const { return m_title ? m_title->string() : s
 
 void UiButton::draw(Renderer& renderer, const Affine& worldTransform) {
     Sprite* s = spriteForState();
-    if (s->hasPicture()) drawInner(*s, renderer, worldTransform, contentSize());
+    const State st = state();
+    // A button without its own pressed or disabled picture still shows the state: pressed is the
+    // normal picture a shade darker and a little lower, disabled is it desaturated.
+    const bool pressedLook = st == State::Pressed && !m_sprites[1]->hasPicture();
+    const bool disabledLook = st == State::Disabled && !m_sprites[2]->hasPicture();
+    if (s->hasPicture()) {
+        Affine t = worldTransform;
+        if (pressedLook) {
+            Affine down;
+            down.ty = -kPressedDrop;
+            t = worldTransform * down;
+        }
+        drawInner(*s, renderer, t, contentSize(), pressedLook ? kPressedShade : Color3{255, 255, 255},
+                  disabledLook ? std::string(Renderer::kGrayscaleProgram) : std::string());
+    }
     if (m_title && !m_title->string().empty()) {
         m_title->updateLayout();
         Size box = contentSize(), text = m_title->contentSize();

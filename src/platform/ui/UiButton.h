@@ -27,6 +27,9 @@ public:
     void setFixedSize(bool fixed) { m_fixedSize = fixed; }
 
     enum class State { Normal, Pressed, Disabled };
+    // The look of a state that has no picture of its own (see draw).
+    static constexpr float kPressedDrop = 2.0f;
+    static constexpr Color3 kPressedShade{200, 200, 200};
     State state() const;
 
     // Title text in a TTF font, centred on the button.

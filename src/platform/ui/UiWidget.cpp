@@ -198,10 +198,15 @@ void UiWidget::visit(Renderer& renderer, const Affine& parentTransform, bool par
     renderer.popClip();
 }
 
-void UiWidget::drawInner(Node& inner, Renderer& renderer, const Affine& world, Size box) {
+void UiWidget::drawInner(Node& inner, Renderer& renderer, const Affine& world, Size box, Color3 tint,
+                         const std::string& program) {
     if (inner.opacity() != displayedOpacity()) inner.setOpacity(displayedOpacity());
-    if (!(inner.color() == displayedColor())) inner.setColor(displayedColor());
-    if (inner.programName() != programName()) inner.setProgramName(programName());
+    const Color3 base = displayedColor();
+    const Color3 colour{static_cast<uint8_t>(base.r * tint.r / 255), static_cast<uint8_t>(base.g * tint.g / 255),
+                        static_cast<uint8_t>(base.b * tint.b / 255)};
+    if (!(inner.color() == colour)) inner.setColor(colour);
+    const std::string& wanted = program.empty() ? programName() : program;
+    if (inner.programName() != wanted) inner.setProgramName(wanted);
     Size own = inner.contentSize();
     Affine t = world;
     if (box.width > 0 && box.height > 0 && own.width > 0 && own.height > 0 &&

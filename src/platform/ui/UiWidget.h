@@ -73,8 +73,10 @@ protected:
 
     void emit(TouchPhase phase);
     // Draws a private drawable as if it were a child at the origin, stretched to `box` when the
-    // box and the drawable's size are both non-empty.
-    void drawInner(Node& inner, Renderer& renderer, const Affine& world, Size box);
+    // box and the drawable's size are both non-empty. `tint` darkens it further and `program`
+    // (when not empty) replaces the widget's shader program.
+    void drawInner(Node& inner, Renderer& renderer, const Affine& world, Size box, Color3 tint = {255, 255, 255},
+                   const std::string& program = {});
 
     bool m_enabled = true;
 
