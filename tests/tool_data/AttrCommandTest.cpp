@@ -2,6 +2,8 @@
 // reported with exit code 1 and the element the game refused.
 #include <gtest/gtest.h>
 
+#include "support/ToolRun.h"
+
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -10,23 +12,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result runTool(const std::string& args) {
-    std::string command = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = bw::test::ToolResult;
+using bw::test::runTool;
 
 TEST(AttrCommand, ShippedFilesHaveNoProblems) {
     Result r = runTool(std::string("attr --data-dir ") + BULWARK_SOURCE_ASSETS_DIR);

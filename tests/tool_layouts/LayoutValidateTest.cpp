@@ -3,6 +3,8 @@
 // committed layouts pass.
 #include <gtest/gtest.h>
 
+#include "support/ToolRun.h"
+
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -13,23 +15,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result runTool(const std::string& args) {
-    std::string command = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = bw::test::ToolResult;
+using bw::test::runTool;
 
 std::string sourceAsset(const std::string& name) {
     return bw::test::ScratchDir::read(std::string(BULWARK_SOURCE_ASSETS_DIR) + "/" + name);

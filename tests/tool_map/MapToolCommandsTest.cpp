@@ -1,6 +1,8 @@
 // bulwark-tool tmx-info and path, run as the program itself: JSON shape and typed values, route
 // output, and exit codes for bad arguments and unreadable maps.
 #include <gtest/gtest.h>
+
+#include "support/ToolRun.h"
 #include <rapidjson/document.h>
 
 #include <cstdio>
@@ -9,23 +11,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result runTool(const std::string& args) {
-    std::string command = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = bw::test::ToolResult;
+using bw::test::runTool;
 
 std::string maps() { return std::string(BULWARK_TEST_FIXTURES_DIR) + "/maps/"; }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/ScratchDir.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -22,16 +23,8 @@ struct Result {
 };
 
 Result tool(const std::string& args) {
-    std::string command = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    bw::test::ToolResult r = bw::test::runTool(args, true);
+    return {r.code, r.out};
 }
 
 std::string readFile(const std::string& path) {
