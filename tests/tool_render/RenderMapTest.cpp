@@ -1,5 +1,5 @@
-// bulwark-tool render-map against Tiled's own tmxrasterizer on a map that uses every flip, layer
-// opacity and a layer offset: the two pictures must agree within a small tolerance.
+// bulwark-tool render-map against Tiled's own tmxrasterizer on a map saved by the Tiled editor that
+// uses every flip, layer opacity and a layer offset: the two pictures must agree within a small tolerance.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -74,11 +74,17 @@ std::vector<int> greyComposite(const std::string& path, int w, int h) {
 
 } // namespace
 
-TEST(RenderMap, MatchesTiledsOwnRasterizer) {
-    if (std::system("command -v tmxrasterizer >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmxrasterizer (Debian's tiled) not installed";
+TEST(RenderMap, MatchesTiledsOwnRasterizerOnAMapSavedByTiled) {
+    if (std::system("command -v tmxrasterizer >/dev/null 2>&1 && command -v tiled >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Tiled (Debian's tiled package) not installed";
     bw::test::ScratchDir dir;
     writeTileset(dir.file("tiles.png"));
-    std::string map = dir.write("flips.tmx", kMap);
+    std::string written = dir.write("flips.tmx", kMap);
+    // Let the editor itself save the map, as a level designer's edit would.
+    std::string map = dir.file("saved.tmx");
+    ASSERT_EQ(std::system(("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.path() + " tiled --export-map tmx " + written +
+                           " " + map + " >/dev/null 2>&1").c_str()),
+              0);
     std::string ours = dir.file("ours.png"), theirs = dir.file("tiled.png");
     std::string tool = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool";
     ASSERT_EQ(std::system((tool + " render-map " + map + " " + ours + " 2>/dev/null").c_str()), 0);
