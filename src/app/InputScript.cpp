@@ -104,8 +104,13 @@ InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool
             stage.postKey(bw::KeyCode::Back, true);
             stage.postKey(bw::KeyCode::Back, false);
         } else if (c.verb == "screenshot") {
-            if (!screenshot || !screenshot(c.args[0]))
+            if (!screenshot || !screenshot(c.args[0])) {
                 BW_LOG_WARN("script line %d: screenshot skipped (nothing is drawn)", c.line);
+            } else {
+                // The picture is of this frame as the commands so far left it: later commands wait
+                // for the next frame.
+                return Status::Running;
+            }
         } else if (c.verb == "quit") {
             return Status::Quit;
         }

@@ -2,6 +2,7 @@
 //   wait N | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
 // Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
 // and releases at the centre of the first visible element of that name in the running scene.
+// A `screenshot` shows the frame as the commands before it left it; the rest run a frame later.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <plist/plist.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -223,6 +224,19 @@ TEST(GeneratedAssets, SharedSheetsHoldTheNamedFramesOnce) {
         expected.push_back(fmt("images/shop_bnt_lv%d_select.png", lv));
     }
     for (int kind = 7; kind <= 18; ++kind) expected.push_back(fmt("images/icon_turret_t%03d.png", kind));
+    // Every "iconName" the attribute files ask for, read from the files the game reads.
+    for (const char* attr : {"attr/turret.json", "attr/item.json"}) {
+        std::ifstream in(std::string(BULWARK_SOURCE_ASSETS_DIR) + "/" + attr);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        ASSERT_TRUE(doc.IsArray()) << attr;
+        for (const auto& record : doc.GetArray()) {
+            ASSERT_TRUE(record.HasMember("iconName") && record["iconName"].IsString()) << attr;
+            expected.push_back(record["iconName"].GetString());
+        }
+    }
     for (const char* item : {"quanpingqingchu", "jiansuzhuangzhi", "dilei", "nizhuanshijian", "junxuwuzi_da",
                              "junxuwuzi_zhong", "junxuwuzi_xiao", "xijinzhuangzhi"})
         expected.push_back(std::string("images/item_") + item + ".png");

@@ -72,7 +72,8 @@ void colonyWall(const Painter& p, double w, double top, double h) {
     p.solid(Shapes::rect(gx - gw / 2 - 30, top - 6, gw + 60, 18), P::stone, 1.2, 2);
     // the game's own turrets stand on the wall towers, aimed out at the swarm
     const int kinds[2] = {11, 18};
-    const double towers[2] = {w * 0.18, w * 0.82};
+    // Inside the part every screen width from 4:3 to 21:9 shows.
+    const double towers[2] = {w * 0.3, w * 0.7};
     for (int i = 0; i < 2; ++i) {
         const double x = towers[i];
         p.solid(Shapes::roundedRect(x - 48, top - 40, 96, 46, 8), P::stoneDark, 1.5, 2);
@@ -99,8 +100,9 @@ void menuBackground(cairo_t* cr, int w, int h, bool canyon) {
     const Color skyTop = canyon ? P::skyDusk : P::sky;
     const Color skyBottom = canyon ? P::fire2.mix(P::sand, 0.4) : P::skyHorizon;
     verticalGradient(cr, 0, h * 0.6, skyTop, skyBottom, w);
-    p.glow(w * 0.75, h * 0.38, h * 0.3, P::fire1.withAlpha(0.55));
-    p.flat(Shapes::circle(w * 0.75, h * 0.38, h * 0.07), P::fire1.lighter(0.4));
+    // The sun stands upper left, where the light of every picture in the game comes from.
+    p.glow(w * 0.29, h * 0.2, h * 0.3, P::fire1.withAlpha(0.55));
+    p.flat(Shapes::circle(w * 0.29, h * 0.2, h * 0.07), P::fire1.lighter(0.4));
     hills(cr, w, h * 0.5, h * 0.08, 0.006, 1.0, canyon ? P::sandDark.darker(0.25) : P::grassDark.mix(skyBottom, 0.45));
     swarmHorizon(p, w, h * 0.47, canyon ? 11u : 7u);
     hills(cr, w, h * 0.57, h * 0.06, 0.009, 2.3, canyon ? P::sandDark : P::grassDark);
