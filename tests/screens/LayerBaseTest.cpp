@@ -34,7 +34,8 @@ struct LayerBaseFixture : ::testing::Test {
     void SetUp() override {
         // The ui table's "screen_wait_csb" row points at a test layout in the scratch data folder.
         saves.dir().write("data/ui/wide.json", kWideLayout);
-        ASSERT_TRUE(test::writeScreenUiTable(saves.dir().file("data"), {{"screen_wait_csb", "ui/wide.json"}}));
+        // The shop key is left without a file on purpose.
+        ASSERT_TRUE(test::writeScreenUiTable(saves.dir().file("data"), {{"screen_wait_csb", "ui/wide.json"}, {"shop_csb", ""}}));
         Stage::instance().setWindowSize(1280, 720);
         GAMEResManage::deleteInstance();
     }

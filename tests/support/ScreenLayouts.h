@@ -1,6 +1,6 @@
-// ScreenLayouts: writes a ui table ("xml/ui.xml") into a scratch data folder that maps the layout
-// keys of the opening screens to their files in assets/ui/, for tests that run those screens
-// before the game's own table is in place. Other keys map to "".
+// ScreenLayouts: writes a ui table ("xml/ui.xml") into a scratch data folder searched first: the
+// game's shipped table, with the rows a test wants changed. The opening screens' own rows are also
+// known here, so a test can tell when the shipped table stops naming them.
 #pragma once
 
 #include <filesystem>
@@ -26,17 +26,18 @@ inline const std::map<std::string, std::string>& screenLayoutFiles() {
 // Writes <dataDir>/xml/ui.xml, with `extra` rows (key to file) over the screens' own; false when
 // it cannot be written.
 inline bool writeScreenUiTable(const std::string& dataDir, const std::map<std::string, std::string>& extra = {}) {
+    Files files;
+    const auto shipped = Plist::readFile(files, std::string(BULWARK_SOURCE_ASSETS_DIR) + "/xml/ui.xml");
+    const VariantList& rows = shipped ? shipped->asList() : VariantList();
     VariantList table;
     for (int id = 0; id < GAMEResKeys::count(GAMEResKeys::Table::Ui); ++id) {
         const std::string key = GAMEResKeys::key(GAMEResKeys::Table::Ui, id);
-        std::string file;
+        std::string file = static_cast<size_t>(id) < rows.size() ? rows[static_cast<size_t>(id)].asString() : "";
         if (auto e = extra.find(key); e != extra.end()) file = e->second;
-        else if (auto s = screenLayoutFiles().find(key); s != screenLayoutFiles().end()) file = s->second;
         table.push_back(Variant(file));
     }
     std::error_code ignored;
     std::filesystem::create_directories(dataDir + "/xml", ignored);
-    Files files;
     return Plist::writeFile(files, dataDir + "/xml/ui.xml", Variant(table));
 }
 

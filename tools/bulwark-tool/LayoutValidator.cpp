@@ -107,6 +107,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
         }
         {
             LayoutNeeds& s = t["ui_common_csb"];
+            add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_ok", "btn_cancel"});
             add(s, Kind::Text, {"text"});
         }
