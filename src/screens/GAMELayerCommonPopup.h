@@ -14,6 +14,7 @@ class UiButton;
 class GAMELayerCommonPopup : public GAMELayerPopup {
 public:
     static bw::Rc<GAMELayerCommonPopup> create(const std::string& text, CallBack okCallBack, CallBack cancelCallBack);
+    using GAMELayerPopup::init;
     bool init(const std::string& text, CallBack okCallBack, CallBack cancelCallBack);
 
     void keyProcess(bw::KeyCode key, bw::Event& event) override;
