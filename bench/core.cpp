@@ -21,8 +21,8 @@ struct Population {
             auto n = Node::create();
             scene->addChild(n);
             if (withTimers) n->schedule("tick", [this](float) { ++ticks; }, 0);
-            if (withActions) n->runAction(RepeatForever::create(Sequence::create(
-                                 {MoveBy::create(0.5f, {10, 0}), RotateBy::create(0.5f, 90), MoveBy::create(0.5f, {-10, 0})})));
+            if (withActions) n->runAction(LoopForever::create(Chain::create(
+                                 {GlideBy::create(0.5f, {10, 0}), TurnBy::create(0.5f, 90), GlideBy::create(0.5f, {-10, 0})})));
             nodes.push_back(n);
         }
     }

@@ -202,16 +202,16 @@ void GAMEPathArrow::initAll() {
     setPosition(entry);
     turnTowards(middle);
     // Each cycle starts by jumping back to the entry; the last leg leaves the arrow on the exit.
-    m_cycle = bw::Sequence::create({
-        bw::CallFunc::create([this, entry, middle] {
+    m_cycle = bw::Chain::create({
+        bw::Invoke::create([this, entry, middle] {
             setPosition(entry);
             turnTowards(middle);
         }),
-        bw::MoveTo::create(kLegSeconds, middle),
-        bw::CallFunc::create([this, exit] { turnTowards(exit); }),
-        bw::MoveTo::create(kLegSeconds, exit),
+        bw::GlideTo::create(kLegSeconds, middle),
+        bw::Invoke::create([this, exit] { turnTowards(exit); }),
+        bw::GlideTo::create(kLegSeconds, exit),
     });
-    m_movement = bw::RepeatForever::create(m_cycle);
+    m_movement = bw::LoopForever::create(m_cycle);
     runAction(m_movement);
     updateDepth();
 

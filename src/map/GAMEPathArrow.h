@@ -94,7 +94,7 @@ private:
     pathNode* m_next;
     float m_direction = 0;
     std::optional<Route> m_route;
-    bw::Rc<bw::RepeatForever> m_movement;
-    bw::Rc<bw::Sequence> m_cycle;
+    bw::Rc<bw::LoopForever> m_movement;
+    bw::Rc<bw::Chain> m_cycle;
     float m_pendingPassedTime = 0;
 };

@@ -7,13 +7,13 @@ namespace bw {
 void Action::startWithTarget(Node* target) { m_target = target; }
 void Action::stop() { m_target = nullptr; }
 
-void FiniteAction::startWithTarget(Node* target) {
+void TimedAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0;
     m_doneOnce = false;
 }
 
-void FiniteAction::step(float dt) {
+void TimedAction::step(float dt) {
     m_elapsed += dt;
     float progress = m_duration > 0 ? std::clamp(m_elapsed / m_duration, 0.0f, 1.0f) : 1.0f;
     // Frame times summed in float fall a hair short of round durations; finish within a tolerance.

@@ -31,9 +31,9 @@ protected:
 };
 
 // An action with a duration; subclasses implement update(progress).
-class FiniteAction : public Action {
+class TimedAction : public Action {
 public:
-    explicit FiniteAction(float duration) : m_duration(duration < 0 ? 0 : duration) {}
+    explicit TimedAction(float duration) : m_duration(duration < 0 ? 0 : duration) {}
 
     float duration() const { return m_duration; }
     float elapsed() const { return m_elapsed; }

@@ -148,7 +148,7 @@ public:
     virtual void exitStarted();
     virtual void exited();
 
-    // Frame-animation hooks used by the Animate action; sprites override them.
+    // Frame-animation hooks used by the FramePlayer action; sprites override them.
     virtual void applyAnimationFrame(const Rc<RefCounted>& frame) {}
     virtual Rc<RefCounted> currentAnimationFrame() const { return nullptr; }
 

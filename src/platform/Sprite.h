@@ -1,7 +1,7 @@
 // Sprite: a node showing a picture: a whole texture, a rectangle of it (crop) or a sprite
 // frame from a sheet, with anchor, flips, colour, opacity, blend mode and a shader program by
 // name. An empty sprite (no picture) is valid and draws nothing. Loads through the current
-// GraphicsContext; does not animate by itself (the Animate action swaps its frames).
+// GraphicsContext; does not animate by itself (the FramePlayer action swaps its frames).
 #pragma once
 
 #include "platform/Node.h"

@@ -44,7 +44,7 @@ void GAMELayerPopup::runCommonShowLayer(CallBack cb) {
     bw::Node* bg = panel();
     if (!bg) {
         setVisible(true);
-        if (cb) runAction(bw::CallFunc::create(cb));
+        if (cb) runAction(bw::Invoke::create(cb));
         return;
     }
     bg->stopAllActions();
@@ -54,9 +54,9 @@ void GAMELayerPopup::runCommonShowLayer(CallBack cb) {
     const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
     const float h = bg->contentSize().height;
     bg->setPosition(m_bgOriginPos.x, m_bgOriginPos.y + (H - worldY + h * 0.5f));
-    bg->runAction(bw::Sequence::create(
-        {bw::EaseElasticOut::create(bw::MoveTo::create(kShowSeconds, m_bgOriginPos), kShowElasticPeriod),
-         bw::CallFunc::create([cb] {
+    bg->runAction(bw::Chain::create(
+        {bw::ElasticOut::create(bw::GlideTo::create(kShowSeconds, m_bgOriginPos), kShowElasticPeriod),
+         bw::Invoke::create([cb] {
              bw::Stage::instance().eventDispatcher().setEnabled(true);
              if (cb) cb();
          })}));
@@ -66,7 +66,7 @@ void GAMELayerPopup::runCommonHideLayer(CallBack cb) {
     bw::Node* bg = panel();
     if (!bg) {
         setVisible(false);
-        if (cb) runAction(bw::CallFunc::create(cb));
+        if (cb) runAction(bw::Invoke::create(cb));
         return;
     }
     bg->stopAllActions();
@@ -74,9 +74,9 @@ void GAMELayerPopup::runCommonHideLayer(CallBack cb) {
     bg->setPosition(m_bgOriginPos);
     const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
     const float h = bg->contentSize().height;
-    bg->runAction(bw::Sequence::create(
-        {bw::MoveTo::create(kHideSeconds, {m_bgOriginPos.x, m_bgOriginPos.y - (worldY + h * 0.5f)}),
-         bw::CallFunc::create([cb] {
+    bg->runAction(bw::Chain::create(
+        {bw::GlideTo::create(kHideSeconds, {m_bgOriginPos.x, m_bgOriginPos.y - (worldY + h * 0.5f)}),
+         bw::Invoke::create([cb] {
              bw::Stage::instance().eventDispatcher().setEnabled(true);
              if (cb) cb();
          })}));

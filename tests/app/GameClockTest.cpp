@@ -36,8 +36,8 @@ TEST_F(ClockFixture, PausedClockFreezesBattleWhileInterfaceActionsPlay) {
 
     int battleTicks = 0;
     battleNode->schedule("tick", [&](float) { ++battleTicks; });
-    battleNode->runAction(MoveBy::create(1.0f, {60, 0}));
-    popupPanel->runAction(MoveBy::create(1.0f, {60, 0}));
+    battleNode->runAction(GlideBy::create(1.0f, {60, 0}));
+    popupPanel->runAction(GlideBy::create(1.0f, {60, 0}));
 
     game->pause();
     frames(30);
@@ -58,7 +58,7 @@ TEST_F(ClockFixture, DoubleSpeedAdvancesBattleTimersByOneThirtiethPerFrame) {
     Stage::instance().runningScene()->addChild(battleNode);
     float seen = 0;
     battleNode->schedule("tick", [&](float dt) { seen = dt; });
-    battleNode->runAction(MoveBy::create(1.0f, {60, 0}));
+    battleNode->runAction(GlideBy::create(1.0f, {60, 0}));
     game->m_scheduler->setTimeScale(2.0f);
     frames(1);
     EXPECT_FLOAT_EQ(seen, 1 / 30.f);

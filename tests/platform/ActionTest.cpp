@@ -36,8 +36,8 @@ TEST(Actions, SequenceCarriesTimeAcrossItsPartsAndCallsBackOnTime) {
     Runner r;
     std::vector<float> callTimes;
     float clock = 0;
-    r.node->runAction(Sequence::create({MoveBy::create(0.5f, {100, 0}), CallFunc::create([&] { callTimes.push_back(clock); }),
-                                        MoveBy::create(0.5f, {0, 50})}));
+    r.node->runAction(Chain::create({GlideBy::create(0.5f, {100, 0}), Invoke::create([&] { callTimes.push_back(clock); }),
+                                        GlideBy::create(0.5f, {0, 50})}));
     for (int i = 0; i < 30; ++i) { clock += 1 / 60.f; r.runner.update(1 / 60.f); }
     EXPECT_NEAR(r.node->position().x, 100, 1e-3);
     EXPECT_NEAR(r.node->position().y, 0, 1e-3);
@@ -51,8 +51,8 @@ TEST(Actions, SequenceCarriesTimeAcrossItsPartsAndCallsBackOnTime) {
 
 TEST(Actions, EasingCurvesEndExactlyOnTarget) {
     Runner r;
-    r.node->runAction(EaseElasticOut::create(ScaleTo::create(0.6f, 2.0f), 0.3f));
-    r.node->runAction(EaseQuadOut::create(MoveTo::create(0.6f, {30, 40})));
+    r.node->runAction(ElasticOut::create(GrowTo::create(0.6f, 2.0f), 0.3f));
+    r.node->runAction(QuadOut::create(GlideTo::create(0.6f, {30, 40})));
     bool overshot = false;
     for (int i = 0; i < 40; ++i) {
         r.runner.update(1 / 60.f);
@@ -70,12 +70,12 @@ TEST(Actions, FrameAnimationShowsEachFrameAndRestoresTheFirst) {
     node->entered();
     auto original = makeRc<Frame>();
     node->current = original;
-    Animation anim;
+    FrameList anim;
     for (int i = 0; i < 4; ++i) anim.frames.push_back(makeRc<Frame>());
     anim.delayPerFrame = 0.1f;
     anim.restoreOriginalFrame = true;
     auto frames = anim.frames;
-    node->runAction(Animate::create(anim));
+    node->runAction(FramePlayer::create(anim));
     for (int i = 0; i < 30; ++i) runner.update(1 / 60.f);
     ASSERT_EQ(node->shown.size(), 5u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(node->shown[i], frames[i].get());
@@ -84,10 +84,10 @@ TEST(Actions, FrameAnimationShowsEachFrameAndRestoresTheFirst) {
 
 TEST(Actions, StopByTagAndRepeats) {
     Runner r;
-    auto spin = RepeatForever::create(RotateBy::create(1.0f, 360));
+    auto spin = LoopForever::create(TurnBy::create(1.0f, 360));
     spin->setTag(7);
     r.node->runAction(spin);
-    auto twice = Repeat::create(MoveBy::create(0.25f, {10, 0}), 2);
+    auto twice = RepeatCount::create(GlideBy::create(0.25f, {10, 0}), 2);
     r.node->runAction(twice);
     r.steps(60, 1 / 60.f);
     EXPECT_NEAR(r.node->position().x, 20, 1e-3);
@@ -107,7 +107,7 @@ TEST(Actions, RemoveSelfInsideASequenceDetachesTheNode) {
     child->setActionRunner(&runner);
     parent->addChild(child);
     bool after = false;
-    child->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })}));
+    child->runAction(Chain::create({Wait::create(0.1f), Detach::create(), Invoke::create([&] { after = true; })}));
     for (int i = 0; i < 20; ++i) runner.update(1 / 60.f);
     EXPECT_EQ(parent->childCount(), 0u);
     EXPECT_FALSE(after);  // clean-up stopped the rest of the sequence
@@ -117,8 +117,8 @@ TEST(Actions, RemoveSelfInsideASequenceDetachesTheNode) {
 TEST(Actions, RepeatedSequenceCarriesTimePastItsEndIntoTheNextRound) {
     Runner r;
     Node* n = r.node.get();
-    auto cycle = Sequence::create({CallFunc::create([n] { n->setPosition(0, 0); }), MoveBy::create(0.2f, {10, 0})});
-    r.node->runAction(RepeatForever::create(cycle));
+    auto cycle = Chain::create({Invoke::create([n] { n->setPosition(0, 0); }), GlideBy::create(0.2f, {10, 0})});
+    r.node->runAction(LoopForever::create(cycle));
     r.steps(1, 0.3f);  // 0.1 s into the second round
     EXPECT_NEAR(r.node->position().x, 5, 1e-3);
     EXPECT_NEAR(cycle->elapsed(), 0.1f, 1e-5);

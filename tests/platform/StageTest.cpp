@@ -73,7 +73,7 @@ TEST_F(StageFixture, SceneBelowAPushedOneAndADetachedNodeKeepTheirTimersPaused) 
     first->addChild(popup);
     int popupTicks = 0;
     popup->schedule("tick", [&](float) { ++popupTicks; });
-    popup->runAction(MoveBy::create(1.0f, {100, 0}));
+    popup->runAction(GlideBy::create(1.0f, {100, 0}));
     run(0.1f);
     EXPECT_EQ(ticks, 6);
     EXPECT_EQ(popupTicks, 6);

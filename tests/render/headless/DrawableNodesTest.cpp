@@ -1,7 +1,7 @@
 // Drawable nodes on the null renderer: geometry, batching, particles' determinism, tile
 // layers, bitmap fonts and the purge of unused resources.
 #include "platform/BitmapLabel.h"
-#include "platform/actions/Animate.h"
+#include "platform/actions/FramePlayer.h"
 #include "platform/NullRenderer.h"
 #include "platform/ParticleBatchNode.h"
 #include "platform/ParticleSystem.h"
@@ -105,11 +105,11 @@ TEST_F(DrawableNodes, SpriteQuadFollowsAnchorScaleRotationAndFlip) {
 TEST_F(DrawableNodes, FrameAnimationSwapsSheetFramesAndRestoresTheFirst) {
     ASSERT_TRUE(gfx->frames().addSheet("images/sheet.plist"));
     Rc<Sprite> s = Sprite::createWithFrameName("plain.png");
-    Animation anim;
+    FrameList anim;
     anim.frames = {Rc<RefCounted>(gfx->frames().find("trimmed.png").get()),
                    Rc<RefCounted>(gfx->frames().find("turned.png").get())};
     anim.restoreOriginalFrame = true;
-    Rc<Animate> animate = Animate::create(anim);
+    Rc<FramePlayer> animate = FramePlayer::create(anim);
     animate->startWithTarget(s.get());
     animate->update(0.1f);
     EXPECT_EQ(s->spriteFrame(), gfx->frames().find("trimmed.png"));

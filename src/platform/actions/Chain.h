@@ -1,14 +1,14 @@
-// Sequence: runs actions one after another; time left over by one carries into the next.
+// Chain: runs actions one after another; time left over by one carries into the next.
 #pragma once
 
 #include "platform/actions/ActionSupport.h"
 
 namespace bw {
 
-class Sequence : public FiniteAction {
+class Chain : public TimedAction {
 public:
-    explicit Sequence(std::vector<Rc<FiniteAction>> actions);
-    static Rc<Sequence> create(std::vector<Rc<FiniteAction>> actions) { return makeRc<Sequence>(std::move(actions)); }
+    explicit Chain(std::vector<Rc<TimedAction>> actions);
+    static Rc<Chain> create(std::vector<Rc<TimedAction>> actions) { return makeRc<Chain>(std::move(actions)); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -17,7 +17,7 @@ public:
 private:
     void advanceTo(float time);
 
-    std::vector<Rc<FiniteAction>> m_actions;
+    std::vector<Rc<TimedAction>> m_actions;
     std::vector<float> m_starts;
     size_t m_current = 0;
     bool m_currentStarted = false;
