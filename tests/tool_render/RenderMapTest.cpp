@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,25 @@ std::vector<int> greyComposite(const std::string& path, int w, int h) {
 }
 
 } // namespace
+
+TEST(RenderMap, MatchesItsExpectedPicture) {
+    // tests/fixtures/render/map_flips.png: this map as drawn here and by Tiled's rasterizer (the two
+    // agree; see the next test), looked at before it was committed.
+    bw::test::ScratchDir dir;
+    writeTileset(dir.file("tiles.png"));
+    std::string map = dir.write("flips.tmx", kMap);
+    std::string ours = dir.file("ours.png");
+    std::string tool = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool";
+    ASSERT_EQ(std::system((tool + " render-map " + map + " " + ours + " 2>/dev/null").c_str()), 0);
+    const std::string expected = std::string(BULWARK_TEST_FIXTURES_DIR) + "/render/map_flips.png";
+    if (std::getenv("BULWARK_UPDATE_GOLDENS")) std::filesystem::copy_file(ours, expected, std::filesystem::copy_options::overwrite_existing);
+    auto a = greyComposite(ours, 200, 150), b = greyComposite(expected, 200, 150);
+    ASSERT_EQ(a.size(), 200u * 150u * 3u);
+    ASSERT_EQ(b.size(), a.size()) << "expected picture missing: " << expected;
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i) off += std::abs(a[i] - b[i]) > 24;
+    EXPECT_LT(off, a.size() / 200);
+}
 
 TEST(RenderMap, MatchesTiledsOwnRasterizerOnAMapSavedByTiled) {
     if (std::system("command -v tmxrasterizer >/dev/null 2>&1 && command -v tiled >/dev/null 2>&1") != 0)
