@@ -1,7 +1,9 @@
-// bulwark-tool contact-sheet SHEET.plist OUT.png: draws every frame of a sprite sheet on a grid
+// bulwark-tool contact-sheet [SHEET.plist] OUT.png: draws every frame of a sprite sheet on a grid
 // with its name, to look at generated art. SHEET is looked up in the generated-assets folder when
-// it is not found as given.
+// it is not found as given. Without SHEET, every generated sheet gets one: OUT-<sheet>.png.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -10,9 +12,37 @@
 
 namespace {
 
+int renderAll(const std::filesystem::path& out) {
+    const std::filesystem::path root = BULWARK_GENERATED_DIR;
+    std::vector<std::filesystem::path> sheets;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec))
+        if (it->path().extension() == ".plist" && it->path().string().find("/images/") != std::string::npos)
+            sheets.push_back(it->path());
+    std::sort(sheets.begin(), sheets.end());
+    if (sheets.empty()) {
+        std::fprintf(stderr, "contact-sheet: no sheets under %s (build the assets first)\n", BULWARK_GENERATED_DIR);
+        return 2;
+    }
+    bw::art::ContactSheet::Options options;
+    options.font = root / "fonts/my_ttf.ttf";
+    for (const auto& sheet : sheets) {
+        std::filesystem::path file = out.parent_path() / (out.stem().string() + "-" + sheet.stem().string() + ".png");
+        std::string error;
+        if (!bw::art::ContactSheet::render(sheet, file, &error, options)) {
+            std::fprintf(stderr, "contact-sheet: %s: %s\n", sheet.string().c_str(), error.c_str());
+            return 2;
+        }
+        std::printf("%s\n", file.string().c_str());
+    }
+    return 0;
+}
+
 int contactSheet(int argc, char** argv) {
+    if (argc == 2) return renderAll(argv[1]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bulwark-tool contact-sheet SHEET.plist OUT.png\n");
+        std::fprintf(stderr, "usage: bulwark-tool contact-sheet [SHEET.plist] OUT.png\n");
         return 2;
     }
     std::filesystem::path sheet = argv[1];

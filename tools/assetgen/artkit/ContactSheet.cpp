@@ -105,14 +105,25 @@ bool ContactSheet::render(const std::vector<std::filesystem::path>& sheetPlists,
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 0.96, 0.92, 0.82);
-        // Keep the end of long names (the distinguishing part), cut to the cell's width.
+        // The whole name: a smaller face for long ones; only names too long even at the smallest
+        // size lose their start (the end is what tells frames apart), marked with "...".
         std::string name = f.name;
         cairo_text_extents_t te;
-        for (cairo_text_extents(cr, name.c_str(), &te); te.x_advance > cellW - 6 && name.size() > 4;
+        double size = 10;
+        cairo_set_font_size(cr, size);
+        for (cairo_text_extents(cr, name.c_str(), &te); te.x_advance > cellW - 6 && size > 6.5;
              cairo_text_extents(cr, name.c_str(), &te))
+            cairo_set_font_size(cr, size -= 0.5);
+        bool cut = false;
+        for (cairo_text_extents(cr, name.c_str(), &te); te.x_advance > cellW - 6 && name.size() > 4;
+             cairo_text_extents(cr, ("..." + name).c_str(), &te)) {
             name.erase(0, 1);
+            cut = true;
+        }
+        if (cut) name = "..." + name;
         cairo_move_to(cr, cx, cy + box + label - 2);
         cairo_show_text(cr, name.c_str());
+        cairo_set_font_size(cr, 10);
     }
     releasePages();
     return out.writePng(outPng.string(), error);
