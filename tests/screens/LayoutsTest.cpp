@@ -8,6 +8,7 @@
 #include "data/GAMEDataCurrency.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataStar.h"
+#include "data/GAMEResManage.h"
 #include "host/DesktopHost.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiButton.h"
@@ -130,5 +131,55 @@ TEST_F(LayoutsFixture, TopBarCountersFollowTheDataOnTheNextFrameAndAddButtonsOpe
         game.clearLog();
         game.tap(screen.get(), add);
         EXPECT_TRUE(game.logged("screen not built yet: GAMELayerShop")) << add;
+    }
+}
+
+#include "platform/ui/UiPageView.h"
+
+namespace {
+void collectOutsidePages(Node* n, std::vector<Node*>& buttons, std::vector<Node*>& texts) {
+    if (!n->isVisible()) return;
+    if (dynamic_cast<UiButton*>(n)) buttons.push_back(n);
+    if (dynamic_cast<UiText*>(n) && !static_cast<UiText*>(n)->string().empty()) texts.push_back(n);
+    if (dynamic_cast<UiPageView*>(n)) return;  // pages scroll: only the view itself must fit
+    for (const auto& c : n->children()) collectOutsidePages(c.get(), buttons, texts);
+}
+} // namespace
+
+// Every UI layout of the game (not just the opening screens) at 4:3, 16:9 and 21:9: what is shown
+// stays on screen and no two shown buttons lie on top of each other.
+TEST_F(LayoutsFixture, EveryUiLayoutKeepsItsShownButtonsAndTextsOnScreen) {
+    GAMEResManage::deleteInstance();
+    for (int id = 0; id < UI_COUNT; ++id) {
+        const std::string file = GAMEResManage::getInstance()->getResUi(static_cast<GAME_RES_UI_ID>(id)).asString();
+        const std::string key = GAMEResKeys::key(GAMEResKeys::Table::Ui, id);
+        // Not whole screens: a bar, a card the turret choice places inside itself, and the two
+        // banners drawn about their own centre.
+        if (key == "common_top_bar_csb" || key == "turret_selected_csb" || key == "ui_win_csb" || key == "ui_defeat_csb")
+            continue;
+        ASSERT_FALSE(file.empty()) << key;
+        for (float width : {960.f, 1120.f, 1680.f}) {
+            SCOPED_TRACE(key + " at " + std::to_string(int(width)));
+            Rc<UiLayout> root = LayoutLoader::shared().load(file);
+            ASSERT_NE(root, nullptr);
+            const Size screen{width, 720.f};
+            root->fitTo(screen);
+            // The choice screens and the shop scale their "main" part to the width, as the game does.
+            if (Node* main = root->findElement("main")) main->setScale(width / 1200.0f);
+            std::vector<Node*> buttons, texts;
+            collectOutsidePages(root.get(), buttons, texts);
+            for (auto* list : {&buttons, &texts})
+                for (Node* n : *list) {
+                    Rect r = worldBox(n);
+                    EXPECT_GE(r.origin.x, -0.5f) << n->name();
+                    EXPECT_GE(r.origin.y, -0.5f) << n->name();
+                    EXPECT_LE(r.origin.x + r.size.width, screen.width + 0.5f) << n->name();
+                    EXPECT_LE(r.origin.y + r.size.height, screen.height + 0.5f) << n->name();
+                }
+            for (size_t i = 0; i < buttons.size(); ++i)
+                for (size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(overlaps(worldBox(buttons[i]), worldBox(buttons[j])))
+                        << buttons[i]->name() << " and " << buttons[j]->name();
+        }
     }
 }
