@@ -160,3 +160,31 @@ TEST_F(PopupFixture, StackRulesWithoutAPanelAndOnClearing) {
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
     EXPECT_EQ(plain->parent(), stage.runningScene());  // nodes go away with their scene
 }
+
+TEST_F(PopupFixture, ReplacingTheTopPopupAndShowingTheTopAgain) {
+    auto first = TestPopup::make();
+    GAMELayerPopup::pushLayerPopup(first.get());
+    run(0.7f);
+    auto second = TestPopup::make();
+    GAMELayerPopup::replaceLayerPopup(second.get());
+    ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);  // the first left the stack at once
+    EXPECT_EQ(GAMELayerPopup::topLayerPopup(), second.get());
+    run(0.35f);
+    EXPECT_EQ(first->parent(), nullptr);           // dropped out and removed with clean-up
+    EXPECT_EQ(second->parent(), stage.runningScene());
+    EXPECT_EQ(second->localZOrder(), first->localZOrder());
+    run(0.7f);
+    second->close();
+    run(0.35f);
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+
+    // Added without showing, then shown on top of the running scene.
+    auto later = TestPopup::make();
+    GAMELayerPopup::addLayerPopup(later.get());
+    EXPECT_EQ(later->parent(), nullptr);
+    GAMELayerPopup::showTopLayerPopup();
+    EXPECT_EQ(later->parent(), stage.runningScene());
+    EXPECT_EQ(later->localZOrder(), 1);
+    run(0.7f);
+    EXPECT_TRUE(stage.eventDispatcher().isEnabled());
+}

@@ -121,3 +121,14 @@ TEST_F(Overrides, AMissingRoundFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("level1_round" + std::to_string(rounds + 1) + "_Casual.json: missing"), std::string::npos) << r.output;
 }
+
+TEST_F(Overrides, AnEnemyAnimationThatIsNoEffectKey) {
+    std::string catalogue = readFile(std::string(BULWARK_SOURCE_ASSETS_DIR) + "/attr/enemy.json");
+    const std::string from = "\"e014_move_csb\"";
+    ASSERT_NE(catalogue.find(from), std::string::npos);
+    catalogue.replace(catalogue.find(from), from.size(), "\"e014_walk_csb\"");
+    dir.write("attr/enemy.json", catalogue);
+    Result r = tool("validate --only levels --data-dir " + dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("enemy 14: \"moveCsb\" is not a key of the effect table"), std::string::npos) << r.output;
+}

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "data/GAMEResKeys.h"
 #include "map/Astar.h"
 #include "map/BuildingInfoMap.h"
 #include "map/NodeMap.h"
@@ -80,6 +81,12 @@ std::map<int, std::string> LevelValidator::readEnemyTypes(const Files& files, Va
         if (!e.IsObject() || !readInt(e, "id", id) || !e.HasMember("type") || !e["type"].IsString()) {
             report.problem("attr/enemy.json", "an element has no integer \"id\" or string \"type\"");
             continue;
+        }
+        for (const char* key : {"moveCsb", "deadCsb"}) {
+            if (!e.HasMember(key) || !e[key].IsString() ||
+                GAMEResKeys::find(GAMEResKeys::Table::Effect, e[key].GetString()) < 0)
+                report.problem("attr/enemy.json", "enemy " + std::to_string(id) + ": \"" + key +
+                                                      "\" is not a key of the effect table");
         }
         std::string type = e["type"].GetString();
         if (type != "ground" && type != "fly") report.problem("attr/enemy.json", "enemy " + std::to_string(id) + " has type \"" + type + "\"");
