@@ -112,11 +112,7 @@ int GameRunner::run(const GameRunOptions& options) {
     }
 
     bw::Files files;
-    if (!options.dataDir.empty()) {
-        auto paths = files.searchPaths();
-        paths.insert(paths.begin(), options.dataDir);
-        files.setSearchPaths(paths);
-    }
+    files.prependSearchPath(options.dataDir);
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 

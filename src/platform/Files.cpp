@@ -126,6 +126,13 @@ void Files::setSearchPaths(std::vector<std::string> paths) {
     }
 }
 
+void Files::prependSearchPath(const std::string& dir) {
+    if (dir.empty()) return;
+    std::vector<std::string> paths = m_searchPaths;
+    paths.insert(paths.begin(), dir);
+    setSearchPaths(std::move(paths));
+}
+
 bool Files::isSafeRelativeName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
     int depth = 0;

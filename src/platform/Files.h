@@ -25,6 +25,8 @@ public:
 
     // Data lookup. A name is tried against each search path in order; an absolute name is used as it is.
     void setSearchPaths(std::vector<std::string> paths);
+    // Searches `dir` before every current path (a --data-dir); an empty dir changes nothing.
+    void prependSearchPath(const std::string& dir);
     const std::vector<std::string>& searchPaths() const { return m_searchPaths; }
 
     // The full path of the first existing file for name; empty when none exists or the name is unsafe.

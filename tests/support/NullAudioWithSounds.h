@@ -13,9 +13,7 @@ namespace bw::test {
 
 inline NullAudioEngine* installNullAudioWithSounds(ScratchSaves& saves) {
     for (int id = 0; id < SOUND_COUNT; ++id) saves.dir().write("data/" + GAMESoundMapping::getSoundPath(id), "ogg");
-    auto paths = saves.files().searchPaths();
-    paths.insert(paths.begin(), saves.dir().file("data"));
-    saves.files().setSearchPaths(paths);
+    saves.files().prependSearchPath(saves.dir().file("data"));
     Files* files = &saves.files();
     auto engine = std::make_unique<NullAudioEngine>([files](const std::string& n) { return files->fullPath(n); });
     NullAudioEngine* raw = engine.get();

@@ -60,11 +60,7 @@ struct Cleanup {
 bool fromLevel(int level, int index, const std::string& dataDir, std::string& mapFile, std::vector<std::vector<int>>& from,
                std::vector<std::vector<int>>& vias, std::vector<std::vector<int>>& to, bool& flying, std::string& error) {
     bw::Files files;
-    if (!dataDir.empty()) {
-        auto paths = files.searchPaths();
-        paths.insert(paths.begin(), dataDir);
-        files.setSearchPaths(paths);
-    }
+    files.prependSearchPath(dataDir);
     const std::string levelFile = "level/level" + std::to_string(level) + "/level" + std::to_string(level) + ".json";
     auto text = files.readText(levelFile);
     if (!text) return error = "cannot read " + levelFile, false;

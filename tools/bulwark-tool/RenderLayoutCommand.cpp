@@ -114,11 +114,7 @@ int renderLayout(int argc, char** argv) {
     }
 
     bw::Files files;
-    if (!dataDir.empty()) {
-        auto paths = files.searchPaths();
-        paths.insert(paths.begin(), dataDir);
-        files.setSearchPaths(paths);
-    }
+    files.prependSearchPath(dataDir);
     bw::Files::setCurrent(&files);
     struct Restore {
         ~Restore() { bw::Files::setCurrent(nullptr); }

@@ -28,11 +28,7 @@ int validate(int argc, char** argv) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     bw::Files files;
-    if (!dataDir.empty()) {
-        auto paths = files.searchPaths();
-        paths.insert(paths.begin(), dataDir);
-        files.setSearchPaths(paths);
-    }
+    files.prependSearchPath(dataDir);
     bw::Files::setCurrent(&files);
 
     bw::tool::ValidationReport report;
