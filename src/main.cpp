@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
     cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot");
+    cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (at least 640x480)");
     CLI11_PARSE(cli, argc, argv);
     return GameRunner::run(o);
 }

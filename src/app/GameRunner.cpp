@@ -35,13 +35,14 @@ struct Presentation {
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
 
-    bool open(bool headless) {
+    bool open(bool headless, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
             window = std::make_unique<bw::GameWindow>();
             bw::GameWindow::Options o;
             o.title = "Bulwark";
+            if (width > 0 && height > 0) o.width = width, o.height = height;
             if (!window->open(o)) return false;
             auto gl = std::make_unique<bw::GLES2Renderer>();
             if (!gl->ok()) return false;
@@ -116,8 +117,21 @@ int GameRunner::run(const GameRunOptions& options) {
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 
+    int windowWidth = 0, windowHeight = 0;
+    if (!options.windowSize.empty()) {
+        char x = 0, rest = 0;
+        if (std::sscanf(options.windowSize.c_str(), "%d%c%d%c", &windowWidth, &x, &windowHeight, &rest) != 3 ||
+            (x != 'x' && x != 'X') || windowWidth < bw::GameWindow::kMinWidth || windowHeight < bw::GameWindow::kMinHeight ||
+            windowWidth > 16384 || windowHeight > 16384) {
+            std::fprintf(stderr, "bulwark: --window-size wants WIDTHxHEIGHT, at least %dx%d: '%s'\n",
+                         bw::GameWindow::kMinWidth, bw::GameWindow::kMinHeight, options.windowSize.c_str());
+            bw::Files::setCurrent(nullptr);
+            return 2;
+        }
+    }
+
     Presentation screen;
-    if (!screen.open(options.headless)) {
+    if (!screen.open(options.headless, windowWidth, windowHeight)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;

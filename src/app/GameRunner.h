@@ -19,6 +19,7 @@ struct GameRunOptions {
     std::string scriptPath;
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
+    std::string windowSize;      // "WIDTHxHEIGHT"; empty: the default size
 };
 
 class GameRunner {

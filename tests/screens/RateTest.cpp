@@ -28,7 +28,8 @@ struct RateFixture : ::testing::Test {
     void SetUp() override {
         // A stand-in for the desktop's link opener that writes down what it was given.
         opened = saves.dir().file("opened.txt");
-        std::string opener = saves.dir().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+        // It appends, so a second opening shows up beside the first instead of replacing it.
+        std::string opener = saves.dir().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" >> '" + opened + "'\n");
         ::chmod(opener.c_str(), 0755);
         saves.files().setUrlOpener(opener);
         game.boot(host);
@@ -47,7 +48,7 @@ struct RateFixture : ::testing::Test {
                                                     Variant(GAMEUtility::getTimeSecondsNow() - secondsAgo), true);
     }
     std::string openedLink() {
-        for (int i = 0; i < 200 && !std::filesystem::exists(opened); ++i)
+        for (int i = 0; i < 200 && test::ScratchDir::read(opened).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return test::ScratchDir::read(opened);
     }
@@ -140,6 +141,9 @@ TEST_F(RateFixture, AMissingStoreConfigOpensNothingButStillCountsAsRated) {
     EXPECT_TRUE(game.logged("has no \"storeUrl\" string"));
     rate().gotoRate();
     EXPECT_TRUE(rate().hasRated());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(std::filesystem::exists(opened));
+    // A link opened afterwards through the same opener arrives alone: the rating opened nothing
+    // before it.
+    const std::string marker = "https://example.invalid/after-rating";
+    ASSERT_TRUE(Files::current().openUrl(marker));
+    EXPECT_EQ(openedLink(), marker);
 }
