@@ -20,6 +20,7 @@ struct GameRunOptions {
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
     std::string windowSize;      // "WIDTHxHEIGHT"; empty: the default size
+    long long monkeySeed = -1;   // >= 0: random input from that seed (soak runs)
 };
 
 class GameRunner {
