@@ -232,6 +232,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
+    if (m_customObserver) m_customObserver(name);
     if (!m_enabled) return;
     CustomEvent event(name, userData);
     for (const auto& base : orderedListeners(EventListener::Kind::Custom, &name)) {
