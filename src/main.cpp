@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"Bulwark, a tower-defense game"};
+    cli.name("bulwark");  // not argv[0]: the help text (and the man page made from it) names the command
     cli.set_version_flag("--version", std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
     GameRunOptions o;
     cli.add_flag("--headless", o.headless, "no window: null renderer and audio, fixed 1/60 s frames");

@@ -25,6 +25,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/WindowSettings.h"
 
 namespace {
 
@@ -34,14 +35,20 @@ struct Presentation {
     std::unique_ptr<bw::GameWindow> window;
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
+    std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
 
-    bool open(bool headless) {
+    bool open(bool headless, bool rememberWindow) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
             window = std::make_unique<bw::GameWindow>();
             bw::GameWindow::Options o;
             o.title = "Bulwark";
+            if (rememberWindow) {
+                windowSettings = std::make_unique<bw::WindowSettings>(bw::WindowSettings::defaultPath());
+                windowSettings->load();
+                windowSettings->applyTo(o);
+            }
             if (!window->open(o)) return false;
             auto gl = std::make_unique<bw::GLES2Renderer>();
             if (!gl->ok()) return false;
@@ -116,8 +123,11 @@ int GameRunner::run(const GameRunOptions& options) {
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 
+    // Runs that count frames or play a script open the default window, so their pictures do not
+    // depend on where the player left it; only a player's run remembers the window.
+    const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
     Presentation screen;
-    if (!screen.open(options.headless)) {
+    if (!screen.open(options.headless, playersRun)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;
@@ -174,6 +184,7 @@ int GameRunner::run(const GameRunOptions& options) {
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
+                if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
                 events.clear();
                 screen.input.takeInto(events);
                 float dx = screen.sceneOffset(stage);
@@ -225,6 +236,10 @@ int GameRunner::run(const GameRunOptions& options) {
             if (screen.window) screen.window->swap();
             if (stage.quitRequested() || quitAfterFrame) break;
         }
+    }
+    if (screen.windowSettings && screen.window) {
+        screen.windowSettings->remember(*screen.window);
+        screen.windowSettings->save();
     }
     stage.setSceneChangeObserver(nullptr);
     stage.clearPurgeHooks();
