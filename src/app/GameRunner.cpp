@@ -16,6 +16,8 @@
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/FrameStatistics.h"
+#include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsContext.h"
@@ -73,12 +75,16 @@ struct Presentation {
         return (stage.visibleSize().width - scene->builtForSize().width) / 2;
     }
 
-    void draw(bw::Stage& stage) {
+    void draw(bw::Stage& stage, bw::FrameStatsOverlay* overlay) {
         bw::Renderer& r = graphics->renderer();
         r.beginFrame(view());
         bw::Affine shift;
         shift.tx = sceneOffset(stage);
         if (bw::Node* root = stage.drawRoot()) root->visit(r, shift);
+        if (overlay) {
+            overlay->placeIn(stage.visibleSize());
+            overlay->visit(r, bw::Affine::identity());
+        }
         r.endFrame();
     }
 };
@@ -180,8 +186,14 @@ int GameRunner::run(const GameRunOptions& options) {
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
+        // Frame figures for --stats and the F3 overlay: the frame thread's time up to the swap.
+        bw::FrameStatistics frameStats;
+        bw::Rc<bw::FrameStatsOverlay> statsOverlay;
+        bool showStats = false;
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
         for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
                 if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
@@ -191,6 +203,7 @@ int GameRunner::run(const GameRunOptions& options) {
                 for (auto& e : events) {
                     if (e.kind == bw::InputEvent::Kind::Key) {
                         if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) pendingShot = files.writablePath(screenshotName());
+                        else if (e.key.key == bw::KeyCode::F3) showStats = e.key.pressed ? showStats : !showStats;
                         else stage.postKey(e.key.key, e.key.pressed);
                     } else {
                         for (auto& t : e.touch.touches) t.location.x -= dx;
@@ -223,7 +236,18 @@ int GameRunner::run(const GameRunOptions& options) {
             }
             screen.graphics->pump();
             stage.frame(dt);
-            if (stage.isFrameLoopRunning()) screen.draw(stage);
+            if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
+            if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
+            const Uint64 frameEnd = SDL_GetPerformanceCounter();
+            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond,
+                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
+                                    screen.graphics->renderer().lastFrameStats())) {
+                if (options.stats) {
+                    std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+                    std::fflush(stdout);
+                }
+                if (statsOverlay) statsOverlay->show(frameStats.summary());
+            }
 
             if (!options.screenshotPath.empty() && frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
                 std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
@@ -236,6 +260,10 @@ int GameRunner::run(const GameRunOptions& options) {
             if (screen.window) screen.window->swap();
             if (stage.quitRequested() || quitAfterFrame) break;
         }
+        // A run shorter than a second still reports its frames.
+        if (options.stats && frameStats.closeWindow())
+            std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        std::fflush(stdout);
     }
     if (screen.windowSettings && screen.window) {
         screen.windowSettings->remember(*screen.window);

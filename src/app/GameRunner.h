@@ -16,6 +16,7 @@ struct GameRunOptions {
     std::string dataDir;         // empty: the built-in search paths
     std::string logLevel = "info";
     bool traceScenes = false;
+    bool stats = false;          // print a frame-statistics line once a second
     std::string scriptPath;
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
