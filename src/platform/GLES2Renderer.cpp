@@ -1,5 +1,7 @@
 #include "platform/GLES2Renderer.h"
 
+#include "platform/ImageCodec.h"
+
 #include "platform/Log.h"
 
 #include <GLES2/gl2.h>
@@ -58,6 +60,9 @@ GLES2Renderer::GLES2Renderer() {
         return;
     }
     BW_LOG_INFO("renderer: %s (%s)", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    GLint maxTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+    ImageCodec::setMaxSide(maxTextureSide);  // pictures larger than this are refused before decoding
 
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
