@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")->capture_default_str();
     cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes");
     cli.add_flag("--stats", o.stats, "print frame statistics once a second (F3 shows them in the window)");
+    cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
+    cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
     cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");

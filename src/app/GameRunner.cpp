@@ -10,7 +10,9 @@
 #include <typeinfo>
 
 #include "app/GameApplication.h"
+#include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "battle/world/GAMEBattleSetup.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -63,6 +65,21 @@ struct Presentation {
         return true;
     }
 
+    // Counted frames (headless, --frames, scripts) take no fixed wall time, so a picture decoding
+    // in the background would arrive after an unpredictable number of frames: wait for every load
+    // asked for and deliver it in this frame, so such a run sees the same frames every time.
+    void settleLoads(bool countedFrames) {
+        bw::TextureStore& textures = graphics->textures();
+        if (!countedFrames) {
+            textures.pump();
+            return;
+        }
+        const Uint64 start = SDL_GetTicks64();
+        while (textures.pendingCount() > 0 && SDL_GetTicks64() - start < 20000) {
+            if (textures.pump() == 0) SDL_Delay(1);
+        }
+    }
+
     bw::DesignView view() const {
         if (window) return window->designView();
         return bw::DesignView::forWindow(1120, 720);
@@ -96,6 +113,16 @@ std::string screenshotName() {
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     return std::string("screenshot-") + stamp + ".png";
+}
+
+// "LEVEL" or "LEVEL:DIFFICULTY" with level 1 to 18; the difficulty by name or 0 to 2 (Casual when absent).
+bool parseBattleChoice(const std::string& text, int& levelNumber, int& difficulty) {
+    const size_t colon = text.find(':');
+    const std::string levelText = text.substr(0, colon);
+    if (levelText.empty() || levelText.size() > 2 || levelText.find_first_not_of("0123456789") != std::string::npos) return false;
+    levelNumber = std::stoi(levelText);
+    difficulty = colon == std::string::npos ? 0 : GAMEBattleSetup::difficultyFromName(text.substr(colon + 1));
+    return levelNumber >= 1 && levelNumber <= 18 && difficulty >= 0;
 }
 
 } // namespace
@@ -153,6 +180,12 @@ int GameRunner::run(const GameRunOptions& options) {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([&screen] { screen.graphics->purgeUnused(); });
+    if (options.traceEvents) {
+        stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
+            std::printf("event: %s\n", name.c_str());
+            std::fflush(stdout);
+        });
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
@@ -169,6 +202,16 @@ int GameRunner::run(const GameRunOptions& options) {
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
+        if (!options.battle.empty()) {
+            int levelNumber = 0, difficulty = 0;
+            if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
+                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty, GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1), {})) {
+                std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
+                exitCode = 2;
+            } else {
+                GAMESceneManager::getInstance()->startInBattle();
+            }
+        }
 
         bw::WindowCallbacks callbacks;
         callbacks.background = [&] { app.applicationDidEnterBackground(); };
@@ -192,7 +235,7 @@ int GameRunner::run(const GameRunOptions& options) {
         bool showStats = false;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
-        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        for (long frame = 0; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
@@ -234,7 +277,7 @@ int GameRunner::run(const GameRunOptions& options) {
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
             }
-            screen.graphics->pump();
+            screen.settleLoads(fixedSteps);
             stage.frame(dt);
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
@@ -270,6 +313,7 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->save();
     }
     stage.setSceneChangeObserver(nullptr);
+    stage.eventDispatcher().setCustomEventObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
