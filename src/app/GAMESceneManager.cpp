@@ -4,8 +4,13 @@
 #include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerChooseItem.h"
+#include "screens/GAMELayerChooseTurret.h"
 #include "screens/GAMELayerMainMenu.h"
+#include "screens/GAMELayerPlayResult.h"
 #include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerSelect.h"
+#include "screens/GAMELayerShop.h"
 #include "screens/GAMELayerStart.h"
 
 GAMESceneManager* GAMESceneManager::_instance = nullptr;
@@ -55,11 +60,11 @@ void GAMESceneManager::gotoMenuScene() {
 }
 void GAMESceneManager::gotoSelectScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerSelect");
+    show(GAMELayerSelect::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoShopScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerShop");
+    show(GAMELayerShop::create().get(), Show::Push);
 }
 void GAMESceneManager::gotoPlayScene() {
     GAMELayerPopup::clearAllLayerPopup();
@@ -71,13 +76,13 @@ void GAMESceneManager::gotoLoadingScene() {
 }
 void GAMESceneManager::gotoChooseTurretScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseTurret");
+    show(GAMELayerChooseTurret::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoChooseItemScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseItem");
+    show(GAMELayerChooseItem::create().get(), Show::Replace);
 }
-void GAMESceneManager::gotoResultScene(bool) {
+void GAMESceneManager::gotoResultScene(bool win) {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerPlayResult");
+    show(GAMELayerPlayResult::create(win).get(), Show::Replace);
 }
