@@ -30,6 +30,7 @@
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
 #include "platform/WindowSettings.h"
+#include "screens/GAMELayer.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Presentation {
     bw::InputTranslator input;
     std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
 
-    bool open(bool headless, bool rememberWindow) {
+    bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
@@ -53,6 +54,8 @@ struct Presentation {
                 windowSettings->load();
                 windowSettings->applyTo(o);
             }
+            if (width > 0) o.width = width;
+            if (height > 0) o.height = height;
             if (!window->open(o)) return false;
             auto gl = std::make_unique<bw::GLES2Renderer>();
             if (!gl->ok()) return false;
@@ -127,10 +130,23 @@ bool parseBattleChoice(const std::string& text, int& levelNumber, int& difficult
 
 } // namespace
 
+bool GameRunOptions::parseWindowSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
 std::string GameRunner::rootLayerClassName(bw::Scene* scene) {
     if (!scene || scene->children().empty()) return "none";
-    const bw::Node& root = *scene->children().front();
-    const char* mangled = typeid(root).name();
+    return className(*scene->children().front());
+}
+
+std::string GameRunner::className(const bw::Node& node) {
+    const char* mangled = typeid(node).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
@@ -160,7 +176,13 @@ int GameRunner::run(const GameRunOptions& options) {
     // depend on where the player left it; only a player's run remembers the window.
     const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
     Presentation screen;
-    if (!screen.open(options.headless, playersRun)) {
+    int width = 0, height = 0;
+    if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
+        std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
+        bw::Files::setCurrent(nullptr);
+        return 2;
+    }
+    if (!screen.open(options.headless, playersRun, width, height)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;
@@ -189,6 +211,10 @@ int GameRunner::run(const GameRunOptions& options) {
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
+            std::fflush(stdout);
+        });
+        GAMELayer::setShownObserver([](GAMELayer* layer) {
+            std::printf("layer: %s\n", className(*layer).c_str());
             std::fflush(stdout);
         });
     }
@@ -314,6 +340,7 @@ int GameRunner::run(const GameRunOptions& options) {
     }
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
+    GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
