@@ -272,6 +272,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
+    if (m_customObserver) m_customObserver(name);
     if (!isEnabled()) return;
     DispatchFloor floor(m_dispatchFloor, m_nextOrder);
     CustomEvent event(name, userData);

@@ -57,6 +57,9 @@ public:
     void dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     void dispatchKey(KeyCode key, bool pressed);
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    // Hears the name of every custom event posted, delivered or not (tracing, the simulator's
+    // counts); an empty function removes it.
+    void setCustomEventObserver(std::function<void(const std::string& name)> fn) { m_customObserver = std::move(fn); }
 
     // Touches currently down (by id).
     const std::map<int, Touch>& activeTouches() const { return m_touches; }
@@ -77,6 +80,7 @@ private:
     std::vector<const void*> m_holds;
     std::map<int, Touch> m_touches;
     std::function<Node*()> m_rootProvider;
+    std::function<void(const std::string&)> m_customObserver;
     uint64_t m_nextOrder = 0;
     uint64_t m_dispatchFloor = UINT64_MAX;  // listeners at or past it joined during the dispatch
     bool m_enabled = true;
