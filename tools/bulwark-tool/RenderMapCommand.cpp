@@ -5,6 +5,7 @@
 
 #include "OffscreenCanvas.h"
 #include "ToolCommand.h"
+#include "platform/Files.h"
 #include "platform/TileMap.h"
 #include "platform/TmxMap.h"
 
@@ -26,9 +27,16 @@ int renderMap(int argc, char** argv) {
                      map->pixelHeight());
         return 2;
     }
+    // The map's pictures are looked up in its own folder, the only data this command reads.
+    bw::Files files;
+    files.setSearchPaths({std::filesystem::path(file).parent_path().string()});
+    bw::Files::setCurrent(&files);
+    struct Restore {
+        ~Restore() { bw::Files::setCurrent(nullptr); }
+    } restore;
     bw::tool::OffscreenCanvas canvas;
     if (!canvas.open(map->pixelWidth(), map->pixelHeight())) return 2;
-    auto node = bw::TileMap::createFromMap(std::move(*map), std::filesystem::path(file).parent_path().string());
+    auto node = bw::TileMap::createFromMap(std::move(*map), "");
     if (!canvas.renderToPng(node.get(), argv[2])) {
         std::fprintf(stderr, "bulwark-tool: cannot write %s\n", argv[2]);
         return 2;
