@@ -1,8 +1,8 @@
 #include "guidance/GAMERateSystem.h"
 
-#include <rapidjson/document.h>
 
 #include "app/GAMEUtility.h"
+#include "data/GAMEJsonReader.h"
 #include "data/GAMESaveManage.h"
 #include "platform/CustomEventListener.h"
 #include "platform/Files.h"
@@ -71,10 +71,11 @@ std::string GAMERateSystem::storeUrl() {
         return {};
     }
     rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("storeUrl") || !doc["storeUrl"].IsString()) {
+    if (!GAMEJsonReader::parse(*text, doc, "rate: config/store.json GetParseError %d\n")) return {};
+    const rapidjson::Value* url = GAMEJsonReader::findMember(doc, "storeUrl");
+    if (!url || !url->IsString()) {
         BW_LOG_WARN("rate: %s has no \"storeUrl\" string", kStoreConfigFile);
         return {};
     }
-    return doc["storeUrl"].GetString();
+    return std::string(url->GetString(), url->GetStringLength());
 }

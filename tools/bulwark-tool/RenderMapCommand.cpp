@@ -1,6 +1,7 @@
 // bulwark-tool render-map FILE.tmx OUT.png: draws every visible tile layer of a map at scale 1,
 // offscreen, as the game draws it (flips, layer opacity and offsets), on a transparent background.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "OffscreenCanvas.h"
@@ -12,8 +13,20 @@
 namespace {
 
 int renderMap(int argc, char** argv) {
+    const char* usage = "usage: bulwark-tool render-map FILE.tmx OUT.png\n"
+                        "  draws the map's visible tile layers at scale 1 on a transparent background\n";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "render-map: unknown option %s\n%s", argv[i], usage);
+            return 2;
+        }
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bulwark-tool render-map FILE.tmx OUT.png\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string file = std::filesystem::absolute(argv[1]).string();
