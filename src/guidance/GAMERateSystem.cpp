@@ -44,6 +44,7 @@ bool GAMERateSystem::hasPopupRateInDays(int days) const {
 
 bool GAMERateSystem::checkCanPopRate() const {
     if (m_hasRated) return false;
+    if (!hasStorePage()) return false;
     if (m_wins < kWinsBeforePrompt) return false;
     if (hasPopupRateInDays(1)) return false;
     return true;
@@ -58,18 +59,20 @@ void GAMERateSystem::pushRate() {
 }
 
 void GAMERateSystem::gotoRate() {
+    const std::string url = storeUrl();
+    if (url.empty() || !bw::Files::current().openUrl(url)) {
+        BW_LOG_WARN("rate: no store page could be opened; the player is not counted as having rated");
+        return;
+    }
     m_hasRated = true;
     GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_HAS_RATED, bw::Variant(true), true);
-    std::string url = storeUrl();
-    if (!url.empty()) bw::Files::current().openUrl(url);
 }
+
+bool GAMERateSystem::hasStorePage() { return !storeUrl().empty(); }
 
 std::string GAMERateSystem::storeUrl() {
     auto text = bw::Files::current().readText(kStoreConfigFile);
-    if (!text) {
-        BW_LOG_WARN("rate: %s not found, no store page to open", kStoreConfigFile);
-        return {};
-    }
+    if (!text) return {};  // the usual case on the desktop: no store to rate in
     rapidjson::Document doc;
     if (!GAMEJsonReader::parse(*text, doc, "rate: config/store.json GetParseError %d\n")) return {};
     const rapidjson::Value* url = GAMEJsonReader::findMember(doc, "storeUrl");

@@ -20,6 +20,7 @@ namespace {
 constexpr int kDay = 24 * 60 * 60;
 
 struct RateFixture : ::testing::Test {
+    virtual bool storeConfigured() const { return true; }
     test::ScratchSaves saves;
     DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
@@ -31,6 +32,8 @@ struct RateFixture : ::testing::Test {
         std::string opener = saves.dir().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
         ::chmod(opener.c_str(), 0755);
         saves.files().setUrlOpener(opener);
+        // A host with a store page, as a store build would ship; the desktop build has none.
+        if (storeConfigured()) saves.dir().write("data/config/store.json", "{\"storeUrl\": \"https://store.example/bulwark\"}");
         game.boot(host);
     }
     GAMERateSystem& rate() { return *GAMERateSystem::getInstance(); }
@@ -128,18 +131,39 @@ TEST_F(RateFixture, RatingOpensTheStoreLinkAndEndsThePromptForGood) {
 }
 
 TEST_F(RateFixture, MainMenuRateButtonGoesToTheStore) {
+    bw::Node* button = GAMEUtility::seekNodeByName(game.screen(), "btn_rate");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
     game.tap(game.screen(), "btn_rate");
     EXPECT_TRUE(rate().hasRated());
     EXPECT_EQ(openedLink(), GAMERateSystem::storeUrl());
 }
 
-TEST_F(RateFixture, AMissingStoreConfigOpensNothingButStillCountsAsRated) {
-    // A data folder that shadows the shipped configuration with a broken one.
+TEST_F(RateFixture, ABrokenStoreConfigOpensNothingAndRecordsNothing) {
     saves.dir().write("data/config/store.json", "{\"storeUrl\": 7}");
     EXPECT_EQ(GAMERateSystem::storeUrl(), "");
     EXPECT_TRUE(game.logged("has no \"storeUrl\" string"));
     rate().gotoRate();
-    EXPECT_TRUE(rate().hasRated());
+    EXPECT_FALSE(rate().hasRated());
+    win(2);
+    EXPECT_FALSE(rate().checkCanPopRate());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(opened));
+}
+
+// The desktop build ships no store page: no rate button, no prompt, nothing recorded.
+struct NoStoreFixture : RateFixture {
+    bool storeConfigured() const override { return false; }
+};
+
+TEST_F(NoStoreFixture, WithoutAStorePageRatingIsNeverOffered) {
+    EXPECT_FALSE(GAMERateSystem::hasStorePage());
+    bw::Node* button = GAMEUtility::seekNodeByName(game.screen(), "btn_rate");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    win(5);
+    EXPECT_FALSE(rate().checkCanPopRate());
+    rate().gotoRate();
+    EXPECT_FALSE(rate().hasRated());
+    EXPECT_FALSE(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_HAS_RATED, Variant(false), true).asBool());
 }
