@@ -140,6 +140,9 @@ TEST_F(RateFixture, MainMenuRateButtonGoesToTheStore) {
 }
 
 TEST_F(RateFixture, ABrokenStoreConfigOpensNothingAndRecordsNothing) {
+    // Nested past any stack: read on every tap of rate, it once crashed the game.
+    saves.dir().write("data/config/store.json", std::string(300000, '[') + std::string(300000, ']'));
+    EXPECT_EQ(GAMERateSystem::storeUrl(), "");
     saves.dir().write("data/config/store.json", "{\"storeUrl\": 7}");
     EXPECT_EQ(GAMERateSystem::storeUrl(), "");
     EXPECT_TRUE(game.logged("has no \"storeUrl\" string"));
