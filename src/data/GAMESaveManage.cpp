@@ -196,24 +196,46 @@ bool GAMESaveManage::setSaveValue(GAME_SAVE_ID id, const bw::Variant& value, boo
         return false;
     }
     const std::string text = value.asString();
-    if (!verify) return m_store->set(key, text);
+    if (!verify) return write({{key, text}});
     // Value and digest commit together: a crash between two separate writes would leave a value
     // whose digest no longer matches, and the player's progress would read back as the default.
-    return m_store->setMany({{key, text}, {key + std::string(kDigestSuffix), getSHA1Code(key + text)}});
+    return write({{key, text}, {key + std::string(kDigestSuffix), getSHA1Code(key + text)}});
+}
+
+bool GAMESaveManage::write(std::vector<std::pair<std::string, std::string>> pairs) {
+    if (m_transactionDepth == 0) return pairs.size() == 1 ? m_store->set(pairs[0].first, pairs[0].second)
+                                                          : m_store->setMany(pairs);
+    for (auto& [key, text] : pairs) m_held[key] = std::move(text);
+    return true;
+}
+
+std::string GAMESaveManage::read(const std::string& key) {
+    if (auto held = m_held.find(key); held != m_held.end()) return held->second;
+    return m_store->get(key, "");
+}
+
+void GAMESaveManage::beginTransaction() { ++m_transactionDepth; }
+
+bool GAMESaveManage::commitTransaction() {
+    if (m_transactionDepth == 0) return true;
+    if (--m_transactionDepth > 0 || m_held.empty()) return true;
+    bw::KeyValueStore::Pairs pairs(m_held.begin(), m_held.end());
+    m_held.clear();
+    return m_store->setMany(pairs);
 }
 
 GAMESaveManage::SlotReport GAMESaveManage::inspect(GAME_SAVE_ID id, bool verify) {
     SlotReport report;
     const std::string key = getKey(id);
     if (key.empty()) return report;
-    report.text = m_store->get(key, "");
+    report.text = read(key);
     if (report.text.empty()) return report;
     if (!verify) {
         report.state = SlotState::Unverified;
         return report;
     }
     const std::string expected = getSHA1Code(key + report.text);
-    const std::string stored = m_store->get(key + std::string(kDigestSuffix), "");
+    const std::string stored = read(key + std::string(kDigestSuffix));
     report.state = !expected.empty() && stored == expected ? SlotState::Verified : SlotState::Mismatch;
     return report;
 }

@@ -4,6 +4,7 @@
 // Finds save.xml and the writable folder through bw::Files::current(). Caches no values.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ public:
     SlotReport inspect(GAME_SAVE_ID id, bool verify);
     static const char* stateName(SlotState state);
 
+    // Writes between begin and the matching commit are held back and stored in one transaction by
+    // the outermost commit, so values that change together (a price and the goods) survive a crash
+    // together or not at all. Reads in between see the held values. Use GAMESaveTransaction.
+    void beginTransaction();
+    bool commitTransaction();  // false when the held writes could not be stored
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
     size_t keyCount() const { return m_keys.size(); }
     std::string storePath() const;
     // Whether the values come from the store file and can be saved to it, and what went wrong if not.
@@ -71,6 +79,12 @@ private:
 
     static GAMESaveManage* _GAMESaveManageInstance;
 
+    // The stored text of a key, held writes of an open transaction first.
+    std::string read(const std::string& key);
+    bool write(std::vector<std::pair<std::string, std::string>> pairs);
+
     std::vector<std::string> m_keys;
     std::unique_ptr<bw::KeyValueStore> m_store;
+    int m_transactionDepth = 0;
+    std::map<std::string, std::string> m_held;
 };
