@@ -21,7 +21,8 @@
 
 bool GAMEWorld::isFreeTile(int x, int y) const {
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
-    return grid && grid->isCanBuild(x, y) && !grid->isHasBuilt(x, y) && !isHaveItemPutted(x, y);
+    if (!grid || x < 0 || y < 0 || x >= grid->getColumns() || y >= grid->getRows()) return false;
+    return grid->isCanBuild(x, y) && !grid->isHasBuilt(x, y) && !isHaveItemPutted(x, y);
 }
 
 bool GAMEWorld::checkPathBlocked() {
