@@ -6,8 +6,13 @@
 #include "screens/GAMELayer.h"
 #include "screens/GAMELayerLoading.h"
 #include "screens/GAMELayerPlay.h"
+#include "screens/GAMELayerChooseItem.h"
+#include "screens/GAMELayerChooseTurret.h"
 #include "screens/GAMELayerMainMenu.h"
+#include "screens/GAMELayerPlayResult.h"
 #include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerSelect.h"
+#include "screens/GAMELayerShop.h"
 #include "screens/GAMELayerStart.h"
 
 GAMESceneManager* GAMESceneManager::_instance = nullptr;
@@ -57,11 +62,11 @@ void GAMESceneManager::gotoMenuScene() {
 }
 void GAMESceneManager::gotoSelectScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerSelect");
+    show(GAMELayerSelect::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoShopScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerShop");
+    show(GAMELayerShop::create().get(), Show::Push);
 }
 void GAMESceneManager::gotoPlayScene() {
     GAMELayerPopup::clearAllLayerPopup();
@@ -88,13 +93,13 @@ void GAMESceneManager::leaveStartScene() {
 }
 void GAMESceneManager::gotoChooseTurretScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseTurret");
+    show(GAMELayerChooseTurret::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoChooseItemScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseItem");
+    show(GAMELayerChooseItem::create().get(), Show::Replace);
 }
-void GAMESceneManager::gotoResultScene(bool) {
+void GAMESceneManager::gotoResultScene(bool win) {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerPlayResult");
+    show(GAMELayerPlayResult::create(win).get(), Show::Replace);
 }

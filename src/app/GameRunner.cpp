@@ -18,6 +18,8 @@
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/FrameStatistics.h"
+#include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsContext.h"
@@ -27,6 +29,8 @@
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/WindowSettings.h"
+#include "screens/GAMELayer.h"
 
 namespace {
 
@@ -36,14 +40,22 @@ struct Presentation {
     std::unique_ptr<bw::GameWindow> window;
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
+    std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
 
-    bool open(bool headless) {
+    bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
             window = std::make_unique<bw::GameWindow>();
             bw::GameWindow::Options o;
             o.title = "Bulwark";
+            if (rememberWindow) {
+                windowSettings = std::make_unique<bw::WindowSettings>(bw::WindowSettings::defaultPath());
+                windowSettings->load();
+                windowSettings->applyTo(o);
+            }
+            if (width > 0) o.width = width;
+            if (height > 0) o.height = height;
             if (!window->open(o)) return false;
             auto gl = std::make_unique<bw::GLES2Renderer>();
             if (!gl->ok()) return false;
@@ -83,12 +95,16 @@ struct Presentation {
         return (stage.visibleSize().width - scene->builtForSize().width) / 2;
     }
 
-    void draw(bw::Stage& stage) {
+    void draw(bw::Stage& stage, bw::FrameStatsOverlay* overlay) {
         bw::Renderer& r = graphics->renderer();
         r.beginFrame(view());
         bw::Affine shift;
         shift.tx = sceneOffset(stage);
         if (bw::Node* root = stage.drawRoot()) root->visit(r, shift);
+        if (overlay) {
+            overlay->placeIn(stage.visibleSize());
+            overlay->visit(r, bw::Affine::identity());
+        }
         r.endFrame();
     }
 };
@@ -114,10 +130,23 @@ bool parseBattleChoice(const std::string& text, int& levelNumber, int& difficult
 
 } // namespace
 
+bool GameRunOptions::parseWindowSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
 std::string GameRunner::rootLayerClassName(bw::Scene* scene) {
     if (!scene || scene->children().empty()) return "none";
-    const bw::Node& root = *scene->children().front();
-    const char* mangled = typeid(root).name();
+    return className(*scene->children().front());
+}
+
+std::string GameRunner::className(const bw::Node& node) {
+    const char* mangled = typeid(node).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
@@ -143,8 +172,17 @@ int GameRunner::run(const GameRunOptions& options) {
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 
+    // Runs that count frames or play a script open the default window, so their pictures do not
+    // depend on where the player left it; only a player's run remembers the window.
+    const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
     Presentation screen;
-    if (!screen.open(options.headless)) {
+    int width = 0, height = 0;
+    if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
+        std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
+        bw::Files::setCurrent(nullptr);
+        return 2;
+    }
+    if (!screen.open(options.headless, playersRun, width, height)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;
@@ -173,6 +211,10 @@ int GameRunner::run(const GameRunOptions& options) {
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
+            std::fflush(stdout);
+        });
+        GAMELayer::setShownObserver([](GAMELayer* layer) {
+            std::printf("layer: %s\n", className(*layer).c_str());
             std::fflush(stdout);
         });
     }
@@ -213,16 +255,24 @@ int GameRunner::run(const GameRunOptions& options) {
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
+        // Frame figures for --stats and the F3 overlay: the frame thread's time up to the swap.
+        bw::FrameStatistics frameStats;
+        bw::Rc<bw::FrameStatsOverlay> statsOverlay;
+        bool showStats = false;
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
         for (long frame = 0; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
+                if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
                 events.clear();
                 screen.input.takeInto(events);
                 float dx = screen.sceneOffset(stage);
                 for (auto& e : events) {
                     if (e.kind == bw::InputEvent::Kind::Key) {
                         if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) pendingShot = files.writablePath(screenshotName());
+                        else if (e.key.key == bw::KeyCode::F3) showStats = e.key.pressed ? showStats : !showStats;
                         else stage.postKey(e.key.key, e.key.pressed);
                     } else {
                         for (auto& t : e.touch.touches) t.location.x -= dx;
@@ -255,7 +305,18 @@ int GameRunner::run(const GameRunOptions& options) {
             }
             screen.settleLoads(fixedSteps);
             stage.frame(dt);
-            if (stage.isFrameLoopRunning()) screen.draw(stage);
+            if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
+            if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
+            const Uint64 frameEnd = SDL_GetPerformanceCounter();
+            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond,
+                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
+                                    screen.graphics->renderer().lastFrameStats())) {
+                if (options.stats) {
+                    std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+                    std::fflush(stdout);
+                }
+                if (statsOverlay) statsOverlay->show(frameStats.summary());
+            }
 
             if (!options.screenshotPath.empty() && frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
                 std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
@@ -268,9 +329,18 @@ int GameRunner::run(const GameRunOptions& options) {
             if (screen.window) screen.window->swap();
             if (stage.quitRequested() || quitAfterFrame) break;
         }
+        // A run shorter than a second still reports its frames.
+        if (options.stats && frameStats.closeWindow())
+            std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        std::fflush(stdout);
+    }
+    if (screen.windowSettings && screen.window) {
+        screen.windowSettings->remember(*screen.window);
+        screen.windowSettings->save();
     }
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
+    GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
