@@ -57,8 +57,8 @@ bool GAMEWorld::checkEnemyBlocked() {
 GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret, int col, int row) {
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
     if (!turret || !m_map || !grid) return BuildRefusal::UnknownKind;
-    if (m_battleGold < turret->m_buildCost[0]) return BuildRefusal::NotEnoughGold;
     if (!isFreeTile(col, row)) return BuildRefusal::TileTaken;
+    if (m_battleGold < turret->m_buildCost[0]) return BuildRefusal::NotEnoughGold;
     grid->setHasBuilt(col, row, true);
     if (checkPathBlocked() || checkEnemyBlocked()) {
         grid->setHasBuilt(col, row, false);
