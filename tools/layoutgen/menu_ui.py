@@ -269,22 +269,25 @@ def screen_wait():
 
 
 def banner(name, emblem, title, color, stars):
-    kids = [image("halo", "ui_halo.png", [0, 30], opacity=160), image("emblem", emblem, [0, 30]),
-            image("", "ui_ribbon.png", [0, -80]), text("", title, [0, -74], size=40, color=color)]
+    """The end-of-battle banner; only a victory gets the turning gold rays behind its emblem."""
+    kids = ([image("halo", "ui_halo.png", [0, 30], opacity=160)] if stars else []) + [
+        image("emblem", emblem, [0, 30]),
+        image("", "ui_ribbon.png", [0, -80]), text("", title, [0, -74], size=40, color=color)]
     for i in range(3):
         kids.append(image("", "ui_star_big.png" if stars else "ui_star_big_empty.png", [(i - 1) * 90, 150 +
                                                                                          (16 if i == 1 else 0)],
                           scale=0.6))
     root = el("Node", name, children=kids)
     timeline = {"fps": 30, "duration": 60, "animations": [{"name": "loop", "start": 0, "end": 60}],
-                "tracks": [track("halo", "rotation", [(0, 0), (60, 45)]),
-                           track("emblem", "scale", [(0, 1.0), (30, 1.06), (60, 1.0)])]}
+                "tracks": ([track("halo", "rotation", [(0, 0), (60, 45)])] if stars else []) +
+                          [track("emblem", "scale", [(0, 1.0), (30, 1.06), (60, 1.0)])]}
     return document(root, [SHEET_UI], timeline, (2, 2))
 
 
 def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40), arrow_up=False):
-    """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow
-    (pointing down at the bars below, or up at the HUD's top bar and buttons)."""
+    """A tutorial picture over the whole view: a message plate, an arrow (pointing down at the
+    bars below, or up at the HUD's top bar and buttons) and, beside a down arrow, a hand pointing
+    the same way."""
     kids = [
         image("", "ui_panel_inner.png", size=[700, 150], layout=rules(centerX=box[0], centerY=box[1])),
         text("", lines, size=22, hAlign="center", vAlign="center", box=[660, 130],
@@ -302,16 +305,16 @@ def help_layouts():
     return {
         "help_01_csb": ("ui/help_01.json", help_overlay(
             "help_01", "Drag a turret from the bar onto a free tile.\nEnemies walk around what you build.",
-            hand=rules(left=36, bottom=40), arrow=rules(left=24, bottom=96))),
+            hand=rules(left=80, bottom=96), arrow=rules(left=24, bottom=96))),
         "help_02_csb": ("ui/help_02.json", help_overlay(
-            "help_02", "Tap a turret to upgrade it or sell it.", hand=rules(centerX=40, centerY=110),
+            "help_02", "Click a turret to upgrade it or sell it.", hand=rules(centerX=56, centerY=150),
             arrow=rules(centerX=0, centerY=150))),
         "help_03_csb": ("ui/help_03.json", help_overlay(
-            "help_03", "The super turret charges as enemies fall.\nTap it when it glows, then tap where to fire.",
-            hand=rules(centerX=40, centerY=120), arrow=rules(centerX=0, centerY=160))),
+            "help_03", "The super turret charges as enemies fall.\nClick it when it glows, then click where to fire.",
+            hand=rules(centerX=56, centerY=160), arrow=rules(centerX=0, centerY=160))),
         "help_05_csb": ("ui/help_05.json", help_overlay(
             "help_05", "Items help in a tight spot.\nDrag one from the item bar onto the map.",
-            hand=rules(right=150, bottom=30), arrow=rules(right=172, bottom=86))),
+            hand=rules(right=116, bottom=86), arrow=rules(right=172, bottom=86))),
         "help_08_csb": ("ui/help_08.json", help_overlay(
             "help_08", "Hold out against every round.\nOnly a few enemies may slip through.",
             arrow=rules(left=200, top=80), arrow_up=True)),
