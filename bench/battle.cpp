@@ -1,13 +1,18 @@
 // The battle step of a real level (level 7, two path layers with bridges) with 300 enemies on the
-// map: one game-clock tick, the world's frame and every animation. Goal: 1 ms or less a step.
-// Turrets join the crowd once they exist.
+// map and 60 turrets of every kind firing at them: one game-clock tick, the world's frame and
+// every animation, projectile and effect. Goal: 1 ms or less a step.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "app/GAME.h"
 #include "app/GameApplication.h"
+#include "battle/turrets/GAMETurret.h"
 #include "battle/units/GAMEEnemy.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMERoundManage.h"
@@ -15,6 +20,9 @@
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "host/HostBridge.h"
+#include "map/BuildingInfoMap.h"
+#include "map/NodeMap.h"
+#include "map/pathNode.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GraphicsContext.h"
@@ -29,8 +37,35 @@
 namespace {
 
 constexpr size_t kEnemies = 300;
+constexpr size_t kTurrets = 60;
 
-// Keeps the map at kEnemies walking enemies, spread along the level's paths by their start times.
+// kTurrets turrets, the twelve kinds in turn, on the buildable tiles nearest the level's roads
+// first, through the world's own build rule (which refuses a tile that would wall a road in).
+void buildTurrets(GAMEWorld* world) {
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    NodeMap* nodes = NodeMap::sharedMap();
+    std::vector<std::pair<int, std::pair<int, int>>> tiles;  // (distance to a road, (col, row))
+    for (int row = 0; row < grid->getRows(); ++row) {
+        for (int col = 0; col < grid->getColumns(); ++col) {
+            if (!grid->isCanBuild(col, row)) continue;
+            int nearest = 1 << 20;
+            for (int x = 0; x < nodes->getX(); ++x)
+                for (int y = 0; y < nodes->getY(); ++y)
+                    for (int z = 0; z < nodes->getZ(); ++z)
+                        if (nodes->getNode(x, y, z)->walkable && !(x == col && y == row))
+                            nearest = std::min(nearest, std::abs(x - col) + std::abs(y - row));
+            tiles.push_back({nearest, {col, row}});
+        }
+    }
+    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int kind = 0;
+    for (const auto& [d, tile] : tiles) {
+        if (world->m_turrets.size() >= kTurrets) break;
+        world->m_battleGold = 1000000;
+        if (world->buildTurret(7 + kind % 12, tile.first, tile.second)) ++kind;
+    }
+}
+
 void topUp(GAMEWorld* world) {
     static const int kinds[] = {14, 15, 16, 17, 21, 26, 41};
     int n = 0;
@@ -72,6 +107,7 @@ void BM_BattleStep(benchmark::State& state) {
         bw::Stage::instance().replaceScene(scene, 0);
         bw::Stage::instance().frame(0);
         bw::Scheduler* clock = GAME::getInstance()->m_scheduler;
+        buildTurrets(world);
         topUp(world);
         for (auto _ : state) {
             clock->update(GAME::kTick);
@@ -82,6 +118,10 @@ void BM_BattleStep(benchmark::State& state) {
             }
         }
         state.counters["enemies"] = static_cast<double>(world->m_enemies.size());
+        state.counters["turrets"] = static_cast<double>(world->m_turrets.size());
+        int aiming = 0;
+        for (auto& t : world->m_turrets) aiming += t->targetEnemy() ? 1 : 0;
+        state.counters["aiming"] = aiming;
     }
     bw::Audio::shutdown();
     graphics.reset();

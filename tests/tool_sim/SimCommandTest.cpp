@@ -44,14 +44,14 @@ TEST(SimCommand, ABattleWithoutTurretsIsLostRoundByRound) {
 TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     bw::test::ScratchDir dir;
     const std::string plan = dir.write("plan.txt",
-                                       "# speed up, then try what the game cannot do yet\n"
+                                       "# speed up, then try what the game refuses\n"
                                        "0 speed 2\n"
                                        "1.5 build 7 3 4   # a turret\n"
                                        "2 speed 1\n"
                                        "3 resume\n");
     auto r = runTool("sim --level 1 --difficulty casual --seed 1 --max-seconds 20 --plan " + plan);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("refused: 1.5 build 7 3 4: turrets are not in the game yet"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("refused: 1.5 build 7 3 4: the tile is not free"), std::string::npos) << r.out;  // the road
     EXPECT_NE(r.out.find("refused: 3 resume: the battle is not paused"), std::string::npos) << r.out;
     const std::string json = lastLine(r.out);
     EXPECT_NE(json.find("\"outcome\":\"unfinished\""), std::string::npos) << json;
