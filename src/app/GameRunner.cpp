@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -234,7 +235,7 @@ int GameRunner::run(const GameRunOptions& options) {
     GAMEBattlePlan plan;
     if (!options.planPath.empty()) {
         bw::Files plain;  // the plan's path is the user's, not a data file's
-        std::optional<std::string> text = plain.readText(options.planPath);
+        std::optional<std::string> text = plain.readText(std::filesystem::absolute(options.planPath).string());
         std::string error;
         if (!text || !GAMEBattlePlan::parse(*text, plan, error)) {
             std::fprintf(stderr, "bulwark: plan %s: %s\n", options.planPath.c_str(), text ? error.c_str() : "cannot be read");
