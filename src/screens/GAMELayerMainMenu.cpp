@@ -53,6 +53,9 @@ bool GAMELayerMainMenu::init() {
     wire("btn_fb", &GAMELayerMainMenu::btnFbTouchEvent);
     wire("btn_rank", &GAMELayerMainMenu::btnRankTouchEvent);
     m_btnFb = findButton("btn_fb");
+    // Rating needs a store page; a host without one (the desktop) offers no button for it.
+    if (bw::Node* rateButton = findButton("btn_rate"); rateButton && !GAMERateSystem::hasStorePage())
+        rateButton->setVisible(false);
     // Without the host's Facebook helper the button could never work.
     if (m_btnFb && (!GAMEFaceBook::isAvailable() || GAMEFaceBook::getInstance()->isLoggedIn())) m_btnFb->setVisible(false);
     arrangeBottomRow();
