@@ -1008,7 +1008,23 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             cairo_restore(cr);
             break;
         }
-        case Terrain::Sand:
+        case Terrain::Sand: {
+            // drifted sand: a few dune ripples and a scatter of grains inside the patch
+            cairo_save(cr);
+            clipRegion(cr, nb, Insets::all(4), 14);
+            setColor(cr, hex(0xB39660), 0.7);
+            cairo_set_line_width(cr, 1.6);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            const double off = dice.next() * 10;
+            for (double y = 10 + off; y < 48; y += 14) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, -2, y);
+                cairo_curve_to(cr, 14, y - 5, 30, y + 4, 52, y - 2);
+                cairo_stroke(cr);
+            }
+            cairo_restore(cr);
+            break;
+        }
         case Terrain::Snow:
         case Terrain::Grass: break;  // flat patches: their bands are all there is
     }
