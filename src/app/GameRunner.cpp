@@ -172,6 +172,8 @@ int GameRunner::run(const GameRunOptions& options) {
 
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
         const bool fixedSteps = options.headless || options.frames >= 0 || haveScript;
+        // Background decodes must not make a replay depend on the machine's speed.
+        screen.graphics->textures().setWaitForDecodes(fixedSteps);
         Uint64 last = SDL_GetPerformanceCounter();
         std::vector<bw::InputEvent> events;
         std::string pendingShot;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace bw {
@@ -22,7 +23,8 @@ TextureStore::~TextureStore() {
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
 }
 
 void TextureStore::setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
@@ -112,34 +114,37 @@ void TextureStore::loadAsync(const std::string& name, Callback callback) {
     auto [slot, fresh] = m_waiting.try_emplace(path);
     slot->second.push_back(std::move(callback));
     if (!fresh) return; // already decoding: this request rides on it
-    startWorker();
+    startWorkers();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(path);
+        m_jobs.emplace_back(m_nextOrder++, path);
     }
     m_wake.notify_one();
 }
 
-void TextureStore::startWorker() {
-    if (m_worker.joinable()) return;
-    m_worker = std::thread([this] { workerLoop(); });
+void TextureStore::startWorkers() {
+    if (!m_workers.empty()) return;
+    for (int i = 0; i < kWorkers; ++i) m_workers.emplace_back([this] { workerLoop(); });
 }
 
 void TextureStore::workerLoop() {
     for (;;) {
-        std::string path;
+        Decoded d;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
             if (m_stop) break;
-            path = std::move(m_jobs.front());
+            d.order = m_jobs.front().first;
+            d.path = std::move(m_jobs.front().second);
             m_jobs.pop_front();
+            ++m_busy;
         }
-        Decoded d;
-        d.path = path;
+        const std::string& path = d.path;
         d.ok = ImageCodec::decodeFile(path, d.image, d.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished.push_back(std::move(d));
+        --m_busy;
+        m_idle.notify_all();
     }
     // SDL keeps this thread's error text in thread-local storage it only frees when asked.
     SDL_TLSCleanup();
@@ -147,14 +152,23 @@ void TextureStore::workerLoop() {
 
 size_t TextureStore::pump() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finishedLocal.swap(m_finished);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_waitForDecodes) m_idle.wait(lock, [this] { return m_jobs.empty() && m_busy == 0; });
+        for (Decoded& d : m_finished) m_finishedLocal.push_back(std::move(d));
+        m_finished.clear();
     }
-    for (Decoded& d : m_finishedLocal) {
+    // Workers finish in any order; uploads and call-backs keep the order of the requests.
+    std::sort(m_finishedLocal.begin(), m_finishedLocal.end(),
+              [](const Decoded& a, const Decoded& b) { return a.order < b.order; });
+    size_t uploaded = 0;
+    while (!m_finishedLocal.empty() && (uploaded == 0 || uploaded < kUploadBudgetBytes)) {
+        Decoded d = std::move(m_finishedLocal.front());
+        m_finishedLocal.pop_front();
         TexturePtr texture;
         if (auto it = m_cache.find(d.path); it != m_cache.end()) {
             texture = it->second; // a synchronous load got there first
         } else if (d.ok) {
+            uploaded += std::max<size_t>(1, d.image.pixels.size());
             texture = Texture2D::fromImage(m_renderer, std::move(d.image));
             if (texture) {
                 texture->setPath(d.path);
@@ -168,7 +182,6 @@ size_t TextureStore::pump() {
         for (Callback& cb : waiting->second) m_ready.push_back({d.path, texture, std::move(cb)});
         m_waiting.erase(waiting);
     }
-    m_finishedLocal.clear();
 
     // Call-backs may queue more loads; those wait for the next pump.
     m_delivering.swap(m_ready);
