@@ -156,6 +156,24 @@ TEST_F(TextureStoreTest, ACallBackMayQueueTheNextLoad) {
     EXPECT_EQ(second->pixelWidth(), 3);
 }
 
+// With waitForDecodes (fixed-step runs) what each pump delivers depends on the requests alone:
+// request order, and about kUploadBudgetBytes of pictures a pump.
+TEST_F(TextureStoreTest, WaitingPumpsDeliverInRequestOrderWithinTheUploadBudget) {
+    store.setWaitForDecodes(true);
+    const char* names[] = {"e.png", "d.png", "c.png", "b.png", "a.png"};
+    for (const char* n : names) writeImage(dir / n, 1024, 1024); // 4 MB each once decoded
+    std::vector<std::string> delivered;
+    for (const char* n : names)
+        store.loadAsync(n, [&delivered, n](const TexturePtr& t) {
+            EXPECT_TRUE(t);
+            delivered.push_back(n);
+        });
+    std::vector<size_t> perPump;
+    while (store.pendingCount() > 0 && perPump.size() < 10) perPump.push_back(store.pump());
+    EXPECT_EQ(perPump, (std::vector<size_t>{2, 2, 1}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"e.png", "d.png", "c.png", "b.png", "a.png"}));
+}
+
 TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
     writeImage(dir / "kept.png", 2, 2);
     writeImage(dir / "dropped.png", 2, 2);
