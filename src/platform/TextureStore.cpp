@@ -62,9 +62,33 @@ TexturePtr TextureStore::load(const std::string& name) {
         BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
         return nullptr;
     }
-    TexturePtr t = Texture2D::fromFile(m_renderer, path);
-    if (t) m_cache[path] = t;
+    TexturePtr t = takeDecoded(path);
+    if (!t) t = Texture2D::fromFile(m_renderer, path);
+    if (t) m_cache[path] = t; // a pending asynchronous request finds it here at the next pump
     return t;
+}
+
+TexturePtr TextureStore::takeDecoded(const std::string& path) {
+    for (size_t i = 0; i < m_finishedLocal.size(); ++i) {
+        Decoded& d = m_finishedLocal[i];
+        if (d.path != path || !d.ok) continue;
+        if (i == 0 && m_uploading) {
+            // Half up already: send the rest now.
+            const size_t rowBytes = size_t(d.image.width) * bytesPerPixel(d.image.format);
+            const int rows = d.image.height - m_uploadedRows;
+            m_uploading->updateRegion(0, m_uploadedRows, d.image.width, rows,
+                                      d.image.pixels.data() + size_t(m_uploadedRows) * rowBytes);
+            TexturePtr t = std::move(m_uploading);
+            m_uploading = nullptr;
+            t->setPath(path);
+            return t;
+        }
+        TexturePtr t = Texture2D::fromImage(m_renderer, std::move(d.image));
+        d.ok = false; // the pump delivers the cached texture
+        if (t) t->setPath(path);
+        return t;
+    }
+    return nullptr;
 }
 
 TexturePtr TextureStore::loadUncached(const std::string& name, bool keepPixels) {
@@ -157,29 +181,47 @@ size_t TextureStore::pump() {
         for (Decoded& d : m_finished) m_finishedLocal.push_back(std::move(d));
         m_finished.clear();
     }
-    // Workers finish in any order; uploads and call-backs keep the order of the requests.
-    std::sort(m_finishedLocal.begin(), m_finishedLocal.end(),
+    // Workers finish in any order; uploads and call-backs keep the order of the requests (a
+    // picture half up stays first).
+    std::sort(m_finishedLocal.begin() + (m_uploading && !m_finishedLocal.empty() ? 1 : 0), m_finishedLocal.end(),
               [](const Decoded& a, const Decoded& b) { return a.order < b.order; });
-    size_t uploaded = 0;
-    while (!m_finishedLocal.empty() && (uploaded == 0 || uploaded < kUploadBudgetBytes)) {
-        Decoded d = std::move(m_finishedLocal.front());
-        m_finishedLocal.pop_front();
+    size_t budget = kUploadBudgetBytes;
+    bool uploadedAny = false;
+    while (!m_finishedLocal.empty()) {
+        Decoded& d = m_finishedLocal.front();
         TexturePtr texture;
         if (auto it = m_cache.find(d.path); it != m_cache.end()) {
             texture = it->second; // a synchronous load got there first
+            m_uploading = nullptr;
         } else if (d.ok) {
-            uploaded += std::max<size_t>(1, d.image.pixels.size());
-            texture = Texture2D::fromImage(m_renderer, std::move(d.image));
-            if (texture) {
+            const size_t rowBytes = size_t(std::max(0, d.image.width)) * bytesPerPixel(d.image.format);
+            if (uploadedAny && budget < rowBytes) break; // the next frame goes on
+            if (!m_uploading) {
+                m_uploading = Texture2D::createBlank(m_renderer, d.image.format, d.image.width, d.image.height,
+                                                     d.image.premultiplied);
+                m_uploadedRows = 0;
+            }
+            if (m_uploading) {
+                const int rows = std::clamp(int(budget / std::max<size_t>(1, rowBytes)), 1, d.image.height - m_uploadedRows);
+                m_uploading->updateRegion(0, m_uploadedRows, d.image.width, rows,
+                                          d.image.pixels.data() + size_t(m_uploadedRows) * rowBytes);
+                m_uploadedRows += rows;
+                budget -= std::min(budget, size_t(rows) * rowBytes);
+                uploadedAny = true;
+                if (m_uploadedRows < d.image.height) break;
+                texture = std::move(m_uploading);
+                m_uploading = nullptr;
                 texture->setPath(d.path);
                 m_cache[d.path] = texture;
             }
-        } else {
+        } else if (!d.error.empty()) {
             BW_LOG_ERROR("texture: cannot load \"%s\": %s", d.path.c_str(), d.error.c_str());
         }
-        auto waiting = m_waiting.find(d.path);
+        const std::string path = std::move(d.path);
+        m_finishedLocal.pop_front();
+        auto waiting = m_waiting.find(path);
         if (waiting == m_waiting.end()) continue;
-        for (Callback& cb : waiting->second) m_ready.push_back({d.path, texture, std::move(cb)});
+        for (Callback& cb : waiting->second) m_ready.push_back({path, texture, std::move(cb)});
         m_waiting.erase(waiting);
     }
 

@@ -1,8 +1,8 @@
 // TextureStore: the texture cache. Names resolve to files through a resolver (bw::Files in the
 // game); each file is decoded once and shared. Asynchronous loads decode on worker threads; the
 // GL upload and the completion call-back happen in pump(), once per frame on the frame thread,
-// which uploads about kUploadBudgetBytes a frame (always at least one picture) so a batch of big
-// pictures spreads over frames. Every request gets exactly one call-back: for a file already
+// which uploads about kUploadBudgetBytes a frame (a large picture in bands of rows over several
+// frames; its call-back runs once the last band is up), so big sheets never stall a frame. Every request gets exactly one call-back: for a file already
 // loaded, for a missing or broken one (with a null texture and a log line) and for duplicates.
 // Runs that must replay exactly (fixed frame steps) set waitForDecodes: pump() then first waits
 // for every decode queued so far, so what a frame sees never depends on the machine's speed.
@@ -55,7 +55,7 @@ public:
     size_t pendingCount() const;
     void setWaitForDecodes(bool wait) { m_waitForDecodes = wait; }
 
-    static constexpr size_t kUploadBudgetBytes = 8u << 20;
+    static constexpr size_t kUploadBudgetBytes = 4u << 20;
     static constexpr int kWorkers = 2;
 
     TexturePtr find(const std::string& name) const;
@@ -81,6 +81,8 @@ private:
     };
 
     std::string keyFor(const std::string& name) const;
+    // A picture decoded by a worker and not yet uploaded, taken for a synchronous load.
+    TexturePtr takeDecoded(const std::string& path);
     void workerLoop();
     void startWorkers();
 
@@ -93,6 +95,8 @@ private:
     std::vector<Ready> m_ready;                              // delivered at the next pump
     std::vector<Ready> m_delivering;
     std::deque<Decoded> m_finishedLocal;     // decoded, waiting for their upload
+    TexturePtr m_uploading;                  // the front one's texture while it goes up in bands
+    int m_uploadedRows = 0;
     bool m_waitForDecodes = false;
 
     // Shared with the worker.
