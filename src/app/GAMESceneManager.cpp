@@ -4,8 +4,15 @@
 #include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerLoading.h"
+#include "screens/GAMELayerPlay.h"
+#include "screens/GAMELayerChooseItem.h"
+#include "screens/GAMELayerChooseTurret.h"
 #include "screens/GAMELayerMainMenu.h"
+#include "screens/GAMELayerPlayResult.h"
 #include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerSelect.h"
+#include "screens/GAMELayerShop.h"
 #include "screens/GAMELayerStart.h"
 
 GAMESceneManager* GAMESceneManager::_instance = nullptr;
@@ -55,29 +62,44 @@ void GAMESceneManager::gotoMenuScene() {
 }
 void GAMESceneManager::gotoSelectScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerSelect");
+    show(GAMELayerSelect::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoShopScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerShop");
+    show(GAMELayerShop::create().get(), Show::Push);
 }
 void GAMESceneManager::gotoPlayScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerPlay");
+    bw::Rc<GAMELayerPlay> play = GAMELayerPlay::create();
+    if (!play) {
+        // The world logged why (its map did not load); a battle without a map is not shown.
+        BW_LOG_ERROR("battle could not start; back to the main menu");
+        gotoMenuScene();
+        return;
+    }
+    show(play.get(), Show::Replace);
 }
 void GAMESceneManager::gotoLoadingScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerLoading");
+    show(GAMELayerLoading::create().get(), Show::Replace);
+}
+void GAMESceneManager::leaveStartScene() {
+    if (m_startBattle) {
+        m_startBattle = false;
+        gotoLoadingScene();
+        return;
+    }
+    gotoMenuScene();
 }
 void GAMESceneManager::gotoChooseTurretScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseTurret");
+    show(GAMELayerChooseTurret::create().get(), Show::Replace);
 }
 void GAMESceneManager::gotoChooseItemScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerChooseItem");
+    show(GAMELayerChooseItem::create().get(), Show::Replace);
 }
-void GAMESceneManager::gotoResultScene(bool) {
+void GAMESceneManager::gotoResultScene(bool win) {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerPlayResult");
+    show(GAMELayerPlayResult::create(win).get(), Show::Replace);
 }

@@ -10,7 +10,10 @@
 #include <typeinfo>
 
 #include "app/GameApplication.h"
+#include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "app/MonkeyPlayer.h"
+#include "battle/world/GAMEBattleSetup.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -27,6 +30,8 @@
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/WindowSettings.h"
+#include "screens/GAMELayer.h"
 
 namespace {
 
@@ -36,14 +41,22 @@ struct Presentation {
     std::unique_ptr<bw::GameWindow> window;
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
+    std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
 
-    bool open(bool headless) {
+    bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
             window = std::make_unique<bw::GameWindow>();
             bw::GameWindow::Options o;
             o.title = "Bulwark";
+            if (rememberWindow) {
+                windowSettings = std::make_unique<bw::WindowSettings>(bw::WindowSettings::defaultPath());
+                windowSettings->load();
+                windowSettings->applyTo(o);
+            }
+            if (width > 0) o.width = width;
+            if (height > 0) o.height = height;
             if (!window->open(o)) return false;
             auto gl = std::make_unique<bw::GLES2Renderer>();
             if (!gl->ok()) return false;
@@ -54,6 +67,21 @@ struct Presentation {
         graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolver);
         graphics->install();
         return true;
+    }
+
+    // Counted frames (headless, --frames, scripts) take no fixed wall time, so a picture decoding
+    // in the background would arrive after an unpredictable number of frames: wait for every load
+    // asked for and deliver it in this frame, so such a run sees the same frames every time.
+    void settleLoads(bool countedFrames) {
+        bw::TextureStore& textures = graphics->textures();
+        if (!countedFrames) {
+            textures.pump();
+            return;
+        }
+        const Uint64 start = SDL_GetTicks64();
+        while (textures.pendingCount() > 0 && SDL_GetTicks64() - start < 20000) {
+            if (textures.pump() == 0) SDL_Delay(1);
+        }
     }
 
     bw::DesignView view() const {
@@ -98,12 +126,35 @@ std::string screenshotName() {
     return std::string("screenshot-") + stamp + ".png";
 }
 
+// "LEVEL" or "LEVEL:DIFFICULTY" with level 1 to 18; the difficulty by name or 0 to 2 (Casual when absent).
+bool parseBattleChoice(const std::string& text, int& levelNumber, int& difficulty) {
+    const size_t colon = text.find(':');
+    const std::string levelText = text.substr(0, colon);
+    if (levelText.empty() || levelText.size() > 2 || levelText.find_first_not_of("0123456789") != std::string::npos) return false;
+    levelNumber = std::stoi(levelText);
+    difficulty = colon == std::string::npos ? 0 : GAMEBattleSetup::difficultyFromName(text.substr(colon + 1));
+    return levelNumber >= 1 && levelNumber <= 18 && difficulty >= 0;
+}
+
 } // namespace
+
+bool GameRunOptions::parseWindowSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
 
 std::string GameRunner::rootLayerClassName(bw::Scene* scene) {
     if (!scene || scene->children().empty()) return "none";
-    const bw::Node& root = *scene->children().front();
-    const char* mangled = typeid(root).name();
+    return className(*scene->children().front());
+}
+
+std::string GameRunner::className(const bw::Node& node) {
+    const char* mangled = typeid(node).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
@@ -127,10 +178,21 @@ int GameRunner::run(const GameRunOptions& options) {
     bw::Files files;
     files.prependSearchPath(options.dataDir);
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
+    // A monkey taps the store and share buttons too: it must not open pages on the desktop.
+    if (options.monkeySeed >= 0) files.setUrlOpener("true");
     bw::Files::setCurrent(&files);
 
+    // Runs that count frames or play a script open the default window, so their pictures do not
+    // depend on where the player left it; only a player's run remembers the window.
+    const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
     Presentation screen;
-    if (!screen.open(options.headless)) {
+    int width = 0, height = 0;
+    if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
+        std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
+        bw::Files::setCurrent(nullptr);
+        return 2;
+    }
+    if (!screen.open(options.headless, playersRun, width, height)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;
@@ -150,9 +212,19 @@ int GameRunner::run(const GameRunOptions& options) {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([&screen] { screen.graphics->purgeUnused(); });
+    if (options.traceEvents) {
+        stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
+            std::printf("event: %s\n", name.c_str());
+            std::fflush(stdout);
+        });
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
+            std::fflush(stdout);
+        });
+        GAMELayer::setShownObserver([](GAMELayer* layer) {
+            std::printf("layer: %s\n", className(*layer).c_str());
             std::fflush(stdout);
         });
     }
@@ -166,6 +238,16 @@ int GameRunner::run(const GameRunOptions& options) {
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
+        if (!options.battle.empty()) {
+            int levelNumber = 0, difficulty = 0;
+            if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
+                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty, GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1), {})) {
+                std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
+                exitCode = 2;
+            } else {
+                GAMESceneManager::getInstance()->startInBattle();
+            }
+        }
 
         bw::WindowCallbacks callbacks;
         callbacks.background = [&] { app.applicationDidEnterBackground(); };
@@ -177,8 +259,11 @@ int GameRunner::run(const GameRunOptions& options) {
             GAMEAddition::setViewScale(v.scale, v.scale);
         };
 
+        std::unique_ptr<MonkeyPlayer> monkey;
+        if (options.monkeySeed >= 0) monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
+
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
-        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript;
+        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
         // Background decodes must not make a replay depend on the machine's speed.
         screen.graphics->textures().setWaitForDecodes(fixedSteps);
         Uint64 last = SDL_GetPerformanceCounter();
@@ -191,10 +276,12 @@ int GameRunner::run(const GameRunOptions& options) {
         bool showStats = false;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
-        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        long frame = 0;
+        for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
             const double frameCpuStart = threadCpuSeconds();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
+                if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
                 events.clear();
                 screen.input.takeInto(events);
                 float dx = screen.sceneOffset(stage);
@@ -225,6 +312,8 @@ int GameRunner::run(const GameRunOptions& options) {
                 if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) quitAfterFrame = true;
             }
 
+            if (monkey) monkey->step(stage);
+
             float dt = GameApplication::kFrameInterval;
             if (!fixedSteps) {
                 Uint64 now = SDL_GetPerformanceCounter();
@@ -232,7 +321,7 @@ int GameRunner::run(const GameRunOptions& options) {
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
             }
-            screen.graphics->pump();
+            screen.settleLoads(fixedSteps);
             stage.frame(dt);
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
@@ -255,14 +344,28 @@ int GameRunner::run(const GameRunOptions& options) {
                 pendingShot.clear();
             }
             if (screen.window) screen.window->swap();
-            if (stage.quitRequested() || quitAfterFrame) break;
+            if (stage.quitRequested() || quitAfterFrame) {
+                ++frame;
+                break;
+            }
+        }
+        if (monkey) {
+            std::printf("monkey: %ld frames, %ld gestures%s\n", frame, monkey->gestures(),
+                        stage.quitRequested() ? ", then quit" : "");
+            std::fflush(stdout);
         }
         // A run shorter than a second still reports its frames.
         if (options.stats && frameStats.closeWindow())
             std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
         std::fflush(stdout);
     }
+    if (screen.windowSettings && screen.window) {
+        screen.windowSettings->remember(*screen.window);
+        screen.windowSettings->save();
+    }
     stage.setSceneChangeObserver(nullptr);
+    stage.eventDispatcher().setCustomEventObserver(nullptr);
+    GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();

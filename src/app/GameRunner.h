@@ -6,6 +6,7 @@
 #include <string>
 
 namespace bw {
+class Node;
 class Scene;
 }
 
@@ -17,9 +18,16 @@ struct GameRunOptions {
     std::string logLevel = "info";
     bool traceScenes = false;
     bool stats = false;          // print a frame-statistics line once a second
+    bool traceEvents = false;    // print 'event: NAME' for every custom event posted
+    std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
     std::string scriptPath;
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
+    std::string windowSize;      // "WxH"; empty: the design size
+    long long monkeySeed = -1;   // >= 0: random input from that seed (soak runs)
+
+    // "1280x720" into its two numbers (each 64 to 8192); false for anything else.
+    static bool parseWindowSize(const std::string& text, int* width, int* height);
 };
 
 class GameRunner {
@@ -28,4 +36,6 @@ public:
     static int run(const GameRunOptions& options);
     // The class name of a scene's root layer, as --trace-scenes prints it.
     static std::string rootLayerClassName(bw::Scene* scene);
+    // A node's class name, as the traces print it.
+    static std::string className(const bw::Node& node);
 };

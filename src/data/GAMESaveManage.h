@@ -4,6 +4,7 @@
 // Finds save.xml and the writable folder through bw::Files::current(). Caches no values.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,16 +13,15 @@
 #include "data/GAME_SAVE_ID.h"
 #include "platform/Variant.h"
 
-namespace bw {
-class KeyValueStore;
-}
+#include "platform/KeyValueStore.h"
 
 class GAMESaveManage {
 public:
     static constexpr const char* kKeyFile = "xml/save.xml";
     static constexpr const char* kStoreFile = "save.sqlite";
 
-    static GAMESaveManage* createInstance();
+    // inspectOnly (for tools that look): the store is opened read-only and never repaired.
+    static GAMESaveManage* createInstance(bool inspectOnly = false);
     static GAMESaveManage* getInstance();  // creates the store on first use
     static void deleteInstance();
 
@@ -45,8 +45,21 @@ public:
     SlotReport inspect(GAME_SAVE_ID id, bool verify);
     static const char* stateName(SlotState state);
 
+    // Writes between begin and the matching commit are held back and stored in one transaction by
+    // the outermost commit, so values that change together (a price and the goods) survive a crash
+    // together or not at all. Reads in between see the held values. Use GAMESaveTransaction.
+    void beginTransaction();
+    bool commitTransaction();  // false when the held writes could not be stored
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
     size_t keyCount() const { return m_keys.size(); }
     std::string storePath() const;
+    // Whether the values come from the store file and can be saved to it, and what went wrong if not.
+    bool storeReadable() const;
+    bool storeWritable() const;
+    std::string storeProblem() const;
+    // Waits up to timeoutMs for writes held back by another program's lock; true when all are saved.
+    bool flush(int timeoutMs);
 
     // The key table of a save.xml text: a property list whose root is an array of strings. An entry
     // that is not a non-empty string, repeats an earlier key, or would collide with another key's
@@ -54,13 +67,24 @@ public:
     static std::vector<std::string> parseKeyTable(std::string_view bytes);
 
 private:
-    GAMESaveManage();
+    explicit GAMESaveManage(bool inspectOnly);
+    // What a damaged store still holds that is worth carrying over: every verified slot whose value
+    // and digest still match, the best surviving value of each unverified one; logs what is lost.
+    bw::KeyValueStore::Pairs salvage(const bw::KeyValueStore::Pairs& rows) const;
+    // Logs each verified slot that no longer matches its digest: it reads as its default.
+    void reportMismatches();
     ~GAMESaveManage();
     GAMESaveManage(const GAMESaveManage&) = delete;
     GAMESaveManage& operator=(const GAMESaveManage&) = delete;
 
     static GAMESaveManage* _GAMESaveManageInstance;
 
+    // The stored text of a key, held writes of an open transaction first.
+    std::string read(const std::string& key);
+    bool write(std::vector<std::pair<std::string, std::string>> pairs);
+
     std::vector<std::string> m_keys;
     std::unique_ptr<bw::KeyValueStore> m_store;
+    int m_transactionDepth = 0;
+    std::map<std::string, std::string> m_held;
 };

@@ -1,5 +1,6 @@
 #include "platform/Stage.h"
 
+#include "platform/DesignView.h"
 #include "platform/Log.h"
 #include "platform/SceneTransition.h"
 
@@ -12,10 +13,15 @@ Stage& Stage::instance() {
 }
 
 Stage::Stage() : m_frameThread(std::this_thread::get_id()) {
-    m_dispatcher.setSceneRootProvider([this] { return drawRoot(); });
+    m_dispatcher.setSceneRootProvider([this] { return shownScene(); });
 }
 
 Node* Stage::drawRoot() const {
+    if (m_transition) return m_transition.get();
+    return m_running.get();
+}
+
+Scene* Stage::shownScene() const {
     if (m_transition) return m_transition->shownScene();
     return m_running.get();
 }
@@ -161,8 +167,9 @@ void Stage::frame(float dt) {
 void Stage::setWindowSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     m_windowSize = {static_cast<float>(width), static_cast<float>(height)};
-    // Fixed height: all 720 design units are visible; the width follows the window's aspect.
-    m_visibleSize = {kDesignHeight * static_cast<float>(width) / static_cast<float>(height), kDesignHeight};
+    // Fixed height: all 720 design units are visible; the width follows the window's aspect
+    // within the widths the layouts are checked for.
+    m_visibleSize = DesignView::forWindow(width, height).visibleSize;
 }
 
 void Stage::purgeCachedData() {

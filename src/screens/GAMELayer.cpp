@@ -9,6 +9,7 @@
 #include "data/GAMESoundManage.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Timeline.h"
@@ -54,6 +55,28 @@ bool GAMELayer::initRootNode(GAME_RES_UI_ID id, bool fitToVisible, bool playTime
         if (bw::Timeline* t = root->runTimeline()) t->play(0, loopTimeline);
     }
     return true;
+}
+
+namespace {
+std::function<void(GAMELayer*)>& shownObserver() {
+    static std::function<void(GAMELayer*)> observer;
+    return observer;
+}
+} // namespace
+
+void GAMELayer::setShownObserver(std::function<void(GAMELayer*)> observer) { shownObserver() = std::move(observer); }
+
+void GAMELayer::entered() {
+    bw::Layer::entered();
+    // A scene's first child is its screen, which the scene trace already names.
+    bw::Node* p = parent();
+    bool isScreen = p && dynamic_cast<bw::Scene*>(p) && !p->children().empty() && p->children().front().get() == this;
+    if (!isScreen && shownObserver()) shownObserver()(this);
+}
+
+std::string GAMELayer::textResource(const std::string& key) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResText(key);
+    return entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
 }
 
 void GAMELayer::playButtonSound() { GAMESoundManage::getInstance()->playSound(SOUND_BTN_PRESSED); }
@@ -117,6 +140,10 @@ namespace {
 void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* offFrame) {
     // The switch pictures have no pressed twins; a state without a picture shows the normal one.
     button->setImages(on ? onFrame : offFrame, "", "");
+    // A text named after the button with "_state" (where a layout has one) says it in words.
+    if (bw::Node* parent = button->parent())
+        if (auto* label = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(parent, button->name() + "_state")))
+            label->setString(on ? "On" : "Off");
 }
 } // namespace
 

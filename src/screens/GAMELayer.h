@@ -55,6 +55,13 @@ public:
 
     // The button sound (sound 5), played on every touch-down.
     static void playButtonSound();
+    // The text resource `key` of the current language; "" (logged by the catalogue) when missing.
+    static std::string textResource(const std::string& key);
+    // Called with every layer that comes on screen over a scene's own screen layer (popups, the
+    // battle's victory and defeat layers), for --trace-scenes.
+    static void setShownObserver(std::function<void(GAMELayer*)> observer);
+
+    void entered() override;
 
     bw::Size m_visibleSize;
 protected:

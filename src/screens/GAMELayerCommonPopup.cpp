@@ -11,6 +11,11 @@ bw::Rc<GAMELayerCommonPopup> GAMELayerCommonPopup::create(const std::string& tex
     return popup;
 }
 
+void GAMELayerCommonPopup::pushTextPopup(const std::string& textKey) {
+    std::string text = textResource(textKey);
+    if (auto popup = create(text.empty() ? textKey : text, {}, {})) pushLayerPopup(popup.get());
+}
+
 bool GAMELayerCommonPopup::init(const std::string& text, CallBack okCallBack, CallBack cancelCallBack) {
     m_text = text;
     m_okCallBack = std::move(okCallBack);

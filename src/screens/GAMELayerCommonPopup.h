@@ -14,6 +14,9 @@ class UiButton;
 class GAMELayerCommonPopup : public GAMELayerPopup {
 public:
     static bw::Rc<GAMELayerCommonPopup> create(const std::string& text, CallBack okCallBack, CallBack cancelCallBack);
+    // Shows the text resource `textKey` (the key itself when the table lacks it) with no
+    // call-backs, over whatever popup is on top: the screens' "not enough gold" style messages.
+    static void pushTextPopup(const std::string& textKey);
     using GAMELayerPopup::init;
     bool init(const std::string& text, CallBack okCallBack, CallBack cancelCallBack);
 

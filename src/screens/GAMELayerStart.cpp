@@ -19,7 +19,7 @@ bool GAMELayerStart::init() {
         m_elapsed += dt;
         if (m_elapsed + 1e-4f < kMenuDelay || (!*ready && m_elapsed < kMenuWaitLimit)) return;
         unschedule("startScene");
-        GAMESceneManager::getInstance()->gotoMenuScene();
+        GAMESceneManager::getInstance()->leaveStartScene();
     });
     return true;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
+#include "app/GameRunner.h"
 #include "app/GAMEUtility.h"
 #include "host/HostBridge.h"
 #include "platform/Audio.h"
@@ -19,6 +20,7 @@
 #include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
 #include "platform/Stage.h"
+#include "screens/GAMELayer.h"
 #include "screens/GAMELayerPopup.h"
 #include "support/ScratchSaves.h"
 #include "support/ScreenLayouts.h"
@@ -43,10 +45,17 @@ public:
         m_audio = audio.get();
         Audio::install(std::move(audio));
         Log::setSink([this](LogLevel, const std::string& line) { m_log.push_back(line); });
+        // What --trace-scenes would print, one entry a line.
+        Stage::instance().setSceneChangeObserver(
+            [this](Scene* scene) { m_trace.push_back("scene: " + GameRunner::rootLayerClassName(scene)); });
+        GAMELayer::setShownObserver(
+            [this](GAMELayer* layer) { m_trace.push_back("layer: " + GameRunner::className(*layer)); });
     }
     ~HeadlessGame() {
         shutDown();
         Log::setSink(nullptr);
+        Stage::instance().setSceneChangeObserver(nullptr);
+        GAMELayer::setShownObserver(nullptr);
     }
 
     // Launches with the host installed and runs until the main menu has faded in.
@@ -112,6 +121,26 @@ public:
         frames(1);
     }
 
+    // True when the last change of screen asked for went to the layer class `screen`, or when it
+    // was asked for and that screen is not built yet.
+    bool wentTo(const std::string& screen) const {
+        std::string last;
+        for (const auto& t : m_trace)
+            if (t.rfind("scene: ", 0) == 0) last = t.substr(7);
+        return last == screen || logged("screen not built yet: " + screen);
+    }
+    const std::vector<std::string>& trace() const { return m_trace; }
+    void clearTrace() { m_trace.clear(); }
+    // Draws the running scene once through the null renderer; its draw calls.
+    int drawCalls() {
+        Renderer& r = m_graphics->renderer();
+        r.beginFrame(DesignView::forWindow(static_cast<int>(Stage::instance().windowSize().width),
+                                           static_cast<int>(Stage::instance().windowSize().height)));
+        if (Node* root = Stage::instance().drawRoot()) root->visit(r, Affine());
+        r.endFrame();
+        return r.lastFrameStats().drawCalls;
+    }
+
     bool logged(const std::string& fragment) const {
         for (const auto& l : m_log)
             if (l.find(fragment) != std::string::npos) return true;
@@ -125,6 +154,7 @@ private:
     NullAudioEngine* m_audio = nullptr;
     std::unique_ptr<GameApplication> m_app;
     std::vector<std::string> m_log;
+    std::vector<std::string> m_trace;
 };
 
 } // namespace bw::test

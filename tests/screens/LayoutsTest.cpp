@@ -13,6 +13,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
+#include "screens/GAMELayerShop.h"
 #include "screens/HeadlessGame.h"
 
 using namespace bw;
@@ -127,10 +128,18 @@ TEST_F(LayoutsFixture, TopBarCountersFollowTheDataOnTheNextFrameAndAddButtonsOpe
     EXPECT_EQ(screen->m_textGems->string(), "56");
     EXPECT_EQ(screen->m_textStars->string(), "3");
 
+    // The shop comes over the screen and goes again, leaving it where it was.
+    Scene* below = Stage::instance().runningScene();
     for (const char* add : {"btn_add_gold", "btn_add_gems"}) {
-        game.clearLog();
+        SCOPED_TRACE(add);
         game.tap(screen.get(), add);
-        EXPECT_TRUE(game.logged("screen not built yet: GAMELayerShop")) << add;
+        game.seconds(1.4f);
+        ASSERT_NE(game.screenAs<GAMELayerShop>(), nullptr);
+        EXPECT_EQ(Stage::instance().sceneStackDepth(), 2u);
+        game.back();
+        game.seconds(1.4f);
+        EXPECT_EQ(Stage::instance().runningScene(), below);
+        EXPECT_EQ(screen->parent(), below);
     }
 }
 

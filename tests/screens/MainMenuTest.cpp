@@ -14,6 +14,7 @@
 #include "screens/GAMELayerConnectFb.h"
 #include "screens/GAMELayerMainMenu.h"
 #include "screens/GAMELayerMainMenuSetting.h"
+#include "screens/GAMELayerSelect.h"
 #include "screens/HeadlessGame.h"
 #include "support/RecordingHost.h"
 
@@ -38,7 +39,9 @@ TEST_F(MainMenuFixture, StartsOnTheMainMenuWithItsMusicAndNoFacebookButtonOnTheD
     Node* fb = GAMEUtility::seekNodeByName(game.screen(), "btn_fb");
     ASSERT_NE(fb, nullptr);
     EXPECT_FALSE(fb->isVisible());
-    for (const char* name : {"btn_play", "btn_setting", "btn_rate", "btn_rank"})
+    // No store page on the desktop, so nothing to rate.
+    EXPECT_FALSE(GAMEUtility::seekNodeByName(game.screen(), "btn_rate")->isVisible());
+    for (const char* name : {"btn_play", "btn_setting", "btn_rank"})
         EXPECT_TRUE(GAMEUtility::seekNodeByName(game.screen(), name)->isVisible()) << name;
 }
 
@@ -58,8 +61,9 @@ TEST_F(MainMenuFixture, BackKeyClosesTheSettingsPopupFirstAndThenQuits) {
 TEST_F(MainMenuFixture, PlayWithoutASavedBattleGoesToTheLevelSelect) {
     ASSERT_FALSE(GAMEDataManager::_dataLevel->hasLevelDataFile());
     game.tap(game.screen(), "btn_play");
-    EXPECT_TRUE(game.logged("screen not built yet: GAMELayerSelect"));
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
+    game.seconds(1.4f);
+    EXPECT_NE(game.screenAs<GAMELayerSelect>(), nullptr);
 }
 
 // OK, Cancel and the back key on the continue offer.
@@ -80,6 +84,7 @@ TEST_F(MainMenuFixture, ContinueOfferWithASavedBattle) {
         SCOPED_TRACE(c.answer);
         ASSERT_TRUE(level->saveCurrLevelDataToFile(VariantMap{{"round", Variant(3)}}));
         game.clearLog();
+        game.clearTrace();
         game.tap(game.screen(), "btn_play");
         ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
         Rc<GAMELayerCommonPopup> popup(dynamic_cast<GAMELayerCommonPopup*>(GAMELayerPopup::topLayerPopup()));
@@ -87,18 +92,25 @@ TEST_F(MainMenuFixture, ContinueOfferWithASavedBattle) {
         auto* text = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup.get(), "text"));
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(text->string().empty());
-        EXPECT_FALSE(game.logged("screen not built yet"));  // nothing happens until the player answers
+        EXPECT_TRUE(game.trace().empty() || game.trace().back().rfind("layer: ", 0) == 0)
+            << "the screen changed before the player answered";
         game.seconds(0.7f);
 
         if (std::string(c.answer) == "back") game.back();
         else game.tap(popup.get(), c.answer);
-        EXPECT_TRUE(game.logged(std::string("screen not built yet: ") + c.nextScreen));
+        EXPECT_TRUE(game.wentTo(c.nextScreen));
         EXPECT_EQ(level->hasLevelDataFile(), c.snapshotKept);
         EXPECT_EQ(std::filesystem::exists(snapshot), c.snapshotKept);
         EXPECT_TRUE(GAMELayerPopup::stack().empty());
         game.seconds(0.4f);
         EXPECT_EQ(popup->parent(), nullptr);
         EXPECT_TRUE(Stage::instance().eventDispatcher().isEnabled());
+        if (!game.screenAs<GAMELayerMainMenu>() || Stage::instance().isInTransition()) {
+            game.seconds(1.0f);
+            GAMESceneManager::getInstance()->gotoMenuScene();
+            game.seconds(1.4f);
+        }
+        ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
     }
 }
 
