@@ -40,6 +40,7 @@ public:
         auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
         m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), resolve);
         m_graphics->install();
+        m_graphics->textures().setWaitForDecodes(true); // as the runner's fixed steps do
         auto audio = std::make_unique<NullAudioEngine>(resolve);
         m_audio = audio.get();
         Audio::install(std::move(audio));
@@ -83,8 +84,12 @@ public:
         boot(host);
     }
 
+    // Frames as the runner makes them: finished picture loads first, then the stage.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) Stage::instance().frame(1 / 60.f);
+        for (int i = 0; i < n; ++i) {
+            m_graphics->pump();
+            Stage::instance().frame(1 / 60.f);
+        }
     }
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
 
