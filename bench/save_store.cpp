@@ -1,8 +1,11 @@
-// Save store costs: a verified write (value and digest in one synced commit), a verified read
-// (two lookups and a digest), and the digest alone.
+// Save store costs: a verified write (value and digest in one commit) as the frame thread pays for
+// it, with its 99th percentile as a counter; a verified read (two lookups and a digest); the digest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include "data/GAMESaveManage.h"
@@ -34,12 +37,25 @@ private:
     bw::Files m_files;
 };
 
+// Frame-thread cost of one verified write. The mean hides the occasional slow commit (a sync or a
+// checkpoint) that makes a frame late, so the 99th percentile and the worst write are reported too.
 void BM_VerifiedWrite(benchmark::State& state) {
     ScratchStore store;
     int n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store.save().setSaveValue(SAVE_ID_GOLDS, ++n, true));
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store.save().setSaveValue(SAVE_ID_GOLDS, ++n, true));
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["max_us"] = micros.back();
 }
-BENCHMARK(BM_VerifiedWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerifiedWrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_VerifiedRead(benchmark::State& state) {
     ScratchStore store;

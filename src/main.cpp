@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"Bulwark, a tower-defense game"};
+    cli.name("bulwark");  // not argv[0]: the help text (and the man page made from it) names the command
     cli.set_version_flag("--version", std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
     GameRunOptions o;
     cli.add_flag("--headless", o.headless, "no window: null renderer and audio, fixed 1/60 s frames");
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "folder searched first for game data");
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")->capture_default_str();
     cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes and 'layer: <class>' for each popup or overlay shown");
+    cli.add_flag("--stats", o.stats, "print frame statistics once a second (F3 shows them in the window)");
+    cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
+    cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
     cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
         ->check(CLI::ExistingFile);
     cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (default 1120x720)")

@@ -46,6 +46,7 @@ void GAME::GAMEStart() {
 
 void GAME::start() {
     m_isPaused = false;
+    m_pendingTime = 0;
     m_scheduler = new bw::Scheduler();
     m_scheduler->setTimeScale(1.0f);
     bw::Stage::instance().scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); });
@@ -56,7 +57,19 @@ void GAME::start() {
 }
 
 void GAME::update(float dt) {
-    if (!m_isPaused && m_scheduler) m_scheduler->update(dt);
+    if (m_isPaused || !m_scheduler) return;  // no time accumulates while paused
+    m_pendingTime += dt;
+    // A frame of exactly one tick must give one tick despite rounding in the sum.
+    constexpr double kSlack = 1e-6;
+    int ticks = 0;
+    while (m_pendingTime + kSlack >= kTick && ticks < kMaxTicksPerFrame) {
+        m_pendingTime -= kTick;
+        ++ticks;
+        ++m_ticks;
+        m_scheduler->update(kTick);
+        if (m_isPaused || !m_scheduler) break;  // a tick may pause the battle
+    }
+    if (m_pendingTime >= kTick || m_pendingTime < 0) m_pendingTime = 0;
 }
 
 void GAME::pause() { m_isPaused = true; }

@@ -10,6 +10,12 @@
 
 class GAME : public bw::RefCounted {
 public:
+    // The game clock steps in whole ticks of this length (times the battle speed), however long
+    // the interface's frames are, so a battle runs alike on any display and in the simulator.
+    static constexpr float kTick = 1.0f / 60.0f;
+    // A long frame catches up by at most this many ticks; the rest of the gap is dropped.
+    static constexpr int kMaxTicksPerFrame = 4;
+
     static GAME* getInstance();
     static void deleteInstance();
 
@@ -25,8 +31,12 @@ public:
     bw::Scheduler* m_scheduler = nullptr;
     bw::ActionRunner* m_actionManager = nullptr;
     bool m_isPaused = false;
+    // Ticks the game clock has run since start.
+    unsigned long long ticks() const { return m_ticks; }
 
 private:
+    double m_pendingTime = 0;  // interface time not yet turned into ticks
+    unsigned long long m_ticks = 0;
     GAME() = default;
     ~GAME() override;
     static GAME* _instance;

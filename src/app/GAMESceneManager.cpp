@@ -4,6 +4,8 @@
 #include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerLoading.h"
+#include "screens/GAMELayerPlay.h"
 #include "screens/GAMELayerChooseItem.h"
 #include "screens/GAMELayerChooseTurret.h"
 #include "screens/GAMELayerMainMenu.h"
@@ -68,11 +70,26 @@ void GAMESceneManager::gotoShopScene() {
 }
 void GAMESceneManager::gotoPlayScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerPlay");
+    bw::Rc<GAMELayerPlay> play = GAMELayerPlay::create();
+    if (!play) {
+        // The world logged why (its map did not load); a battle without a map is not shown.
+        BW_LOG_ERROR("battle could not start; back to the main menu");
+        gotoMenuScene();
+        return;
+    }
+    show(play.get(), Show::Replace);
 }
 void GAMESceneManager::gotoLoadingScene() {
     GAMELayerPopup::clearAllLayerPopup();
-    screenNotBuilt("GAMELayerLoading");
+    show(GAMELayerLoading::create().get(), Show::Replace);
+}
+void GAMESceneManager::leaveStartScene() {
+    if (m_startBattle) {
+        m_startBattle = false;
+        gotoLoadingScene();
+        return;
+    }
+    gotoMenuScene();
 }
 void GAMESceneManager::gotoChooseTurretScene() {
     GAMELayerPopup::clearAllLayerPopup();

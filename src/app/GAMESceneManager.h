@@ -26,6 +26,11 @@ public:
     void gotoChooseItemScene();
     void gotoResultScene(bool win);
 
+    // Where the first screen leads: the main menu, or straight to the loading screen of a battle
+    // readied before launch (the --battle option).
+    void leaveStartScene();
+    void startInBattle() { m_startBattle = true; }
+
 private:
     GAMESceneManager() = default;
     enum class Show { First, Replace, Push };
@@ -33,4 +38,5 @@ private:
     void show(GAMELayer* layer, Show how);
     void screenNotBuilt(const char* screen);
     static GAMESceneManager* _instance;
+    bool m_startBattle = false;
 };

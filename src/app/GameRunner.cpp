@@ -10,12 +10,16 @@
 #include <typeinfo>
 
 #include "app/GameApplication.h"
+#include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "battle/world/GAMEBattleSetup.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/FrameStatistics.h"
+#include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsContext.h"
@@ -25,6 +29,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/WindowSettings.h"
 #include "screens/GAMELayer.h"
 
 namespace {
@@ -35,14 +40,20 @@ struct Presentation {
     std::unique_ptr<bw::GameWindow> window;
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
+    std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
 
-    bool open(bool headless, int width, int height) {
+    bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
         std::unique_ptr<bw::Renderer> renderer;
         if (!headless) {
             window = std::make_unique<bw::GameWindow>();
             bw::GameWindow::Options o;
             o.title = "Bulwark";
+            if (rememberWindow) {
+                windowSettings = std::make_unique<bw::WindowSettings>(bw::WindowSettings::defaultPath());
+                windowSettings->load();
+                windowSettings->applyTo(o);
+            }
             if (width > 0) o.width = width;
             if (height > 0) o.height = height;
             if (!window->open(o)) return false;
@@ -57,6 +68,21 @@ struct Presentation {
         return true;
     }
 
+    // Counted frames (headless, --frames, scripts) take no fixed wall time, so a picture decoding
+    // in the background would arrive after an unpredictable number of frames: wait for every load
+    // asked for and deliver it in this frame, so such a run sees the same frames every time.
+    void settleLoads(bool countedFrames) {
+        bw::TextureStore& textures = graphics->textures();
+        if (!countedFrames) {
+            textures.pump();
+            return;
+        }
+        const Uint64 start = SDL_GetTicks64();
+        while (textures.pendingCount() > 0 && SDL_GetTicks64() - start < 20000) {
+            if (textures.pump() == 0) SDL_Delay(1);
+        }
+    }
+
     bw::DesignView view() const {
         if (window) return window->designView();
         return bw::DesignView::forWindow(1120, 720);
@@ -69,12 +95,16 @@ struct Presentation {
         return (stage.visibleSize().width - scene->builtForSize().width) / 2;
     }
 
-    void draw(bw::Stage& stage) {
+    void draw(bw::Stage& stage, bw::FrameStatsOverlay* overlay) {
         bw::Renderer& r = graphics->renderer();
         r.beginFrame(view());
         bw::Affine shift;
         shift.tx = sceneOffset(stage);
         if (bw::Node* root = stage.drawRoot()) root->visit(r, shift);
+        if (overlay) {
+            overlay->placeIn(stage.visibleSize());
+            overlay->visit(r, bw::Affine::identity());
+        }
         r.endFrame();
     }
 };
@@ -86,6 +116,16 @@ std::string screenshotName() {
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     return std::string("screenshot-") + stamp + ".png";
+}
+
+// "LEVEL" or "LEVEL:DIFFICULTY" with level 1 to 18; the difficulty by name or 0 to 2 (Casual when absent).
+bool parseBattleChoice(const std::string& text, int& levelNumber, int& difficulty) {
+    const size_t colon = text.find(':');
+    const std::string levelText = text.substr(0, colon);
+    if (levelText.empty() || levelText.size() > 2 || levelText.find_first_not_of("0123456789") != std::string::npos) return false;
+    levelNumber = std::stoi(levelText);
+    difficulty = colon == std::string::npos ? 0 : GAMEBattleSetup::difficultyFromName(text.substr(colon + 1));
+    return levelNumber >= 1 && levelNumber <= 18 && difficulty >= 0;
 }
 
 } // namespace
@@ -132,6 +172,9 @@ int GameRunner::run(const GameRunOptions& options) {
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
     bw::Files::setCurrent(&files);
 
+    // Runs that count frames or play a script open the default window, so their pictures do not
+    // depend on where the player left it; only a player's run remembers the window.
+    const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
     Presentation screen;
     int width = 0, height = 0;
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
@@ -139,7 +182,7 @@ int GameRunner::run(const GameRunOptions& options) {
         bw::Files::setCurrent(nullptr);
         return 2;
     }
-    if (!screen.open(options.headless, width, height)) {
+    if (!screen.open(options.headless, playersRun, width, height)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
         bw::Files::setCurrent(nullptr);
         return 1;
@@ -159,6 +202,12 @@ int GameRunner::run(const GameRunOptions& options) {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([&screen] { screen.graphics->purgeUnused(); });
+    if (options.traceEvents) {
+        stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
+            std::printf("event: %s\n", name.c_str());
+            std::fflush(stdout);
+        });
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
@@ -179,6 +228,16 @@ int GameRunner::run(const GameRunOptions& options) {
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
+        if (!options.battle.empty()) {
+            int levelNumber = 0, difficulty = 0;
+            if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
+                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty, GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1), {})) {
+                std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
+                exitCode = 2;
+            } else {
+                GAMESceneManager::getInstance()->startInBattle();
+            }
+        }
 
         bw::WindowCallbacks callbacks;
         callbacks.background = [&] { app.applicationDidEnterBackground(); };
@@ -196,16 +255,24 @@ int GameRunner::run(const GameRunOptions& options) {
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
+        // Frame figures for --stats and the F3 overlay: the frame thread's time up to the swap.
+        bw::FrameStatistics frameStats;
+        bw::Rc<bw::FrameStatsOverlay> statsOverlay;
+        bool showStats = false;
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
-        for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        for (long frame = 0; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
+                if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
                 events.clear();
                 screen.input.takeInto(events);
                 float dx = screen.sceneOffset(stage);
                 for (auto& e : events) {
                     if (e.kind == bw::InputEvent::Kind::Key) {
                         if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) pendingShot = files.writablePath(screenshotName());
+                        else if (e.key.key == bw::KeyCode::F3) showStats = e.key.pressed ? showStats : !showStats;
                         else stage.postKey(e.key.key, e.key.pressed);
                     } else {
                         for (auto& t : e.touch.touches) t.location.x -= dx;
@@ -236,9 +303,20 @@ int GameRunner::run(const GameRunOptions& options) {
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
             }
-            screen.graphics->pump();
+            screen.settleLoads(fixedSteps);
             stage.frame(dt);
-            if (stage.isFrameLoopRunning()) screen.draw(stage);
+            if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
+            if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
+            const Uint64 frameEnd = SDL_GetPerformanceCounter();
+            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond,
+                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
+                                    screen.graphics->renderer().lastFrameStats())) {
+                if (options.stats) {
+                    std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+                    std::fflush(stdout);
+                }
+                if (statsOverlay) statsOverlay->show(frameStats.summary());
+            }
 
             if (!options.screenshotPath.empty() && frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
                 std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
@@ -251,8 +329,17 @@ int GameRunner::run(const GameRunOptions& options) {
             if (screen.window) screen.window->swap();
             if (stage.quitRequested() || quitAfterFrame) break;
         }
+        // A run shorter than a second still reports its frames.
+        if (options.stats && frameStats.closeWindow())
+            std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        std::fflush(stdout);
+    }
+    if (screen.windowSettings && screen.window) {
+        screen.windowSettings->remember(*screen.window);
+        screen.windowSettings->save();
     }
     stage.setSceneChangeObserver(nullptr);
+    stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);

@@ -17,6 +17,9 @@ struct GameRunOptions {
     std::string dataDir;         // empty: the built-in search paths
     std::string logLevel = "info";
     bool traceScenes = false;
+    bool stats = false;          // print a frame-statistics line once a second
+    bool traceEvents = false;    // print 'event: NAME' for every custom event posted
+    std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
     std::string scriptPath;
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;

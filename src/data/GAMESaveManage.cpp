@@ -1,8 +1,12 @@
 #include "data/GAMESaveManage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <openssl/evp.h>
+#include <unordered_map>
 #include <unordered_set>
+
+#include "data/GAMESaveSlot.h"
 
 #include "data/SaveDigestConfig.h"
 #include "platform/Files.h"
@@ -18,8 +22,8 @@ constexpr std::string_view kDigestSuffix = "_verify";
 
 GAMESaveManage* GAMESaveManage::_GAMESaveManageInstance = nullptr;
 
-GAMESaveManage* GAMESaveManage::createInstance() {
-    if (!_GAMESaveManageInstance) _GAMESaveManageInstance = new GAMESaveManage();
+GAMESaveManage* GAMESaveManage::createInstance(bool inspectOnly) {
+    if (!_GAMESaveManageInstance) _GAMESaveManageInstance = new GAMESaveManage(inspectOnly);
     return _GAMESaveManageInstance;
 }
 
@@ -30,7 +34,7 @@ void GAMESaveManage::deleteInstance() {
     _GAMESaveManageInstance = nullptr;
 }
 
-GAMESaveManage::GAMESaveManage() {
+GAMESaveManage::GAMESaveManage(bool inspectOnly) {
     bw::Files& files = bw::Files::current();
     if (auto text = files.readText(kKeyFile)) {
         m_keys = parseKeyTable(*text);
@@ -46,12 +50,78 @@ GAMESaveManage::GAMESaveManage() {
         BW_LOG_ERROR("GAMESaveManage: no writable folder; progress is kept in memory only");
         path = ":memory:";
     }
-    m_store = std::make_unique<bw::KeyValueStore>(path);
+    bw::KeyValueStore::Options options;
+    options.inspectOnly = inspectOnly;
+    options.salvage = [this](const bw::KeyValueStore::Pairs& rows) { return salvage(rows); };
+    m_store = std::make_unique<bw::KeyValueStore>(path, std::move(options));
+    if (!inspectOnly) reportMismatches();
 }
 
 GAMESaveManage::~GAMESaveManage() = default;
 
 std::string GAMESaveManage::storePath() const { return m_store->path(); }
+bool GAMESaveManage::storeReadable() const { return m_store->isOpen(); }
+bool GAMESaveManage::storeWritable() const { return m_store->access() == bw::KeyValueStore::Access::Writable; }
+std::string GAMESaveManage::storeProblem() const { return m_store->problem(); }
+bool GAMESaveManage::flush(int timeoutMs) { return m_store->flush(timeoutMs); }
+
+bw::KeyValueStore::Pairs GAMESaveManage::salvage(const bw::KeyValueStore::Pairs& rows) const {
+    std::unordered_map<std::string, std::vector<std::string>> found;
+    for (const auto& [key, value] : rows) found[key].push_back(value);
+    bw::KeyValueStore::Pairs kept;
+    std::unordered_set<std::string> slotKeys;
+    size_t lost = 0;
+    for (const GAMESaveSlot& slot : GAMESaveSlot::usedSlots()) {
+        const std::string key = getKey(slot.id);
+        if (key.empty()) continue;
+        const std::string digestKey = key + std::string(kDigestSuffix);
+        slotKeys.insert(key);
+        slotKeys.insert(digestKey);
+        const auto values = found.find(key);
+        bool carried = false;
+        if (values != found.end() && slot.verify) {
+            // A torn index can leave a key twice; only a value with its own digest is the player's.
+            const auto digests = found.find(digestKey);
+            for (const std::string& v : values->second) {
+                const std::string expected = getSHA1Code(key + v);
+                if (digests == found.end() || v.empty() || expected.empty()) break;
+                if (std::find(digests->second.begin(), digests->second.end(), expected) != digests->second.end()) {
+                    kept.push_back({key, v});
+                    kept.push_back({digestKey, expected});
+                    carried = true;
+                    break;
+                }
+            }
+        } else if (values != found.end()) {
+            // Scores and stars only ever grow: of several surviving texts the best is the latest.
+            const std::string* best = &values->second.front();
+            for (const std::string& v : values->second)
+                if (bw::leadingInt(v) > bw::leadingInt(*best)) best = &v;
+            kept.push_back({key, *best});
+            carried = true;
+        }
+        if (!carried && slot.verify) {
+            ++lost;
+            BW_LOG_ERROR("GAMESaveManage: slot %s (%s) could not be recovered from the damaged store; it reads as "
+                         "its default",
+                         slot.name.c_str(), key.c_str());
+        }
+    }
+    for (const auto& [key, values] : found)
+        if (!slotKeys.count(key)) kept.push_back({key, values.back()});
+    BW_LOG_ERROR("GAMESaveManage: recovered %zu value(s) from the damaged store; %zu verified slot(s) lost",
+                 kept.size(), lost);
+    return kept;
+}
+
+void GAMESaveManage::reportMismatches() {
+    for (const GAMESaveSlot& slot : GAMESaveSlot::usedSlots()) {
+        if (!slot.verify || inspect(slot.id, true).state != SlotState::Mismatch) continue;
+        BW_LOG_ERROR("GAMESaveManage: slot %s (%s) does not match its digest (edited or damaged); it reads as its "
+                     "default",
+                     slot.name.c_str(), getKey(slot.id).c_str());
+    }
+}
 
 std::vector<std::string> GAMESaveManage::parseKeyTable(std::string_view bytes) {
     std::vector<std::string> keys;

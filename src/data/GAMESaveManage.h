@@ -13,16 +13,15 @@
 #include "data/GAME_SAVE_ID.h"
 #include "platform/Variant.h"
 
-namespace bw {
-class KeyValueStore;
-}
+#include "platform/KeyValueStore.h"
 
 class GAMESaveManage {
 public:
     static constexpr const char* kKeyFile = "xml/save.xml";
     static constexpr const char* kStoreFile = "save.sqlite";
 
-    static GAMESaveManage* createInstance();
+    // inspectOnly (for tools that look): the store is opened read-only and never repaired.
+    static GAMESaveManage* createInstance(bool inspectOnly = false);
     static GAMESaveManage* getInstance();  // creates the store on first use
     static void deleteInstance();
 
@@ -55,6 +54,12 @@ public:
 
     size_t keyCount() const { return m_keys.size(); }
     std::string storePath() const;
+    // Whether the values come from the store file and can be saved to it, and what went wrong if not.
+    bool storeReadable() const;
+    bool storeWritable() const;
+    std::string storeProblem() const;
+    // Waits up to timeoutMs for writes held back by another program's lock; true when all are saved.
+    bool flush(int timeoutMs);
 
     // The key table of a save.xml text: a property list whose root is an array of strings. An entry
     // that is not a non-empty string, repeats an earlier key, or would collide with another key's
@@ -62,7 +67,12 @@ public:
     static std::vector<std::string> parseKeyTable(std::string_view bytes);
 
 private:
-    GAMESaveManage();
+    explicit GAMESaveManage(bool inspectOnly);
+    // What a damaged store still holds that is worth carrying over: every verified slot whose value
+    // and digest still match, the best surviving value of each unverified one; logs what is lost.
+    bw::KeyValueStore::Pairs salvage(const bw::KeyValueStore::Pairs& rows) const;
+    // Logs each verified slot that no longer matches its digest: it reads as its default.
+    void reportMismatches();
     ~GAMESaveManage();
     GAMESaveManage(const GAMESaveManage&) = delete;
     GAMESaveManage& operator=(const GAMESaveManage&) = delete;

@@ -16,6 +16,121 @@ Astar::Astar() : Astar(NodeMap::sharedMap(), BuildingInfoMap::sharedBuildingInfo
 Astar::Astar(NodeMap* nodeMap, BuildingInfoMap* buildings)
     : m_nodeMap(nodeMap), m_buildings(buildings), m_open(nodeMap ? &nodeMap->searchScratch() : nullptr) {}
 
+Astar::~Astar() { releaseMap(); }
+
+Astar::Astar(const Astar& other) { copyFrom(other); }
+
+Astar& Astar::operator=(const Astar& other) {
+    if (this != &other) {
+        releaseMap();
+        copyFrom(other);
+    }
+    return *this;
+}
+
+Astar::Astar(Astar&& other) noexcept { *this = std::move(other); }
+
+Astar& Astar::operator=(Astar&& other) noexcept {
+    if (this == &other) return *this;
+    releaseMap();
+    m_nodeMap = other.m_nodeMap;
+    m_buildings = other.m_buildings;
+    m_open = other.m_open;
+    m_startNode = other.m_startNode;
+    m_endNode = other.m_endNode;
+    m_cornerNode = other.m_cornerNode;
+    m_routeEnd = other.m_routeEnd;
+    m_search = other.m_search;
+    m_leg = other.m_leg;
+    m_saved = std::move(other.m_saved);
+    other.m_saved.valid = false;
+    if (other.m_holdsMap) {
+        other.m_holdsMap = false;
+        m_holdsMap = true;
+        m_open->owner = this;
+    }
+    return *this;
+}
+
+void Astar::copyFrom(const Astar& other) {
+    if (other.m_holdsMap) other.save();  // the copy takes the state as it is now
+    m_nodeMap = other.m_nodeMap;
+    m_buildings = other.m_buildings;
+    m_open = other.m_open;
+    m_startNode = other.m_startNode;
+    m_endNode = other.m_endNode;
+    m_cornerNode = other.m_cornerNode;
+    m_routeEnd = other.m_routeEnd;
+    m_search = other.m_search;
+    m_leg = other.m_leg;
+    m_saved = other.m_saved;
+    m_holdsMap = false;
+}
+
+void Astar::releaseMap() {
+    if (m_holdsMap && m_open && m_open->owner == this) m_open->owner = nullptr;
+    m_holdsMap = false;
+}
+
+PathSearchScratch::~PathSearchScratch() {
+    // The map goes first: its holder must not reach for it again.
+    if (owner) {
+        auto* search = const_cast<Astar*>(owner);
+        search->m_holdsMap = false;
+        search->m_nodeMap = nullptr;
+        search->m_open = nullptr;
+        search->m_saved = {};
+    }
+}
+
+void Astar::activate() const {
+    if (m_holdsMap || !m_open) return;
+    if (const Astar* previous = m_open->owner) {
+        previous->save();
+        previous->m_holdsMap = false;
+    }
+    if (m_saved.valid) restore();
+    m_open->owner = this;
+    m_holdsMap = true;
+}
+
+void Astar::save() const {
+    const size_t count = static_cast<size_t>(m_nodeMap->getX()) * m_nodeMap->getY() * m_nodeMap->getZ();
+    const pathNode* cells = m_nodeMap->getNode(0, 0, 0);
+    m_saved.nodes.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const pathNode& n = cells[i];
+        m_saved.nodes[i] = {n.G, n.H, n.F, n.m_closedMark, n.m_openMark, n.m_valuesMark, n.parent, n.m_openNext};
+    }
+    m_saved.buckets = m_open->openBuckets;
+    m_saved.lowest = m_open->lowestBucket;
+    m_saved.highest = m_open->highestBucket;
+    m_saved.count = m_open->openCount;
+    m_saved.valid = true;
+}
+
+void Astar::restore() const {
+    const size_t count = static_cast<size_t>(m_nodeMap->getX()) * m_nodeMap->getY() * m_nodeMap->getZ();
+    if (m_saved.nodes.size() != count) return;  // cannot happen: a map never changes its size
+    pathNode* cells = m_nodeMap->getNode(0, 0, 0);
+    for (size_t i = 0; i < count; ++i) {
+        pathNode& n = cells[i];
+        const NodeState& st = m_saved.nodes[i];
+        n.G = st.G;
+        n.H = st.H;
+        n.F = st.F;
+        n.m_closedMark = st.closedMark;
+        n.m_openMark = st.openMark;
+        n.m_valuesMark = st.valuesMark;
+        n.parent = st.parent;
+        n.m_openNext = st.openNext;
+    }
+    m_open->openBuckets = m_saved.buckets;
+    m_open->lowestBucket = m_saved.lowest;
+    m_open->highestBucket = m_saved.highest;
+    m_open->openCount = m_saved.count;
+}
+
 void Astar::freshen(pathNode* node) const {
     if (node->m_valuesMark != m_search) {
         node->m_valuesMark = m_search;
@@ -41,15 +156,22 @@ void Astar::clearOpenList() {
 }
 
 pathNode* Astar::findPathNodeWithLowestFValue() const {
+    activate();
     if (!m_open || !m_open->openCount) return nullptr;
     size_t b = m_open->lowestBucket;
     while (!m_open->openBuckets[b]) ++b;
     return m_open->openBuckets[b];
 }
 
-bool Astar::isInOpenList(const pathNode* node) const { return node && m_leg && node->m_openMark == m_leg; }
+bool Astar::isInOpenList(const pathNode* node) const {
+    activate();
+    return node && m_leg && node->m_openMark == m_leg;
+}
 
-bool Astar::isInCloseList(const pathNode* node) const { return node && m_search && node->m_closedMark == m_search; }
+bool Astar::isInCloseList(const pathNode* node) const {
+    activate();
+    return node && m_search && node->m_closedMark == m_search;
+}
 
 // The state one leg works on, copied into locals so the hot loop keeps it in registers (stores
 // through node pointers could otherwise alias it); written back by store().
@@ -170,6 +292,7 @@ struct Astar::Leg {
 
 void Astar::adjustAroundPathNode(pathNode* c) {
     if (!m_nodeMap || !c || !m_endNode) return;
+    activate();
     Leg leg(*this);
     leg.expandGround(c);
     leg.store();
@@ -177,6 +300,7 @@ void Astar::adjustAroundPathNode(pathNode* c) {
 
 void Astar::adjustAroundPathNodeFlyingMode(pathNode* c) {
     if (!m_nodeMap || !c || !m_endNode) return;
+    activate();
     Leg leg(*this);
     leg.expandFlying(c);
     leg.store();
@@ -194,6 +318,7 @@ bool Astar::runLeg(pathNode* start, pathNode* end, Mode mode) {
 
 bool Astar::findPathExt(pathNode* start, pathNode* end) {
     if (!m_nodeMap || !start || !end) return false;
+    activate();
     if (m_search == 0) reset();
     if (!runLeg(start, end, Mode::Ground)) return false;
     m_routeEnd = end;
@@ -202,6 +327,7 @@ bool Astar::findPathExt(pathNode* start, pathNode* end) {
 
 bool Astar::findPath(pathNode* start, pathNode* end) {
     if (!m_nodeMap || !start || !end) return false;
+    activate();
     reset();
     if (!runLeg(start, end, Mode::Ground)) return false;
     m_routeEnd = end;
@@ -212,6 +338,7 @@ bool Astar::findPath(const std::vector<pathNode*>& checkpoints) {
     if (!m_nodeMap || checkpoints.size() < 2) return false;
     for (pathNode* p : checkpoints)
         if (!p) return false;
+    activate();
     reset();
     pathNode* const last = checkpoints.back();
     for (size_t i = 0;; ++i) {
@@ -233,6 +360,7 @@ bool Astar::findPath(const std::vector<pathNode*>& checkpoints) {
 
 bool Astar::findPathFlyingMode(pathNode* start, pathNode* end) {
     if (!m_nodeMap || !start || !end) return false;
+    activate();
     reset();
     const int X = m_nodeMap->getX(), Y = m_nodeMap->getY();
     if (start->x == 0 || start->x == X - 1)
@@ -251,6 +379,7 @@ bool Astar::findPathFlyingMode(pathNode* start, pathNode* end) {
 
 void Astar::getPath(std::vector<pathNode*>& out) const {
     out.clear();
+    activate();
     for (pathNode* n = m_routeEnd; n; n = n->parent) out.push_back(n);
     std::reverse(out.begin(), out.end());
 }

@@ -3,8 +3,13 @@
 // L-shaped route from the map border. Routes equal those of the plain list-based search (step
 // 10, Manhattan estimate, fixed neighbour orders, newest-first among equal F); an open list
 // bucketed by F and per-node generation marks only make it faster. Uses the shared NodeMap and
-// BuildingInfoMap; made per query, allocates nothing while searching. The open buckets belong to
-// the node map, so the calls of two queries must not interleave.
+// BuildingInfoMap; made per query, allocates nothing while searching.
+//
+// The marks, values and open buckets live in the node map for speed, but each search object's
+// results are its own: when another object searches, the one whose state the map holds first
+// copies it aside, and gets it back the next time it is used. Searches used one after the other
+// (the usual case: take a route, then search again) never copy anything. A node's G, H, F and
+// parent read through a route are those of the object used last.
 #pragma once
 
 #include <vector>
@@ -22,6 +27,11 @@ public:
     // Binds the shared node map and build grid as they are now.
     Astar();
     Astar(NodeMap* nodeMap, BuildingInfoMap* buildings);
+    ~Astar();
+    Astar(const Astar& other);
+    Astar& operator=(const Astar& other);
+    Astar(Astar&& other) noexcept;
+    Astar& operator=(Astar&& other) noexcept;
 
     bool findPath(pathNode* start, pathNode* end);
     bool findPath(const std::vector<pathNode*>& checkpoints);
@@ -41,7 +51,29 @@ public:
     bool findPathExt(pathNode* start, pathNode* end);
 
 private:
+    friend struct PathSearchScratch;
     enum class Mode { Ground, Flying };
+
+    // One node's search bookkeeping, as copied aside while another object searches.
+    struct NodeState {
+        int G, H, F;
+        uint32_t closedMark, openMark, valuesMark;
+        pathNode* parent;
+        pathNode* openNext;
+    };
+    struct SavedState {
+        std::vector<NodeState> nodes;
+        std::vector<pathNode*> buckets;
+        size_t lowest = 0, highest = 0, count = 0;
+        bool valid = false;
+    };
+
+    // Makes the node map hold this object's state (saving the previous holder's first).
+    void activate() const;
+    void save() const;
+    void restore() const;
+    void releaseMap();
+    void copyFrom(const Astar& other);
 
     void reset();
     void clearOpenList();
@@ -49,13 +81,15 @@ private:
     struct Leg;
     void freshen(pathNode* node) const;
 
-    NodeMap* m_nodeMap;
-    BuildingInfoMap* m_buildings;
-    PathSearchScratch* m_open;  // the node map's reusable open buckets
+    NodeMap* m_nodeMap = nullptr;
+    BuildingInfoMap* m_buildings = nullptr;
+    PathSearchScratch* m_open = nullptr;  // the node map's reusable open buckets
     pathNode* m_startNode = nullptr;
     pathNode* m_endNode = nullptr;
     pathNode* m_cornerNode = nullptr;
     pathNode* m_routeEnd = nullptr;  // end of the last successful search
     uint32_t m_search = 0;           // generation of this query's close list and values
     uint32_t m_leg = 0;              // generation of the current open list
+    mutable bool m_holdsMap = false; // the node map holds this object's state now
+    mutable SavedState m_saved;      // this object's state while another one searches
 };

@@ -9,8 +9,12 @@ namespace bw {
 
 ActionRunner::~ActionRunner() {
     // Targets are released without stopping: the runner is going away with the clock it belongs to.
-    m_index.clear();
+    // Releasing them may run destructors that call back in; they find the runner empty.
+    ++m_updating;
+    auto entries = std::move(m_entries);
     m_entries.clear();
+    m_index.clear();
+    entries.clear();
 }
 
 ActionRunner::Entry* ActionRunner::find(Node* target) const {
@@ -32,43 +36,60 @@ void ActionRunner::run(Node* target, const Rc<Action>& action, bool paused) {
     action->startWithTarget(target);
 }
 
+// Stopping or releasing an action can run arbitrary code (a call-back's captures dying, a node's
+// destructor) that calls back into the runner. Every change below holds purging off while it
+// walks the lists, takes actions out of them before stopping them, and lets them go last.
 void ActionRunner::stopAll(Node* target) {
     Entry* e = find(target);
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (a && a->target()) a->stop();
-        a.reset();
-    }
+    ++m_updating;
+    std::vector<Rc<Action>> taken;
+    taken.swap(e->actions);
     m_dirty = true;
+    for (auto& a : taken)
+        if (a && a->target()) a->stop();
+    taken.clear();
+    --m_updating;
     if (!m_updating) purge();
 }
 
 void ActionRunner::stop(Action* action) {
     if (!action) return;
+    Rc<Action> taken;
     for (auto& e : m_entries) {
         for (auto& a : e->actions) {
             if (a.get() == action) {
-                a->stop();
-                a.reset();
-                m_dirty = true;
-                if (!m_updating) purge();
-                return;
+                taken = std::move(a);
+                break;
             }
         }
+        if (taken) break;
     }
+    if (!taken) return;
+    ++m_updating;
+    m_dirty = true;
+    taken->stop();
+    taken.reset();
+    --m_updating;
+    if (!m_updating) purge();
 }
 
 void ActionRunner::stopByTag(Node* target, int tag) {
     Entry* e = find(target);
     if (!e) return;
+    Rc<Action> taken;
     for (auto& a : e->actions) {
         if (a && a->tag() == tag) {
-            a->stop();
-            a.reset();
-            m_dirty = true;
+            taken = std::move(a);
             break;
         }
     }
+    if (!taken) return;
+    ++m_updating;
+    m_dirty = true;
+    taken->stop();
+    taken.reset();
+    --m_updating;
     if (!m_updating) purge();
 }
 
@@ -118,8 +139,8 @@ void ActionRunner::update(float dt) {
             if (!a) continue;
             a->step(dt);
             if (j < e->actions.size() && e->actions[j] == a && a->isDone()) {
-                a->stop();
                 e->actions[j].reset();
+                a->stop();
                 m_dirty = true;
             }
         }
@@ -132,20 +153,28 @@ void ActionRunner::update(float dt) {
 
 void ActionRunner::purge() {
     // Releasing a target can destroy it, whose destructor may call back into the runner; take the
-    // dead entries out first, then let them go.
-    std::vector<std::unique_ptr<Entry>> dead;
-    for (auto& e : m_entries) {
-        e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
-                         e->actions.end());
-        if (e->actions.empty()) {
-            m_index.erase(e->target.get());
-            dead.push_back(std::move(e));
+    // dead entries out first, then let them go with purging held off, and repeat for whatever
+    // those destructors stopped.
+    if (m_purging) return;
+    m_purging = true;
+    while (m_dirty) {
+        m_dirty = false;
+        std::vector<std::unique_ptr<Entry>> dead;
+        for (auto& e : m_entries) {
+            e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
+                             e->actions.end());
+            if (e->actions.empty()) {
+                m_index.erase(e->target.get());
+                dead.push_back(std::move(e));
+            }
         }
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
+                        m_entries.end());
+        ++m_updating;
+        dead.clear();
+        --m_updating;
     }
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
-                    m_entries.end());
-    m_dirty = false;
-    dead.clear();
+    m_purging = false;
 }
 
 } // namespace bw

@@ -47,8 +47,9 @@ private:
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::unordered_map<Node*, Entry*> m_index;
-    int m_updating = 0;
+    int m_updating = 0;  // above zero, removals are only marked
     bool m_dirty = false;
+    bool m_purging = false;
 };
 
 } // namespace bw

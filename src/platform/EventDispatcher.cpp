@@ -28,6 +28,15 @@ void collectDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, i
 
 EventDispatcher::~EventDispatcher() { removeAllListeners(); }
 
+template <typename Pred>
+std::vector<Rc<EventListener>> EventDispatcher::takeOut(Pred drop) {
+    auto keep = std::stable_partition(m_listeners.begin(), m_listeners.end(), [&](const auto& l) { return !drop(*l); });
+    std::vector<Rc<EventListener>> out(std::make_move_iterator(keep), std::make_move_iterator(m_listeners.end()));
+    m_listeners.erase(keep, m_listeners.end());
+    for (auto& l : out) l->m_registered = false;
+    return out;
+}
+
 void EventDispatcher::addListener(const Rc<EventListener>& listener, Node* node) {
     if (!listener || !node || listener->m_registered) return;
     listener->m_node = node;
@@ -59,41 +68,44 @@ Rc<EventListener> EventDispatcher::addCustomListener(const std::string& name, st
 
 void EventDispatcher::removeListener(EventListener* listener) {
     if (!listener) return;
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        if (it->get() == listener) {
-            listener->m_registered = false;
-            m_listeners.erase(it);
-            return;
-        }
-    }
+    auto gone = takeOut([listener](const EventListener& l) { return &l == listener; });
 }
 
 void EventDispatcher::removeListenersFor(Node* node) {
     if (!node) return;
-    auto keep = std::stable_partition(m_listeners.begin(), m_listeners.end(),
-                                      [node](const auto& l) { return l->m_node != node; });
-    for (auto it = keep; it != m_listeners.end(); ++it) (*it)->m_registered = false;
-    m_listeners.erase(keep, m_listeners.end());
+    auto gone = takeOut([node](const EventListener& l) { return l.m_node == node; });
 }
 
 void EventDispatcher::removeCustomListeners(const std::string& name) {
-    auto keep = std::stable_partition(m_listeners.begin(), m_listeners.end(), [&](const auto& l) {
-        return !(l->kind() == EventListener::Kind::Custom &&
-                 static_cast<CustomEventListener*>(l.get())->eventName() == name);
+    auto gone = takeOut([&](const EventListener& l) {
+        return l.kind() == EventListener::Kind::Custom && static_cast<const CustomEventListener&>(l).eventName() == name;
     });
-    for (auto it = keep; it != m_listeners.end(); ++it) (*it)->m_registered = false;
-    m_listeners.erase(keep, m_listeners.end());
 }
 
 void EventDispatcher::removeAllListeners() {
-    for (auto& l : m_listeners) l->m_registered = false;
-    m_listeners.clear();
+    // Repeated: letting one batch go may register new listeners (a destructor adding one).
+    while (!m_listeners.empty()) {
+        auto gone = takeOut([](const EventListener&) { return true; });
+    }
+}
+
+void EventDispatcher::holdInput(const void* owner) {
+    if (owner && !isHolding(owner)) m_holds.push_back(owner);
+}
+
+void EventDispatcher::releaseInput(const void* owner) {
+    m_holds.erase(std::remove(m_holds.begin(), m_holds.end(), owner), m_holds.end());
+}
+
+bool EventDispatcher::isHolding(const void* owner) const {
+    return std::find(m_holds.begin(), m_holds.end(), owner) != m_holds.end();
 }
 
 size_t EventDispatcher::listenerCount() const { return m_listeners.size(); }
 
 bool EventDispatcher::isDeliverable(const EventListener& l) const {
     if (!l.m_registered || !l.isEnabled()) return false;
+    if (l.m_order >= m_dispatchFloor) return false;  // registered during this dispatch
     if (l.m_node && !l.m_node->isRunning()) return false;
     return true;
 }
@@ -135,31 +147,56 @@ std::vector<Rc<EventListener>> EventDispatcher::orderedListeners(EventListener::
     return all;
 }
 
+namespace {
+// Marks the listeners registered from here on as too late for the dispatch in progress.
+struct DispatchFloor {
+    uint64_t& floor;
+    uint64_t saved;
+    DispatchFloor(uint64_t& f, uint64_t next) : floor(f), saved(f) { floor = next; }
+    ~DispatchFloor() { floor = saved; }
+};
+} // namespace
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
     if (points.empty()) return;
     // Keep the touch records current even while disabled, so a release after re-enabling is sane.
-    std::vector<Touch*> touches;
+    // Listeners get copies: a call-back may cancel or end touches, which drops their records.
+    std::vector<Touch> copies;
+    copies.reserve(points.size());
     for (const auto& p : points) {
         if (phase == TouchPhase::Began) {
             Touch& t = m_touches[p.id];
             t.id = p.id;
             t.location = t.previousLocation = t.startLocation = p.location;
-            touches.push_back(&t);
+            copies.push_back(t);
         } else {
             auto it = m_touches.find(p.id);
             if (it == m_touches.end()) continue;  // a move or end without a begin
             it->second.previousLocation = it->second.location;
             it->second.location = p.location;
-            touches.push_back(&it->second);
+            copies.push_back(it->second);
         }
     }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (const auto& p : points) m_touches.erase(p.id);
+    }
+    std::vector<Touch*> touches;
+    for (auto& t : copies) touches.push_back(&t);
 
-    if (m_enabled && !touches.empty()) {
+    if (isEnabled() && !touches.empty()) {
+        DispatchFloor floor(m_dispatchFloor, m_nextOrder);
         Event event;
         std::vector<bool> swallowed(touches.size(), false);
         auto oneByOne = orderedListeners(EventListener::Kind::TouchOneByOne, nullptr);
+        // Began and moved touches may be cancelled by a call-back mid-way; they go no further.
+        const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+        auto live = [&](const Touch& t) { return ending || m_touches.count(t.id) != 0; };
         for (size_t i = 0; i < touches.size() && !event.isStopped(); ++i) {
             Touch& t = *touches[i];
+            if (!live(t)) {
+                swallowed[i] = true;
+                continue;
+            }
             for (const auto& base : oneByOne) {
                 auto* l = static_cast<TouchOneByOneListener*>(base.get());
                 if (!l->m_registered) continue;
@@ -167,8 +204,9 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
                 bool claimed = false;
                 if (phase == TouchPhase::Began) {
                     if (l->onBegan && l->onBegan(t, event)) {
-                        l->m_claimed.push_back(t.id);
                         claimed = true;
+                        if (live(t)) l->m_claimed.push_back(t.id);
+                        else if (l->onCancelled) l->onCancelled(t, event);  // cancelled under its own began
                     }
                 } else {
                     auto it = std::find(l->m_claimed.begin(), l->m_claimed.end(), t.id);
@@ -186,6 +224,10 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
                     break;
                 }
                 if (event.isStopped()) break;
+                if (!live(t)) {
+                    swallowed[i] = true;
+                    break;
+                }
             }
         }
 
@@ -208,9 +250,6 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
         }
     }
 
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (const auto& p : points) m_touches.erase(p.id);
-    }
 }
 
 void EventDispatcher::cancelAllTouches() {
@@ -220,7 +259,8 @@ void EventDispatcher::cancelAllTouches() {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-    if (!m_enabled) return;
+    if (!isEnabled()) return;
+    DispatchFloor floor(m_dispatchFloor, m_nextOrder);
     Event event;
     for (const auto& base : orderedListeners(EventListener::Kind::Keyboard, nullptr)) {
         auto* l = static_cast<KeyboardListener*>(base.get());
@@ -232,7 +272,9 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
-    if (!m_enabled) return;
+    if (m_customObserver) m_customObserver(name);
+    if (!isEnabled()) return;
+    DispatchFloor floor(m_dispatchFloor, m_nextOrder);
     CustomEvent event(name, userData);
     for (const auto& base : orderedListeners(EventListener::Kind::Custom, &name)) {
         auto* l = static_cast<CustomEventListener*>(base.get());

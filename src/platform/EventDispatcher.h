@@ -1,12 +1,15 @@
 // EventDispatcher: delivers touches, keys and custom events to listeners in a fixed order:
 // fixed priorities below zero (lowest first), then scene-graph listeners (top-most drawn node
 // first; several on one node in registration order), then fixed priorities above zero. A claimed,
-// swallowed touch reaches no later listener. Listeners added during a dispatch miss that event;
-// removed ones are skipped at once. While disabled, nothing is delivered.
+// swallowed touch reaches no later listener. Listeners added during a dispatch (a removed one
+// added again included) miss that event; removed ones are skipped at once. Listeners may add,
+// remove and destroy listeners, nodes and touches from inside any call-back. While disabled,
+// nothing is delivered.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,14 @@ public:
     size_t listenerCount() const;
 
     void setEnabled(bool on) { m_enabled = on; }
-    bool isEnabled() const { return m_enabled; }
+    // Off while switched off or while anyone holds input back.
+    bool isEnabled() const { return m_enabled && m_holds.empty(); }
+    // Holds delivery off for an owner (a popup's panel moving) until that owner releases it;
+    // holding twice is holding once. Owners release in their exit and destructor, so a hold
+    // cannot outlive the node that took it.
+    void holdInput(const void* owner);
+    void releaseInput(const void* owner);
+    bool isHolding(const void* owner) const;
 
     // Where scene-graph order comes from (the stage sets this to its drawn root).
     void setSceneRootProvider(std::function<Node*()> provider) { m_rootProvider = std::move(provider); }
@@ -47,6 +57,9 @@ public:
     void dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     void dispatchKey(KeyCode key, bool pressed);
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    // Hears the name of every custom event posted, delivered or not (tracing, the simulator's
+    // counts); an empty function removes it.
+    void setCustomEventObserver(std::function<void(const std::string& name)> fn) { m_customObserver = std::move(fn); }
 
     // Touches currently down (by id).
     const std::map<int, Touch>& activeTouches() const { return m_touches; }
@@ -57,10 +70,19 @@ private:
     std::vector<Rc<EventListener>> orderedListeners(EventListener::Kind kind, const std::string* customName);
     bool isDeliverable(const EventListener& l) const;
 
+    // Takes the listeners matching `drop` out of the list and returns them, so the caller lets
+    // them go only after the list is whole again (a listener's captures may own nodes whose
+    // clean-up removes more listeners).
+    template <typename Pred>
+    std::vector<Rc<EventListener>> takeOut(Pred drop);
+
     std::vector<Rc<EventListener>> m_listeners;
+    std::vector<const void*> m_holds;
     std::map<int, Touch> m_touches;
     std::function<Node*()> m_rootProvider;
+    std::function<void(const std::string&)> m_customObserver;
     uint64_t m_nextOrder = 0;
+    uint64_t m_dispatchFloor = UINT64_MAX;  // listeners at or past it joined during the dispatch
     bool m_enabled = true;
 };
 

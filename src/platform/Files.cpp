@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/DataFolders.h"
 #include "platform/Log.h"
 
 extern char** environ;
@@ -108,7 +109,7 @@ std::optional<std::string> readWhole(const std::string& path) {
 } // namespace
 
 Files::Files()
-    : m_searchPaths{withSlash(BULWARK_GENERATED_DIR), withSlash(BULWARK_SOURCE_ASSETS_DIR)},
+    : m_searchPaths(DataFolders::defaults()),
       m_writableDir(defaultWritableDir()) {}
 
 Files& Files::current() {

@@ -14,7 +14,8 @@ namespace bw {
 
 class Files {
 public:
-    // Search paths from the build (generated assets, then assets/); writable folder from
+    // Search paths from DataFolders (the installed data folder, or the build's generated assets
+    // and then assets/); writable folder from
     // $XDG_DATA_HOME/bulwark/, else ~/.local/share/bulwark/.
     Files();
 

@@ -1,9 +1,12 @@
 #include "platform/GLES2Renderer.h"
 
+#include "platform/ImageCodec.h"
+
 #include "platform/Log.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr GLuint kPositionAttr = 0;
 constexpr GLuint kTexCoordAttr = 1;
 constexpr GLuint kColorAttr = 2;
+constexpr GLuint kTextureSlotAttr = 3;
 
 struct GlFormat {
     GLenum format;
@@ -56,6 +60,9 @@ GLES2Renderer::GLES2Renderer() {
         return;
     }
     BW_LOG_INFO("renderer: %s (%s)", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    GLint maxTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
+    ImageCodec::setMaxSide(maxTextureSide);  // pictures larger than this are refused before decoding
 
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
@@ -73,6 +80,17 @@ GLES2Renderer::GLES2Renderer() {
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     m_vertexBufferBytes = 4096 * 4 * sizeof(Vertex);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+    // Both buffers stay bound for the renderer's life, and orphaning keeps the buffer's name, so
+    // the attribute layout is set here once (again only for frames past the 16-bit index range).
+    glEnableVertexAttribArray(kPositionAttr);
+    glEnableVertexAttribArray(kTexCoordAttr);
+    glEnableVertexAttribArray(kColorAttr);
+    glEnableVertexAttribArray(kTextureSlotAttr);
+    pointAttributesAt(0);
+
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    m_textureUnits = std::clamp(int(units), 1, kMaxTextureSlots);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -93,29 +111,45 @@ GLES2Renderer::~GLES2Renderer() {
 uint32_t GLES2Renderer::createTextureObject() {
     GLuint id = 0;
     glGenTextures(1, &id);
-    bindTexture(id);
+    bindForEditing(id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;
 }
 
-void GLES2Renderer::deleteTextureObject(uint32_t id) {
+void GLES2Renderer::onDeleteTextureObject(uint32_t id) {
     GLuint name = id;
-    if (m_boundTexture == id) m_boundTexture = 0;
+    // GL unbinds a deleted texture from every unit.
+    for (uint32_t& bound : m_unitTexture)
+        if (bound == id) bound = 0;
     glDeleteTextures(1, &name);
 }
 
-void GLES2Renderer::bindTexture(uint32_t id) {
-    if (m_boundTexture == id) return;
-    glActiveTexture(GL_TEXTURE0);
+void GLES2Renderer::bindToUnit(int unit, uint32_t id) {
+    if (m_unitTexture[unit] == id) return;
+    if (m_activeUnit != unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        m_activeUnit = unit;
+    }
     glBindTexture(GL_TEXTURE_2D, id);
-    m_boundTexture = id;
+    m_unitTexture[unit] = id;
+}
+
+void GLES2Renderer::bindForEditing(uint32_t id) {
+    for (int unit = 0; unit < m_textureUnits; ++unit)
+        if (m_unitTexture[unit] == id) {
+            if (m_activeUnit != unit) {
+                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                m_activeUnit = unit;
+            }
+            return;
+        }
+    bindToUnit(m_activeUnit, id);
 }
 
 void GLES2Renderer::uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) {
-    bindTexture(id);
+    bindForEditing(id);
     GlFormat f = glFormatOf(format);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(f.format), width, height, 0, f.format, f.type, pixels);
     if (GLenum e = glGetError(); e != GL_NO_ERROR)
         BW_LOG_ERROR("renderer: texture upload %d x %d %s failed (GL error 0x%x)", width, height,
@@ -124,14 +158,13 @@ void GLES2Renderer::uploadTexture(uint32_t id, PixelFormat format, int width, in
 
 void GLES2Renderer::updateTextureRegion(uint32_t id, PixelFormat format, int x, int y, int width, int height,
                                         const void* pixels) {
-    bindTexture(id);
+    bindForEditing(id);
     GlFormat f = glFormatOf(format);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, f.format, f.type, pixels);
 }
 
 void GLES2Renderer::setTextureSampling(uint32_t id, Sampling sampling) {
-    bindTexture(id);
+    bindForEditing(id);
     GLint filter = sampling == Sampling::Nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -139,75 +172,110 @@ void GLES2Renderer::setTextureSampling(uint32_t id, Sampling sampling) {
 
 void GLES2Renderer::onBeginFrame(const DesignView& view, Color4 clearColor) {
     glViewport(0, 0, view.pixelWidth, view.pixelHeight);
-    glDisable(GL_SCISSOR_TEST);
+    setScissor(nullptr);
     glClearColor(clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f, clearColor.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Nothing uses depth or stencil: clearing them would only cost bandwidth.
+    glClear(GL_COLOR_BUFFER_BIT);
 
     const float l = view.visibleOrigin.x, r = l + view.visibleSize.width;
     const float b = view.visibleOrigin.y, t = b + view.visibleSize.height;
-    float* m = m_projection;
-    for (int i = 0; i < 16; ++i) m[i] = 0;
+    float m[16] = {};
     m[0] = 2.0f / (r - l);
     m[5] = 2.0f / (t - b);
     m[10] = -1.0f;
     m[12] = -(r + l) / (r - l);
     m[13] = -(t + b) / (t - b);
     m[15] = 1.0f;
-    ++m_viewStamp;
-    m_currentProgram = nullptr;
-    m_blend = -1;
+    if (!std::equal(m, m + 16, m_projection)) {
+        std::copy(m, m + 16, m_projection);
+        ++m_viewStamp;
+    }
+    ++m_frameStamp;
 }
 
-void GLES2Renderer::onEndFrame() { glDisable(GL_SCISSOR_TEST); }
-
-void GLES2Renderer::submitBatch(const BatchKey& key, const Vertex* vertices, size_t quadCount) {
-    auto* program = const_cast<ShaderProgram*>(key.program);
-    if (program != m_currentProgram) {
-        glUseProgram(program->glProgram);
-        m_currentProgram = program;
-        if (program->textureLocation >= 0) glUniform1i(program->textureLocation, 0);
-    }
-    if (program->projectionStamp != m_viewStamp) {
-        glUniformMatrix4fv(program->projectionLocation, 1, GL_FALSE, m_projection);
-        program->projectionStamp = m_viewStamp;
-    }
-    if (program->timeLocation >= 0) glUniform1f(program->timeLocation, time());
-    if (int(key.blend) != m_blend) {
-        m_blend = int(key.blend);
-        if (key.blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
-        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    bindTexture(key.texture);
-
-    const size_t bytes = quadCount * 4 * sizeof(Vertex);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    if (bytes > m_vertexBufferBytes) {
-        m_vertexBufferBytes = bytes;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexBufferBytes), nullptr, GL_STREAM_DRAW); // orphan
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glEnableVertexAttribArray(kPositionAttr);
-    glEnableVertexAttribArray(kTexCoordAttr);
-    glEnableVertexAttribArray(kColorAttr);
-    glVertexAttribPointer(kPositionAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kTexCoordAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glDrawElements(GL_TRIANGLES, GLsizei(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+void GLES2Renderer::pointAttributesAt(size_t offset) {
+    m_attributeOffset = offset;
+    auto at = [offset](size_t field) { return reinterpret_cast<const void*>(offset + field); };
+    glVertexAttribPointer(kPositionAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+    glVertexAttribPointer(kTexCoordAttr, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
+    glVertexAttribPointer(kTextureSlotAttr, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
+                          at(offsetof(Vertex, textureSlot)));
 }
 
-void GLES2Renderer::applyClip(const PixelRect* clip) {
+void GLES2Renderer::useProgram(ShaderProgram& program) {
+    if (&program != m_currentProgram) {
+        glUseProgram(program.glProgram);
+        m_currentProgram = &program;
+    }
+    if (program.projectionStamp != m_viewStamp) {
+        glUniformMatrix4fv(program.projectionLocation, 1, GL_FALSE, m_projection);
+        program.projectionStamp = m_viewStamp;
+    }
+    if (program.timeLocation >= 0 && program.timeStamp != m_frameStamp) {
+        glUniform1f(program.timeLocation, time());
+        program.timeStamp = m_frameStamp;
+    }
+}
+
+void GLES2Renderer::setBlend(BlendMode blend) {
+    if (int(blend) == m_blend) return;
+    m_blend = int(blend);
+    if (blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLES2Renderer::setScissor(const PixelRect* clip) {
     if (!clip) {
-        glDisable(GL_SCISSOR_TEST);
+        if (m_scissor) glDisable(GL_SCISSOR_TEST);
+        m_scissor = false;
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(clip->x, clip->y, clip->width, clip->height);
+    if (!m_scissor) glEnable(GL_SCISSOR_TEST);
+    m_scissor = true;
+    if (clip->x != m_scissorRect.x || clip->y != m_scissorRect.y || clip->width != m_scissorRect.width ||
+        clip->height != m_scissorRect.height) {
+        glScissor(clip->x, clip->y, clip->width, clip->height);
+        m_scissorRect = *clip;
+    }
+}
+
+void GLES2Renderer::submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
+                                size_t commandCount) {
+    if (quadCount > 0) {
+        const size_t bytes = quadCount * 4 * sizeof(Vertex);
+        if (bytes > m_vertexBufferBytes) m_vertexBufferBytes = std::max(bytes, m_vertexBufferBytes * 2);
+        // Orphan, then fill: the driver hands us fresh storage while the last frame may still draw.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexBufferBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
+    }
+    for (size_t i = 0; i < commandCount; ++i) {
+        const DrawCommand& c = commands[i];
+        if (c.kind == DrawCommand::Kind::Clip) {
+            setScissor(&c.clip);
+            continue;
+        }
+        if (c.kind == DrawCommand::Kind::NoClip) {
+            setScissor(nullptr);
+            continue;
+        }
+        auto& program = const_cast<ShaderProgram&>(*c.program);
+        useProgram(program);
+        setBlend(c.blend);
+        for (int unit = 0; unit < kMaxTextureSlots; ++unit)
+            if (c.slotsUsed & (1u << unit)) bindToUnit(unit, c.textures[unit]);
+        if (program.textureSlots <= 1 && program.textureLocation >= 0 && program.textureUnit != c.singleSlot) {
+            glUniform1i(program.textureLocation, c.singleSlot);
+            program.textureUnit = c.singleSlot;
+        }
+        const size_t range = c.firstQuad / kMaxQuadsPerBatch;
+        const size_t offset = range * kMaxQuadsPerBatch * 4 * sizeof(Vertex);
+        if (offset != m_attributeOffset) pointAttributesAt(offset);
+        const size_t firstIndex = (c.firstQuad % kMaxQuadsPerBatch) * 6;
+        glDrawElements(GL_TRIANGLES, GLsizei(c.quadCount * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
+    }
+    setScissor(nullptr);
 }
 
 bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
@@ -224,6 +292,7 @@ bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
     glBindAttribLocation(p, kPositionAttr, "a_position");
     glBindAttribLocation(p, kTexCoordAttr, "a_texCoord");
     glBindAttribLocation(p, kColorAttr, "a_color");
+    glBindAttribLocation(p, kTextureSlotAttr, "a_textureSlot");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -240,7 +309,18 @@ bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
     program.projectionLocation = glGetUniformLocation(p, "u_projection");
     program.textureLocation = glGetUniformLocation(p, "u_texture");
     program.timeLocation = glGetUniformLocation(p, "u_time");
+    program.texturesLocation = glGetUniformLocation(p, "u_textures");
     program.projectionStamp = 0;
+    program.timeStamp = 0;
+    program.textureUnit = -1;
+    if (program.textureSlots > 1 && program.texturesLocation >= 0) {
+        // The sampler array never changes: slot i reads unit i.
+        GLint units[kMaxTextureSlots];
+        for (int i = 0; i < kMaxTextureSlots; ++i) units[i] = i;
+        glUseProgram(p);
+        glUniform1iv(program.texturesLocation, program.textureSlots, units);
+        m_currentProgram = nullptr;
+    }
     return true;
 }
 

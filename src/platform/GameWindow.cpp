@@ -5,9 +5,29 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace bw {
 
 GameWindow::~GameWindow() { close(); }
+
+namespace {
+
+// A remembered place can be off every screen once a monitor is gone: such a window opens centred.
+bool isOnADisplay(int x, int y, int width, int height) {
+    constexpr int kVisible = 48;  // enough of the window to grab it
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        const int left = std::max(x, bounds.x), right = std::min(x + width, bounds.x + bounds.w);
+        const int top = std::max(y, bounds.y), bottom = std::min(y + height, bounds.y + bounds.h);
+        if (right - left >= kVisible && bottom - top >= kVisible) return true;
+    }
+    BW_LOG_INFO("window: the remembered place %d,%d is on no display; centring the window", x, y);
+    return false;
+}
+
+} // namespace
 
 bool GameWindow::open(const Options& options) {
     if (m_window) return true;
@@ -34,8 +54,10 @@ bool GameWindow::open(const Options& options) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool placed = options.positioned && isOnADisplay(options.x, options.y, options.width, options.height);
+    m_window = SDL_CreateWindow(options.title.c_str(), placed ? options.x : SDL_WINDOWPOS_CENTERED,
+                                placed ? options.y : SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!m_window) {
         BW_LOG_ERROR("window: cannot create the window: %s", SDL_GetError());
         close();
@@ -48,6 +70,11 @@ bool GameWindow::open(const Options& options) {
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_windowedX = placed ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    m_windowedY = placed ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    m_windowedWidth = options.width;
+    m_windowedHeight = options.height;
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         BW_LOG_DEBUG("window: vsync not available: %s", SDL_GetError());
     BW_LOG_INFO("window: %d x %d on the \"%s\" video driver", drawableWidth(), drawableHeight(),
@@ -89,11 +116,20 @@ void GameWindow::swap() {
 void GameWindow::toggleFullscreen() {
     if (!m_window) return;
     const bool want = !m_fullscreen;
+    if (want) {
+        SDL_GetWindowPosition(m_window, &m_windowedX, &m_windowedY);
+        SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    }
     if (SDL_SetWindowFullscreen(m_window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         BW_LOG_WARN("window: cannot switch full screen: %s", SDL_GetError());
         return;
     }
     m_fullscreen = want;
+    // Not every video driver restores the window (one opened full screen has never been shown as one).
+    if (!want) {
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+        SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
+    }
 }
 
 void GameWindow::pollEvents(InputTranslator* input, const WindowCallbacks& callbacks) {

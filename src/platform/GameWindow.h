@@ -29,6 +29,10 @@ public:
         std::string title = "Bulwark";
         int width = 1120;
         int height = 720;
+        bool positioned = false; // false: centred; true: top-left corner at x, y (screen points)
+        int x = 0;
+        int y = 0;
+        bool fullscreen = false; // opens full screen; width and height are then the windowed size
         bool resizable = true;
         bool vsync = true;
         bool hidden = false; // for tests and tools
@@ -64,6 +68,8 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_fullscreen = false;
+    // Where the window goes back to when it leaves full screen (x and y may be SDL's "centred").
+    int m_windowedX = 0, m_windowedY = 0, m_windowedWidth = 0, m_windowedHeight = 0;
     bool m_minimised = false;
     bool m_ownsVideo = false;
 };

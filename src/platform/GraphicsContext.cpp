@@ -26,7 +26,7 @@ void drawCover(Renderer& renderer, Size visible, uint8_t opacity) {
 } // namespace
 
 GraphicsContext::GraphicsContext(std::unique_ptr<Renderer> renderer, Resolver resolver)
-    : m_renderer(std::move(renderer)), m_textures(*m_renderer, std::move(resolver)), m_frames(m_textures),
+    : m_renderer(std::move(renderer)), m_textAtlas(*m_renderer), m_textures(*m_renderer, std::move(resolver)), m_frames(m_textures),
       m_fonts(std::make_unique<FontCache>()) {}
 
 GraphicsContext::~GraphicsContext() {
@@ -72,6 +72,7 @@ void GraphicsContext::purgeUnused() {
         if (!it->second || it->second->refCount() == 1) it = m_bitmapFonts.erase(it);
         else ++it;
     }
+    m_textAtlas.purgeEmptyPages();
     m_textures.purgeUnused();
 }
 

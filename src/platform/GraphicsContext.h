@@ -1,5 +1,5 @@
 // GraphicsContext: the one place the drawing services live: the renderer, the texture store,
-// the sprite-frame store and the font caches. The application installs one (GL or null) at
+// the sprite-frame store, the font caches and the labels' text atlas. The application installs one (GL or null) at
 // start-up; nodes that load pictures or fonts by name find it through current(). It also
 // draws a frame of the stage (begin, visit, end) and supplies the fade's black cover.
 #pragma once
@@ -8,6 +8,7 @@
 #include "platform/DesignView.h"
 #include "platform/Renderer.h"
 #include "platform/SpriteFrameStore.h"
+#include "platform/TextAtlas.h"
 #include "platform/TextureStore.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     TextureStore& textures() { return m_textures; }
     SpriteFrameStore& frames() { return m_frames; }
     FontCache& fonts() { return *m_fonts; }
+    // The pages TrueType labels share.
+    TextAtlas& textAtlas() { return m_textAtlas; }
     std::string resolve(const std::string& name) const { return m_textures.resolve(name); }
     void setResolver(Resolver resolver);
 
@@ -64,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<Renderer> m_renderer;
+    TextAtlas m_textAtlas;
     TextureStore m_textures;
     SpriteFrameStore m_frames;
     std::unique_ptr<FontCache> m_fonts;

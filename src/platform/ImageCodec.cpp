@@ -5,57 +5,190 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+// libjpeg's header needs size_t and FILE declared first.
+#include <cstdio>
+#include <csetjmp>
 #include <cstring>
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 namespace bw {
 
 namespace {
 
-bool fromSurface(SDL_Surface* loaded, ImageData& out, std::string& error, bool premultiply) {
-    if (!loaded) {
-        error = IMG_GetError();
+std::atomic<int> g_maxSide{ImageCodec::kDefaultMaxSide};
+
+bool isPng(const uint8_t* data, size_t size) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= 8 && std::memcmp(data, signature, 8) == 0;
+}
+
+bool isJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
+// The check made from the header, before a single pixel is allocated.
+bool acceptableSize(unsigned long width, unsigned long height, std::string& error) {
+    const unsigned long side = static_cast<unsigned long>(g_maxSide.load());
+    if (width == 0 || height == 0) {
+        error = "the picture has no pixels";
         return false;
     }
-    // Byte-order RGBA whatever the host's endianness (RGBA8888 would be packed words).
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
+    if (width > side || height > side) {
+        error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, more than the largest texture (" + std::to_string(side) + " per side)";
         return false;
     }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.format = PixelFormat::RGBA8888;
-    out.premultiplied = false;
-    out.pixels.resize(size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row) {
-        std::memcpy(out.pixels.data() + size_t(row) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(row) * rgba->pitch, size_t(rgba->w) * 4);
+    if (static_cast<unsigned long long>(width) * height > ImageCodec::kMaxPixels) {
+        error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                std::to_string(ImageCodec::kMaxPixels) + " pixels in all";
+        return false;
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    if (premultiply) ImageCodec::premultiply(out);
+    return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, ImageData& out, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        error = std::string("not a readable PNG: ") + image.message;
+        return false;
+    }
+    if (!acceptableSize(image.width, image.height, error)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    // Decoded straight into the one buffer the texture is made from.
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        error = std::string("broken PNG: ") + image.message;
+        png_image_free(&image);
+        out.pixels.clear();
+        out.pixels.shrink_to_fit();
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return true;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void onJpegError(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void onJpegMessage(j_common_ptr, int) {}  // a damaged stream still decodes; the rest reads grey
+
+// No C++ object with a destructor lives in this frame: libjpeg leaves through longjmp.
+bool decodeJpeg(const uint8_t* data, size_t size, ImageData& out, std::string& error) {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.emit_message = onJpegMessage;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("broken JPEG: ") + errors.message;
+        out.pixels.clear();
+        out.pixels.shrink_to_fit();
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (!acceptableSize(info.image_width, info.image_height, error)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // Progressive pictures keep their coefficients while decoding; hold them to the same budget.
+    info.mem->max_memory_to_use = static_cast<long>(ImageCodec::kMaxPixels) * 4;
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * 4;
+    out.pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.pixels.data() + size_t(info.output_scanline) * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
     return true;
 }
 
 } // namespace
+
+void ImageCodec::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixels, kDefaultMaxSide) : kDefaultMaxSide; }
+
+int ImageCodec::maxSide() { return g_maxSide.load(); }
 
 bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string& error, bool premultiply) {
     if (path.empty()) {
         error = "empty file name";
         return false;
     }
-    return fromSurface(IMG_Load(path.c_str()), out, error, premultiply);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot open " + path + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        error = path + " is larger than any picture the game reads";
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != bytes.size()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return decodeMemory(bytes.data(), bytes.size(), out, error, premultiply);
 }
 
 bool ImageCodec::decodeMemory(const void* data, size_t size, ImageData& out, std::string& error, bool premultiply) {
-    if (!data || size == 0 || size > size_t(INT32_MAX)) {
+    if (!data || size == 0 || size > kMaxFileBytes) {
         error = "no image data";
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    return fromSurface(IMG_Load_RW(rw, 1), out, error, premultiply);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out = ImageData{};
+    bool ok = false;
+    if (isPng(bytes, size)) {
+        ok = decodePng(bytes, size, out, error);
+    } else if (isJpeg(bytes, size)) {
+        ok = decodeJpeg(bytes, size, out, error);
+    } else {
+        error = "not a PNG or JPEG picture";
+    }
+    if (!ok) return false;
+    out.format = PixelFormat::RGBA8888;
+    out.premultiplied = false;
+    if (premultiply) ImageCodec::premultiply(out);
+    return true;
 }
 
 void ImageCodec::premultiply(ImageData& image) {

@@ -1,5 +1,7 @@
-// ImageCodec: PNG and JPEG decoding into premultiplied RGBA bytes and PNG encoding, through
-// SDL2_image. Thread-safe (the texture store decodes on a worker thread); knows nothing of GL.
+// ImageCodec: PNG (libpng) and JPEG (libjpeg) decoding into premultiplied RGBA bytes, and PNG
+// encoding (SDL2_image). The size in the header is checked against the largest texture and a pixel
+// budget before anything is allocated, and pixels are decoded straight into the one buffer handed
+// out. Thread-safe (the texture store decodes on a worker thread); knows nothing of GL.
 #pragma once
 
 #include "platform/Texture2D.h"
@@ -10,8 +12,15 @@ namespace bw {
 
 class ImageCodec {
 public:
+    static constexpr int kDefaultMaxSide = 8192;
+    static constexpr unsigned long long kMaxPixels = 4096ull * 4096ull;  // 64 MB of RGBA
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+    // The renderer passes the GPU's texture size limit; larger pictures are refused unread.
+    static void setMaxSide(int pixels);
+    static int maxSide();
+
     // Decodes a file to byte-order RGBA, premultiplied when asked. False (with the reason in
-    // error) when the file is missing or not an image.
+    // error) when the file is missing, not a PNG or JPEG, broken, or larger than the limits.
     static bool decodeFile(const std::string& path, ImageData& out, std::string& error, bool premultiply = true);
     static bool decodeMemory(const void* data, size_t size, ImageData& out, std::string& error,
                              bool premultiply = true);

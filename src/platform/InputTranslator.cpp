@@ -21,6 +21,7 @@ KeyCode keyCodeOf(SDL_Keycode k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return KeyCode::Enter;
     case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_F3: return KeyCode::F3;
     case SDLK_F11: return KeyCode::F11;
     case SDLK_F12: return KeyCode::F12;
     default: return KeyCode::Unknown;

@@ -16,7 +16,7 @@ struct TouchPoint {
     Vec2 location;
 };
 
-enum class KeyCode { Unknown, Back, Menu, Enter, Space, F11, F12 };
+enum class KeyCode { Unknown, Back, Menu, Enter, Space, F3, F11, F12 };
 
 // One phase for a set of touches, as multi-touch platforms report them.
 struct TouchEvent {

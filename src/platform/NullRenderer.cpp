@@ -14,7 +14,7 @@ uint32_t NullRenderer::createTextureObject() {
     return id;
 }
 
-void NullRenderer::deleteTextureObject(uint32_t id) { m_textures.erase(id); }
+void NullRenderer::onDeleteTextureObject(uint32_t id) { m_textures.erase(id); }
 
 void NullRenderer::uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void*) {
     auto it = m_textures.find(id);
@@ -40,10 +40,8 @@ bool NullRenderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgb
     return false;
 }
 
-void NullRenderer::onBeginFrame(const DesignView&, Color4) { m_clipActive = false; }
-void NullRenderer::onEndFrame() {}
-void NullRenderer::submitBatch(const BatchKey&, const Vertex*, size_t) {}
-void NullRenderer::applyClip(const PixelRect* clip) { m_clipActive = clip != nullptr; }
+void NullRenderer::onBeginFrame(const DesignView&, Color4) {}
+void NullRenderer::submitFrame(const Vertex*, size_t, const DrawCommand*, size_t) {}
 
 bool NullRenderer::compileProgram(ShaderProgram& program, std::string& error) {
     // Nothing to compile against; an empty source is the one thing we can reject.

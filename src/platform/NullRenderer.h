@@ -1,6 +1,6 @@
 // NullRenderer: the headless backend. No GL at all, yet complete: textures get ids and sizes,
 // programs get names, batches are counted exactly as the GL backend counts them (draw calls
-// and quads per frame), and clip rectangles are tracked. readPixels has nothing to give.
+// and quads per frame),, and clip rectangles are tracked. readPixels has nothing to give.
 #pragma once
 
 #include "platform/Renderer.h"
@@ -18,7 +18,6 @@ public:
     bool hasGpu() const override { return false; }
 
     uint32_t createTextureObject() override;
-    void deleteTextureObject(uint32_t id) override;
     void uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) override;
     void updateTextureRegion(uint32_t id, PixelFormat format, int x, int y, int width, int height,
                              const void* pixels) override;
@@ -28,13 +27,17 @@ public:
     // What the backend was told, for tests.
     size_t liveTextureCount() const { return m_textures.size(); }
     int uploadCount() const { return m_uploads; }
-    bool clipActive() const { return m_clipActive; }
+    bool clipActive() const { return clipDepth() > 0; }
+
+    // Units the null backend claims (a typical desktop GPU's fragment texture units).
+    static constexpr int kTextureUnits = 16;
 
 protected:
+    int maxTextureUnits() const override { return kTextureUnits; }
     void onBeginFrame(const DesignView& view, Color4 clearColor) override;
-    void onEndFrame() override;
-    void submitBatch(const BatchKey& key, const Vertex* vertices, size_t quadCount) override;
-    void applyClip(const PixelRect* clip) override;
+    void submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
+                     size_t commandCount) override;
+    void onDeleteTextureObject(uint32_t id) override;
     bool compileProgram(ShaderProgram& program, std::string& error) override;
     void releaseProgram(ShaderProgram& program) override;
 
@@ -47,7 +50,6 @@ private:
     std::unordered_map<uint32_t, TextureRecord> m_textures;
     uint32_t m_nextId = 1;
     int m_uploads = 0;
-    bool m_clipActive = false;
 };
 
 } // namespace bw

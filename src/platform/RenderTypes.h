@@ -10,11 +10,14 @@
 namespace bw {
 
 // One vertex of the batched pipeline: design-space position, texture coordinate and a
-// premultiplied colour (r, g, b already scaled by a).
+// premultiplied colour (r, g, b already scaled by a). The renderer fills in textureSlot (which
+// of the batch's bound textures the quad samples); nodes leave it alone.
 struct Vertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    uint8_t textureSlot = 0;
+    uint8_t padding[3] = {};
 };
 
 // Corners in the order bottom-left, bottom-right, top-left, top-right.
@@ -44,6 +47,7 @@ enum class Sampling : uint8_t { Linear, Nearest };
 struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
+    int textureSwitches = 0; // textures bound to a slot that held another one
 };
 
 // Premultiplies an 8-bit colour by an opacity (0-255) and packs it into a vertex colour.

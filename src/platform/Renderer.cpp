@@ -14,13 +14,16 @@ const char* const kVertexSource = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_textureSlot;
 uniform mat4 u_projection;
 varying vec2 v_texCoord;
 varying vec4 v_color;
+varying float v_textureSlot;
 void main() {
     gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
+    v_textureSlot = a_textureSlot;
 }
 )";
 
@@ -47,12 +50,50 @@ void main() {
 }
 )";
 
+// Picks u_textures[slot] by halving the slot range, so a fragment takes log2(slots) tests and
+// never indexes a sampler array with a variable (GLSL ES 1.00 forbids it).
+void appendSlotTree(std::string& out, int lo, int hi, int indent) {
+    const std::string pad(size_t(indent) * 4, ' ');
+    if (hi - lo == 1) {
+        out += pad + "c = texture2D(u_textures[" + std::to_string(lo) + "], uv);\n";
+        return;
+    }
+    const int mid = (lo + hi) / 2;
+    out += pad + "if (v_textureSlot < " + std::to_string(mid) + ".0 - 0.5) {\n";
+    appendSlotTree(out, lo, mid, indent + 1);
+    out += pad + "} else {\n";
+    appendSlotTree(out, mid, hi, indent + 1);
+    out += pad + "}\n";
+}
+
 } // namespace
+
+std::string Renderer::multiTextureFragmentSource(int slots, bool grayscale) {
+    slots = std::clamp(slots, 1, kMaxTextureSlots);
+    std::string s = "precision mediump float;\n"
+                    "varying vec2 v_texCoord;\n"
+                    "varying vec4 v_color;\n"
+                    "varying float v_textureSlot;\n";
+    s += "uniform sampler2D u_textures[" + std::to_string(slots) + "];\n";
+    s += "vec4 sampleSlot(vec2 uv) {\n    vec4 c;\n";
+    appendSlotTree(s, 0, slots, 1);
+    s += "    return c;\n}\n";
+    s += "void main() {\n    vec4 c = sampleSlot(v_texCoord) * v_color;\n";
+    if (grayscale)
+        s += "    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));\n"
+             "    gl_FragColor = vec4(grey, grey, grey, c.a);\n";
+    else
+        s += "    gl_FragColor = c;\n";
+    s += "}\n";
+    return s;
+}
 
 Renderer::Renderer() : m_handle(std::make_shared<Renderer*>(this)) {
     static uint64_t next = 0;
     m_serial = ++next;
-    m_vertices.reserve(4 * 1024);
+    m_vertices.reserve(4 * 4096);
+    m_commands.reserve(64);
+    m_deferredDeletes.reserve(16);
 }
 
 Renderer::~Renderer() { *m_handle = nullptr; }
@@ -61,14 +102,48 @@ const char* Renderer::standardVertexSource() { return kVertexSource; }
 const char* Renderer::defaultFragmentSource() { return kDefaultFragment; }
 const char* Renderer::grayscaleFragmentSource() { return kGrayscaleFragment; }
 
-void Renderer::installStandardPrograms() {
-    m_defaultProgram = addProgram(kDefaultProgram, kDefaultFragment);
-    addProgram(kGrayscaleProgram, kGrayscaleFragment);
+void Renderer::installStandardPrograms() { buildStandardPrograms(); }
+
+void Renderer::buildStandardPrograms() {
+    int slots = std::clamp(std::min(maxTextureUnits(), m_slotLimit), 1, kMaxTextureSlots);
+    m_defaultProgram = nullptr;
+    if (slots > 1) {
+        ShaderProgram* d = buildProgram(kDefaultProgram, multiTextureFragmentSource(slots, false), slots);
+        ShaderProgram* g = d ? buildProgram(kGrayscaleProgram, multiTextureFragmentSource(slots, true), slots) : nullptr;
+        if (d && g) {
+            m_defaultProgram = d;
+        } else {
+            BW_LOG_WARN("renderer: the %d-texture programs do not build; each batch holds one texture", slots);
+            slots = 1;
+        }
+    }
+    if (slots == 1) {
+        m_defaultProgram = buildProgram(kDefaultProgram, kDefaultFragment, 1);
+        buildProgram(kGrayscaleProgram, kGrayscaleFragment, 1);
+    }
+    m_slotCount = slots;
+    for (int i = 0; i < kMaxTextureSlots; ++i) {
+        m_slotTexture[i] = 0;
+        m_slotUse[i] = 0;
+    }
     if (!m_defaultProgram) BW_LOG_ERROR("renderer: the default program does not build; nothing will draw");
+}
+
+void Renderer::setTextureSlotLimit(int limit) {
+    if (m_inFrame) {
+        BW_LOG_WARN("renderer: the texture slot limit changes between frames only");
+        return;
+    }
+    limit = std::clamp(limit, 1, kMaxTextureSlots);
+    if (limit == m_slotLimit) return;
+    m_slotLimit = limit;
+    buildStandardPrograms();
 }
 
 void Renderer::releaseAll() {
     m_white.reset();
+    for (uint32_t id : m_deferredDeletes) onDeleteTextureObject(id);
+    m_deferredDeletes.clear();
     for (auto& [name, program] : m_programs) releaseProgram(*program);
     m_programs.clear();
     m_defaultProgram = nullptr;
@@ -82,6 +157,24 @@ const Texture2D* Renderer::whiteTexture() {
     return m_white.get();
 }
 
+void Renderer::deleteTextureObject(uint32_t id) {
+    if (id == 0) return;
+    if (m_inFrame) {
+        m_deferredDeletes.push_back(id);
+        return;
+    }
+    forgetTexture(id);
+    onDeleteTextureObject(id);
+}
+
+void Renderer::forgetTexture(uint32_t id) {
+    for (int i = 0; i < kMaxTextureSlots; ++i)
+        if (m_slotTexture[i] == id) {
+            m_slotTexture[i] = 0;
+            m_slotUse[i] = 0;
+        }
+}
+
 void Renderer::beginFrame(const DesignView& view, Color4 clearColor) {
     if (m_inFrame) {
         BW_LOG_WARN("renderer: beginFrame without endFrame; closing the previous frame");
@@ -90,23 +183,49 @@ void Renderer::beginFrame(const DesignView& view, Color4 clearColor) {
     m_view = view;
     m_inFrame = true;
     m_stats = {};
-    m_batchKey = {};
+    m_batchOpen = false;
     m_vertices.clear();
+    m_commands.clear();
     m_clipStack.clear();
     onBeginFrame(view, clearColor);
 }
 
 void Renderer::endFrame() {
     if (!m_inFrame) return;
-    flush();
+    closeBatch();
     if (!m_clipStack.empty()) {
         BW_LOG_WARN("renderer: %zu clip rectangle(s) still pushed at the end of the frame", m_clipStack.size());
         m_clipStack.clear();
-        applyClip(nullptr);
+        m_commands.emplace_back().kind = DrawCommand::Kind::NoClip;
     }
-    onEndFrame();
+    submitFrame(m_vertices.data(), m_vertices.size() / 4, m_commands.data(), m_commands.size());
     m_inFrame = false;
+    for (uint32_t id : m_deferredDeletes) {
+        forgetTexture(id);
+        onDeleteTextureObject(id);
+    }
+    m_deferredDeletes.clear();
     m_lastStats = m_stats;
+}
+
+// The slot that holds `texture`, binding it to the least recently used slot outside `reserved`
+// when none does; -1 when every slot is reserved.
+int Renderer::placeTexture(uint32_t texture, uint16_t reserved) {
+    for (int i = 0; i < m_slotCount; ++i)
+        if (m_slotTexture[i] == texture) {
+            m_slotUse[i] = ++m_useClock;
+            return i;
+        }
+    int victim = -1;
+    for (int i = 0; i < m_slotCount; ++i) {
+        if (reserved & (1u << i)) continue;
+        if (victim < 0 || m_slotUse[i] < m_slotUse[victim]) victim = i;
+    }
+    if (victim < 0) return -1;
+    m_slotTexture[victim] = texture;
+    m_slotUse[victim] = ++m_useClock;
+    ++m_stats.textureSwitches;
+    return victim;
 }
 
 void Renderer::drawQuads(const Texture2D* texture, const ShaderProgram* program, BlendMode blend, const Quad* quads,
@@ -115,33 +234,65 @@ void Renderer::drawQuads(const Texture2D* texture, const ShaderProgram* program,
     if (!texture) texture = whiteTexture();
     if (!program) program = m_defaultProgram;
     if (!texture || !program) return;
-    BatchKey key{texture->id(), program, blend};
-    if (!(key == m_batchKey)) {
-        flush();
-        m_batchKey = key;
+    const uint32_t id = texture->id();
+    const bool multi = program->textureSlots > 1 && m_slotCount > 1;
+    if (m_batchOpen && (program != m_batchProgram || blend != m_batchBlend)) closeBatch();
+    int slot = -1;
+    if (m_batchOpen) {
+        if (multi) slot = placeTexture(id, m_batchSlots);
+        else if (m_slotTexture[m_batchSingleSlot] == id) slot = m_batchSingleSlot;
+        if (slot < 0) closeBatch();
     }
+    if (!m_batchOpen) {
+        slot = placeTexture(id, 0);
+        m_batchOpen = true;
+        m_batchProgram = program;
+        m_batchBlend = blend;
+        m_batchSlots = 0;
+        m_batchSingleSlot = uint8_t(slot);
+        m_batchFirstQuad = uint32_t(m_vertices.size() / 4);
+    }
+    m_batchSlots = uint16_t(m_batchSlots | (1u << slot));
+
     while (count > 0) {
-        size_t room = kMaxQuadsPerBatch - m_vertices.size() / 4;
-        if (room == 0) {
-            flush();
-            m_batchKey = key;
-            continue;
+        const size_t at = m_vertices.size() / 4;
+        // A draw never crosses a multiple of the index range: the backend draws each range from
+        // its own attribute offset.
+        if (at > m_batchFirstQuad && at % kMaxQuadsPerBatch == 0) {
+            const uint16_t slots = m_batchSlots;
+            closeBatch();
+            m_batchOpen = true;
+            m_batchProgram = program;
+            m_batchBlend = blend;
+            m_batchSlots = slots;
+            m_batchSingleSlot = uint8_t(slot);
+            m_batchFirstQuad = uint32_t(at);
         }
-        size_t n = std::min(room, count);
+        const size_t n = std::min(kMaxQuadsPerBatch - at % kMaxQuadsPerBatch, count);
         const Vertex* first = &quads->bl;
         m_vertices.insert(m_vertices.end(), first, first + n * 4);
+        for (size_t i = m_vertices.size() - n * 4; i < m_vertices.size(); ++i) m_vertices[i].textureSlot = uint8_t(slot);
         quads += n;
         count -= n;
     }
 }
 
-void Renderer::flush() {
-    if (m_vertices.empty()) return;
-    size_t quadCount = m_vertices.size() / 4;
-    submitBatch(m_batchKey, m_vertices.data(), quadCount);
+void Renderer::closeBatch() {
+    if (!m_batchOpen) return;
+    m_batchOpen = false;
+    const auto end = uint32_t(m_vertices.size() / 4);
+    if (end <= m_batchFirstQuad) return;
+    DrawCommand& c = m_commands.emplace_back();
+    c.kind = DrawCommand::Kind::Draw;
+    c.program = m_batchProgram;
+    c.blend = m_batchBlend;
+    c.singleSlot = m_batchSingleSlot;
+    c.slotsUsed = m_batchSlots;
+    c.firstQuad = m_batchFirstQuad;
+    c.quadCount = end - m_batchFirstQuad;
+    for (int i = 0; i < m_slotCount; ++i) c.textures[i] = m_slotTexture[i];
     m_stats.drawCalls += 1;
-    m_stats.quads += int(quadCount);
-    m_vertices.clear();
+    m_stats.quads += int(c.quadCount);
 }
 
 Renderer::PixelRect Renderer::toPixels(const Rect& r) const {
@@ -157,7 +308,7 @@ Renderer::PixelRect Renderer::toPixels(const Rect& r) const {
 
 void Renderer::pushClip(const Rect& designRect) {
     if (!m_inFrame) return;
-    flush();
+    closeBatch();
     Rect r = designRect;
     if (r.size.width < 0) { r.origin.x += r.size.width; r.size.width = -r.size.width; }
     if (r.size.height < 0) { r.origin.y += r.size.height; r.size.height = -r.size.height; }
@@ -168,8 +319,9 @@ void Renderer::pushClip(const Rect& designRect) {
         r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
     }
     m_clipStack.push_back(r);
-    PixelRect p = toPixels(r);
-    applyClip(&p);
+    DrawCommand& c = m_commands.emplace_back();
+    c.kind = DrawCommand::Kind::Clip;
+    c.clip = toPixels(r);
 }
 
 void Renderer::popClip() {
@@ -178,13 +330,14 @@ void Renderer::popClip() {
         BW_LOG_WARN("renderer: popClip without pushClip");
         return;
     }
-    flush();
+    closeBatch();
     m_clipStack.pop_back();
+    DrawCommand& c = m_commands.emplace_back();
     if (m_clipStack.empty()) {
-        applyClip(nullptr);
+        c.kind = DrawCommand::Kind::NoClip;
     } else {
-        PixelRect p = toPixels(m_clipStack.back());
-        applyClip(&p);
+        c.kind = DrawCommand::Kind::Clip;
+        c.clip = toPixels(m_clipStack.back());
     }
 }
 
@@ -199,7 +352,12 @@ ShaderProgram* Renderer::program(const std::string& name) {
 }
 
 ShaderProgram* Renderer::addProgram(const std::string& name, const std::string& fragmentSource) {
+    return buildProgram(name, fragmentSource, 1);
+}
+
+ShaderProgram* Renderer::buildProgram(const std::string& name, const std::string& fragmentSource, int textureSlots) {
     auto fresh = std::make_unique<ShaderProgram>(name, fragmentSource);
+    fresh->textureSlots = textureSlots;
     std::string error;
     if (!compileProgram(*fresh, error)) {
         BW_LOG_ERROR("renderer: shader program \"%s\" does not build: %s", name.c_str(), error.c_str());
@@ -212,15 +370,19 @@ ShaderProgram* Renderer::addProgram(const std::string& name, const std::string& 
         return p;
     }
     // Rebuild in place: nodes keep their pointer.
-    flush();
+    closeBatch();
     ShaderProgram& old = *it->second;
     releaseProgram(old);
     old.setFragmentSource(fresh->fragmentSource());
     old.glProgram = fresh->glProgram;
     old.projectionLocation = fresh->projectionLocation;
     old.textureLocation = fresh->textureLocation;
+    old.texturesLocation = fresh->texturesLocation;
     old.timeLocation = fresh->timeLocation;
+    old.textureSlots = fresh->textureSlots;
+    old.textureUnit = -1;
     old.projectionStamp = 0;
+    old.timeStamp = 0;
     return &old;
 }
 

@@ -1,15 +1,21 @@
 // Renderer: the one drawing interface of the engine. Backends: GLES2Renderer (OpenGL ES 2)
 // and NullRenderer (headless, no GL, same counters). Nodes draw by handing textured quads to
-// drawQuads(); consecutive quads with the same texture, program and blend mode go out in one
-// draw call. Texture objects and shader programs are created through the renderer too.
+// drawQuads(). Quads are recorded, not drawn at once: consecutive quads with the same program and
+// blend mode share one draw call even across textures, as long as the batch's textures fit the
+// texture slots (up to the GPU's fragment texture units, at most kMaxTextureSlots); each vertex
+// carries the slot it samples. Programs that sample one texture (custom ones) break the batch on a
+// texture change. endFrame() hands the whole frame to the backend: one vertex upload, then the
+// draws at their offsets. Texture objects and shader programs are created through the renderer.
 //
 // Frame protocol (GraphicsContext::drawFrame does the first three after each Stage frame, on
 // the frame thread):
 //     renderer.beginFrame(view, clearColor);   // view: DesignView::forWindow(drawable size)
 //     stage.drawRoot()->visit(renderer, I);    // nodes call drawQuads / pushClip / popClip
-//     renderer.endFrame();                     // flushes the last batch, closes the counters
+//     renderer.endFrame();                     // submits the frame, closes the counters
 //     window.swap();                           // (GL) present; a screenshot reads before this
-// lastFrameStats() then gives the draw calls and quads of the frame just ended.
+// lastFrameStats() then gives the draw calls, quads and texture switches of the frame just ended.
+// Since drawing happens at endFrame, a texture must not be given new pixels between two draws of it
+// in one frame (both would show the new ones); textures deleted during a frame go at its end.
 // Textures made through it may outlive it (they become inert). It is not thread-safe.
 #pragma once
 
@@ -33,6 +39,7 @@ public:
     static constexpr const char* kDefaultProgram = "default";
     static constexpr const char* kGrayscaleProgram = "grayscale";
     static constexpr size_t kMaxQuadsPerBatch = 16384; // 16-bit indices
+    static constexpr int kMaxTextureSlots = 16;
 
     virtual ~Renderer();
 
@@ -77,9 +84,16 @@ public:
     ShaderProgram* addProgram(const std::string& name, const std::string& fragmentSource);
     bool hasProgram(const std::string& name) const { return m_programs.count(name) != 0; }
 
+    // --- texture slots -----------------------------------------------------------------------
+    // Textures one batch may carry: the backend's units, capped by kMaxTextureSlots and by the
+    // limit (1 turns cross-texture batching off).
+    int textureSlots() const { return m_slotCount; }
+    void setTextureSlotLimit(int limit);
+
     // --- texture objects (used by Texture2D) -----------------------------------------------
     virtual uint32_t createTextureObject() = 0;
-    virtual void deleteTextureObject(uint32_t id) = 0;
+    // Deleted now outside a frame, at the end of the frame inside one (recorded draws use it).
+    void deleteTextureObject(uint32_t id);
     virtual void uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) = 0;
     virtual void updateTextureRegion(uint32_t id, PixelFormat format, int x, int y, int width, int height,
                                      const void* pixels) = 0;
@@ -94,26 +108,37 @@ public:
     static const char* standardVertexSource();
     static const char* defaultFragmentSource();
     static const char* grayscaleFragmentSource();
+    // The built-in programs for a batch of `slots` textures (the vertex's slot picks one).
+    static std::string multiTextureFragmentSource(int slots, bool grayscale);
 
 protected:
     Renderer();
     // Must be called by the backend's constructor once it can build programs.
     void installStandardPrograms();
 
-    struct BatchKey {
-        uint32_t texture = 0;
-        const ShaderProgram* program = nullptr;
-        BlendMode blend = BlendMode::Normal;
-        bool operator==(const BatchKey&) const = default;
-    };
     struct PixelRect {
         int x = 0, y = 0, width = 0, height = 0;
     };
+    // One step of a recorded frame: a draw of consecutive quads, or a change of clipping.
+    struct DrawCommand {
+        enum class Kind : uint8_t { Draw, Clip, NoClip };
+        Kind kind = Kind::Draw;
+        BlendMode blend = BlendMode::Normal;
+        uint8_t singleSlot = 0;    // one-texture programs: the slot their u_texture reads
+        uint16_t slotsUsed = 0;    // bit i: slot i is sampled by this draw
+        const ShaderProgram* program = nullptr;
+        uint32_t firstQuad = 0, quadCount = 0;
+        uint32_t textures[kMaxTextureSlots] = {}; // what each used slot must hold
+        PixelRect clip;
+    };
 
+    // How many textures the backend can sample in one draw (GL: fragment texture units).
+    virtual int maxTextureUnits() const = 0;
     virtual void onBeginFrame(const DesignView& view, Color4 clearColor) = 0;
-    virtual void onEndFrame() = 0;
-    virtual void submitBatch(const BatchKey& key, const Vertex* vertices, size_t quadCount) = 0;
-    virtual void applyClip(const PixelRect* clip) = 0; // null: no clipping
+    // The frame's vertices (quadCount quads) and its commands, in order. Called once per frame.
+    virtual void submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
+                             size_t commandCount) = 0;
+    virtual void onDeleteTextureObject(uint32_t id) = 0;
     // Backend compile; returns false with a message when the source does not build.
     virtual bool compileProgram(ShaderProgram& program, std::string& error) = 0;
     virtual void releaseProgram(ShaderProgram& program) = 0;
@@ -122,7 +147,11 @@ protected:
     void releaseAll();
 
 private:
-    void flush();
+    void closeBatch();
+    ShaderProgram* buildProgram(const std::string& name, const std::string& fragmentSource, int textureSlots);
+    int placeTexture(uint32_t texture, uint16_t reserved);
+    void buildStandardPrograms();
+    void forgetTexture(uint32_t id);
     PixelRect toPixels(const Rect& r) const;
 
     uint64_t m_serial;
@@ -132,8 +161,25 @@ private:
     float m_time = 0;
     FrameStats m_stats;
     FrameStats m_lastStats;
-    BatchKey m_batchKey;
-    std::vector<Vertex> m_vertices; // reused every frame; never shrinks
+
+    // The open batch.
+    bool m_batchOpen = false;
+    const ShaderProgram* m_batchProgram = nullptr;
+    BlendMode m_batchBlend = BlendMode::Normal;
+    uint16_t m_batchSlots = 0;
+    uint8_t m_batchSingleSlot = 0;
+    uint32_t m_batchFirstQuad = 0;
+
+    // What each texture slot holds, across batches and frames (the backend keeps them bound).
+    int m_slotCount = 1;
+    int m_slotLimit = kMaxTextureSlots;
+    uint32_t m_slotTexture[kMaxTextureSlots] = {};
+    uint64_t m_slotUse[kMaxTextureSlots] = {};
+    uint64_t m_useClock = 0;
+
+    std::vector<Vertex> m_vertices;       // the frame's quads; reused, never shrinks
+    std::vector<DrawCommand> m_commands;  // the frame's commands; reused
+    std::vector<uint32_t> m_deferredDeletes;
     std::vector<Rect> m_clipStack;
     std::map<std::string, std::unique_ptr<ShaderProgram>> m_programs;
     std::vector<std::string> m_reportedMissing;

@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace bw {
 
@@ -10,7 +11,19 @@ constexpr int kMaxCatchUpFires = 8;
 } // namespace
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    // A call-back's captures may own a target whose destructor unschedules here: empty the
+    // containers first, then let the entries go.
+    ++m_updating;
+    auto updates = std::move(m_updates);
+    auto timers = std::move(m_timers);
+    m_updates.clear();
+    m_timers.clear();
+    m_timerIndex.clear();
+    updates.clear();
+    timers.clear();
+}
 
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback fn, bool paused) {
     unscheduleUpdate(target);
@@ -158,16 +171,32 @@ void Scheduler::update(float rawDt) {
 }
 
 void Scheduler::purgeRemoved() {
-    if (!m_needsPurge) return;
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& u) { return u->removed; }),
-                    m_updates.end());
-    for (auto it = m_timerIndex.begin(); it != m_timerIndex.end();) {
-        if (it->second->removed) it = m_timerIndex.erase(it);
-        else ++it;
+    // Freeing an entry frees its call-back, whose captures may hold the last reference to a
+    // target; that target's destructor may unschedule or schedule here again. So the removed
+    // entries leave the containers first and are freed afterwards, with purging held off, and
+    // whatever those destructors removed is purged in the next round.
+    if (m_purging) return;
+    m_purging = true;
+    while (m_needsPurge) {
+        m_needsPurge = false;
+        std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
+        std::vector<std::unique_ptr<TimerEntry>> deadTimers;
+        for (auto it = m_timerIndex.begin(); it != m_timerIndex.end();) {
+            if (it->second->removed) it = m_timerIndex.erase(it);
+            else ++it;
+        }
+        auto updateEnd = std::stable_partition(m_updates.begin(), m_updates.end(), [](const auto& u) { return !u->removed; });
+        std::move(updateEnd, m_updates.end(), std::back_inserter(deadUpdates));
+        m_updates.erase(updateEnd, m_updates.end());
+        auto timerEnd = std::stable_partition(m_timers.begin(), m_timers.end(), [](const auto& t) { return !t->removed; });
+        std::move(timerEnd, m_timers.end(), std::back_inserter(deadTimers));
+        m_timers.erase(timerEnd, m_timers.end());
+        ++m_updating;  // destructors below only mark; the loop purges what they marked
+        deadUpdates.clear();
+        deadTimers.clear();
+        --m_updating;
     }
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->removed; }),
-                   m_timers.end());
-    m_needsPurge = false;
+    m_purging = false;
 }
 
 void Scheduler::performInFrameThread(std::function<void()> fn) {

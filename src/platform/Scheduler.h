@@ -88,8 +88,9 @@ private:
     std::unordered_map<const void*, int> m_paused;            // target -> 1 when paused
     float m_timeScale = 1.0f;
     uint64_t m_nextOrder = 0;
-    int m_updating = 0;
+    int m_updating = 0;  // above zero, removals are only marked
     bool m_needsPurge = false;
+    bool m_purging = false;
 
     mutable std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;

@@ -22,7 +22,13 @@ public:
     int projectionLocation = -1;
     int textureLocation = -1;
     int timeLocation = -1;
+    int texturesLocation = -1;    // u_textures[0] of the built-in multi-texture programs
+    int textureUnit = -1;         // the unit u_texture was last pointed at
     uint64_t projectionStamp = 0; // the view the projection uniform was last set for
+    uint64_t timeStamp = 0;       // the frame u_time was last set for
+    // Textures one draw of this program can sample: the built-ins take the renderer's slots,
+    // custom programs read u_texture alone.
+    int textureSlots = 1;
 
 private:
     std::string m_name;

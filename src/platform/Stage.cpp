@@ -12,10 +12,15 @@ Stage& Stage::instance() {
 }
 
 Stage::Stage() : m_frameThread(std::this_thread::get_id()) {
-    m_dispatcher.setSceneRootProvider([this] { return drawRoot(); });
+    m_dispatcher.setSceneRootProvider([this] { return shownScene(); });
 }
 
 Node* Stage::drawRoot() const {
+    if (m_transition) return m_transition.get();
+    return m_running.get();
+}
+
+Scene* Stage::shownScene() const {
     if (m_transition) return m_transition->shownScene();
     return m_running.get();
 }

@@ -39,8 +39,11 @@ public:
     Scene* runningScene() const { return m_running.get(); }
     size_t sceneStackDepth() const { return m_stack.size() + (m_running ? 1 : 0); }
     bool isInTransition() const { return m_transition != nullptr; }
-    // What to draw: the transition while one runs, else the running scene.
+    // What to draw: the transition (the scene it shows under its black cover) while one runs,
+    // else the running scene.
     Node* drawRoot() const;
+    // The scene on screen: the transition's current one while a fade runs, else the running one.
+    Scene* shownScene() const;
     // Called with the new scene whenever a change of scene is asked for (tracing, tests).
     void setSceneChangeObserver(std::function<void(Scene*)> fn) { m_sceneObserver = std::move(fn); }
 

@@ -219,18 +219,28 @@ void TextLabel::draw(Renderer& renderer, const Affine& world) {
         m_uploadDirty = true;
     }
     if (m_image.width == 0) return;
-    if (m_uploadDirty || !m_texture || m_textureRenderer != renderer.serial()) {
-        if (m_texture && m_textureRenderer == renderer.serial() && m_texture->pixelWidth() == m_image.width &&
-            m_texture->pixelHeight() == m_image.height) {
+    if (m_uploadDirty || (!m_slot && !m_texture) || m_textureRenderer != renderer.serial()) {
+        m_slot = {}; // first, so the new picture may take the old one's place
+        GraphicsContext* g = GraphicsContext::current();
+        if (g && &g->renderer() == &renderer) m_slot = g->textAtlas().place(m_image);
+        if (m_slot) {
+            m_texture = nullptr;
+        } else if (m_texture && m_textureRenderer == renderer.serial() && m_texture->pixelWidth() == m_image.width &&
+                   m_texture->pixelHeight() == m_image.height) {
             m_texture->update(m_image.pixels.data());
         } else {
             m_texture = Texture2D::fromPixels(renderer, PixelFormat::RGBA8888, m_image.width, m_image.height,
                                               m_image.pixels.data());
-            m_textureRenderer = renderer.serial();
         }
+        m_textureRenderer = renderer.serial();
         m_uploadDirty = false;
     }
-    if (!m_texture) return;
+    const Texture2D* texture = m_slot ? m_slot.texture() : m_texture.get();
+    if (!texture) return;
+    TexRegion region;
+    if (m_slot)
+        region = texRegionForPixels(float(m_slot.x()), float(m_slot.y()), float(m_slot.width()), float(m_slot.height()),
+                                    float(TextAtlas::kPageSize), float(TextAtlas::kPageSize));
     const Size box = contentSize();
     const float w = float(m_image.width) / m_imageScale, h = float(m_image.height) / m_imageScale;
     float x = 0, y = 0;
@@ -248,8 +258,8 @@ void TextLabel::draw(Renderer& renderer, const Affine& world) {
     x = std::floor(x + 0.5f);
     y = std::floor(y + 0.5f);
     Quad q;
-    fillQuad(q, world, Rect(x, y, w, h), TexRegion{}, displayedColor(), displayedOpacity());
-    renderer.drawQuad(m_texture.get(), m_program.resolve(renderer, programName()), BlendMode::Normal, q);
+    fillQuad(q, world, Rect(x, y, w, h), region, displayedColor(), displayedOpacity());
+    renderer.drawQuad(texture, m_program.resolve(renderer, programName()), BlendMode::Normal, q);
 }
 
 } // namespace bw

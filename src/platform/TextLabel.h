@@ -1,5 +1,6 @@
-// TextLabel: text in a TrueType font (SDL2_ttf), rasterised to a texture and re-rasterised
-// only when the text or its style changes. Box (dimensions) with horizontal and vertical
+// TextLabel: text in a TrueType font (SDL2_ttf), rasterised onto the shared text atlas (a texture
+// of its own only when the picture is larger than an atlas page) and re-rasterised only when the
+// text or its style changes. Box (dimensions) with horizontal and vertical
 // alignment, wrapping at the box width, text colour baked in (the node colour still tints),
 // optional outline. Layout runs on the CPU at design size, so headless sizes equal drawn ones;
 // in a window larger than the design the picture is rasterised again at the window's scale.
@@ -8,6 +9,7 @@
 #include "platform/Node.h"
 #include "platform/ProgramBinding.h"
 #include "platform/TextAlignment.h"
+#include "platform/TextAtlas.h"
 #include "platform/Texture2D.h"
 
 namespace bw {
@@ -40,6 +42,8 @@ public:
     Size textSize();
     // How many times the text has been rasterised (tests check it stays put).
     int renderCount() const { return m_renderCount; }
+    // The texture the text draws from (an atlas page, or the label's own), after a draw.
+    const Texture2D* drawnTexture() const { return m_slot ? m_slot.texture() : m_texture.get(); }
     // Lays the text out now if anything changed (done before drawing and size queries).
     void updateLayout();
 
@@ -65,7 +69,8 @@ private:
     ImageData m_image;       // the picture on show, at m_imageScale pixels per unit
     float m_imageScale = 1;
     Size m_textSize;
-    TexturePtr m_texture;
+    TextAtlas::Slot m_slot;  // where the picture sits on the atlas, or
+    TexturePtr m_texture;    // its own texture when it does not fit a page
     uint64_t m_textureRenderer = 0;
     ProgramBinding m_program;
 };

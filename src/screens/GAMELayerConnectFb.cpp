@@ -32,8 +32,13 @@ void GAMELayerConnectFb::btnFbTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
     }
 }
 
+void GAMELayerConnectFb::close() {
+    m_closed = true;
+    GAMELayerPopup::close();
+}
+
 void GAMELayerConnectFb::loginFinished(int result) {
-    if (m_rewarded) return;
+    if (m_rewarded || m_closed) return;
     if (result == 0) {
         m_rewarded = true;
         if (GAMEDataCurrency* currency = GAMEDataManager::_dataCurrency)

@@ -40,6 +40,34 @@ bool GAMELayerPopup::initRootNode(GAME_RES_UI_ID id, bool fitToVisible, bool pla
 
 bw::Node* GAMELayerPopup::panel() const { return GAMEUtility::seekNodeByName(m_rootNode, "bg"); }
 
+// Input is held back while the panel moves, and only then: the hold is taken when the move
+// starts on the running scene (or when a popup still moving enters it) and let go when the move
+// ends, when the popup leaves the running scene and when it is destroyed. So no path (a popup
+// closed off-screen, a change of scene mid-move, two pushes in a row) leaves input off.
+void GAMELayerPopup::holdInputWhileMoving() {
+    auto& dispatcher = bw::Stage::instance().eventDispatcher();
+    if (m_panelMoving && isRunning()) dispatcher.holdInput(this);
+    else dispatcher.releaseInput(this);
+}
+
+void GAMELayerPopup::finishMove(const CallBack& cb) {
+    m_panelMoving = false;
+    holdInputWhileMoving();
+    if (cb) cb();
+}
+
+void GAMELayerPopup::entered() {
+    GAMELayer::entered();
+    holdInputWhileMoving();
+}
+
+void GAMELayerPopup::exited() {
+    bw::Stage::instance().eventDispatcher().releaseInput(this);
+    GAMELayer::exited();
+}
+
+GAMELayerPopup::~GAMELayerPopup() { bw::Stage::instance().eventDispatcher().releaseInput(this); }
+
 void GAMELayerPopup::runCommonShowLayer(CallBack cb) {
     bw::Node* bg = panel();
     if (!bg) {
@@ -48,18 +76,16 @@ void GAMELayerPopup::runCommonShowLayer(CallBack cb) {
         return;
     }
     bg->stopAllActions();
-    auto& dispatcher = bw::Stage::instance().eventDispatcher();
-    dispatcher.setEnabled(false);
+    m_panelMoving = true;
+    holdInputWhileMoving();
     const float H = m_visibleSize.height;
     const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
     const float h = bg->contentSize().height;
     bg->setPosition(m_bgOriginPos.x, m_bgOriginPos.y + (H - worldY + h * 0.5f));
+    // The panel's actions run only while it, and so this popup, is on the running scene.
     bg->runAction(bw::Chain::create(
         {bw::ElasticOut::create(bw::GlideTo::create(kShowSeconds, m_bgOriginPos), kShowElasticPeriod),
-         bw::Invoke::create([cb] {
-             bw::Stage::instance().eventDispatcher().setEnabled(true);
-             if (cb) cb();
-         })}));
+         bw::Invoke::create([this, cb] { finishMove(cb); })}));
 }
 
 void GAMELayerPopup::runCommonHideLayer(CallBack cb) {
@@ -70,16 +96,20 @@ void GAMELayerPopup::runCommonHideLayer(CallBack cb) {
         return;
     }
     bg->stopAllActions();
-    bw::Stage::instance().eventDispatcher().setEnabled(false);
-    bg->setPosition(m_bgOriginPos);
     const float worldY = bg->parent() ? bg->parent()->convertToWorldSpace(m_bgOriginPos).y : m_bgOriginPos.y;
     const float h = bg->contentSize().height;
+    const bw::Vec2 out{m_bgOriginPos.x, m_bgOriginPos.y - (worldY + h * 0.5f)};
+    if (!isRunning()) {
+        // Nobody sees it and its actions would never run: it is out at once.
+        bg->setPosition(out);
+        finishMove(cb);
+        return;
+    }
+    m_panelMoving = true;
+    holdInputWhileMoving();
+    bg->setPosition(m_bgOriginPos);
     bg->runAction(bw::Chain::create(
-        {bw::GlideTo::create(kHideSeconds, {m_bgOriginPos.x, m_bgOriginPos.y - (worldY + h * 0.5f)}),
-         bw::Invoke::create([cb] {
-             bw::Stage::instance().eventDispatcher().setEnabled(true);
-             if (cb) cb();
-         })}));
+        {bw::GlideTo::create(kHideSeconds, out), bw::Invoke::create([this, cb] { finishMove(cb); })}));
 }
 
 bool GAMELayerPopup::isInStack() const {
@@ -124,9 +154,11 @@ void GAMELayerPopup::pushLayerPopup(GAMELayerPopup* popup) {
     }
     bw::Rc<GAMELayerPopup> old = _layerPopupStack.back();
     _layerPopupStack.push_back(incoming);
-    old->runCommonHideLayer([old, incoming] {
+    old->runCommonHideLayer([old] {
+        // The top as it is now: more popups may have been pushed while this one dropped out.
         if (bw::Node* parent = old->parent()) {
-            parent->addChild(incoming, old->localZOrder());
+            bw::Rc<GAMELayerPopup> top = _layerPopupStack.empty() ? nullptr : _layerPopupStack.back();
+            if (top && top != old && !top->parent()) parent->addChild(top, old->localZOrder());
             old->removeFromParent(false);  // stays in the stack with its actions and listeners
         }
     });
@@ -142,9 +174,10 @@ void GAMELayerPopup::replaceLayerPopup(GAMELayerPopup* popup) {
     bw::Rc<GAMELayerPopup> old = _layerPopupStack.back();
     _layerPopupStack.pop_back();
     _layerPopupStack.push_back(incoming);
-    old->runCommonHideLayer([old, incoming] {
+    old->runCommonHideLayer([old] {
         if (bw::Node* parent = old->parent()) {
-            parent->addChild(incoming, old->localZOrder());
+            bw::Rc<GAMELayerPopup> top = _layerPopupStack.empty() ? nullptr : _layerPopupStack.back();
+            if (top && top != old && !top->parent()) parent->addChild(top, old->localZOrder());
             old->removeFromParent(true);
         }
     });

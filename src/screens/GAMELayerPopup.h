@@ -1,5 +1,5 @@
 // GAMELayerPopup: the base of every dialog. A dim, touch-swallowing background; the panel "bg"
-// drops in (0.6 s, elastic) and out (0.3 s) with the event dispatcher off while it moves; and the
+// drops in (0.6 s, elastic) and out (0.3 s) with input held back while it moves on screen; and the
 // process-wide popup stack, which keeps only its top popup on screen and shows the one below
 // again when the top one closes.
 #pragma once
@@ -20,6 +20,9 @@ public:
     static constexpr float kHideSeconds = 0.3f;
 
     GAMELayerPopup();
+    ~GAMELayerPopup() override;
+    void entered() override;
+    void exited() override;
 
     // Closes with the drop-out animation (through the stack when the popup is in it).
     void close() override;
@@ -55,7 +58,10 @@ protected:
     void attachRootNode(const bw::Rc<bw::Node>& root) override;
 
 private:
+    void holdInputWhileMoving();
+    void finishMove(const CallBack& cb);
     bool isInStack() const;
+    bool m_panelMoving = false;
     bw::Node* panel() const;
     static std::vector<bw::Rc<GAMELayerPopup>> _layerPopupStack;
 };

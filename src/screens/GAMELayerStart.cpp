@@ -10,6 +10,6 @@ bw::Rc<GAMELayerStart> GAMELayerStart::create() {
 
 bool GAMELayerStart::init() {
     if (!GAMELayer::init()) return false;
-    scheduleOnce("startScene", [](float) { GAMESceneManager::getInstance()->gotoMenuScene(); }, 0.1f);
+    scheduleOnce("startScene", [](float) { GAMESceneManager::getInstance()->leaveStartScene(); }, 0.1f);
     return true;
 }

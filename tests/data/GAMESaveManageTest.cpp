@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <openssl/evp.h>
 #include <random>
@@ -306,4 +308,64 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
     }
     EXPECT_GT(next, 2 * 220) << "the writer barely wrote; the test proved little";
     ::munmap(mapping, sizeof(Shared));
+}
+
+// Random damage to the store's pages: whatever the game reads from a verified slot afterwards is
+// either the value written or its default with the slot named in the log, never another value.
+TEST_F(SaveStoreTest, GarbledPagesLeaveEveryVerifiedSlotCorrectOrReported) {
+    std::map<GAME_SAVE_ID, std::string> written;
+    int n = 0;
+    for (const auto& slot : GAMESaveSlot::usedSlots()) {
+        const Variant v = slot.kind == GAMESaveSlot::Kind::Boolean ? Variant(n % 2 == 0) : Variant(1000 + n * 37);
+        ASSERT_TRUE(save().setSaveValue(slot.id, v, slot.verify));
+        written[slot.id] = v.asString();
+        ++n;
+    }
+    const std::string path = save().storePath();
+    GAMESaveManage::deleteInstance();
+    const std::string pristine = ScratchDir::read(path);
+    ASSERT_GE(pristine.size(), 2u * 4096);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int damaged = 0, wrongSlotsCaught = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.file("saves")))
+            std::filesystem::remove(entry.path(), ignored);
+        std::string bytes = pristine;
+        // A few bursts of garbage anywhere past the file header, sometimes a single flipped byte.
+        const int bursts = 1 + static_cast<int>(random() % 3);
+        for (int b = 0; b < bursts; ++b) {
+            const size_t at = 100 + random() % (bytes.size() - 100);
+            const size_t length = random() % 2 ? 1 : 1 + random() % 64;
+            for (size_t i = at; i < std::min(bytes.size(), at + length); ++i) bytes[i] = static_cast<char>(random());
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+
+        std::vector<std::string> log;
+        bw::Log::setSink([&](bw::LogLevel, const std::string& line) { log.push_back(line); });
+        auto& s = save();
+        auto reported = [&](const GAMESaveSlot& slot) {
+            for (const auto& l : log)
+                if (l.find("slot " + slot.name + " ") != std::string::npos) return true;
+            return false;
+        };
+        bool anyWrong = false;
+        for (const auto& slot : GAMESaveSlot::usedSlots()) {
+            if (!slot.verify) continue;
+            const Variant read = s.getSaveValue(slot.id, Variant("default"), true);
+            if (read.asString() == written[slot.id]) continue;
+            anyWrong = true;
+            EXPECT_EQ(read.asString(), "default") << "round " << round << ": " << slot.name << " reads another value";
+            EXPECT_TRUE(reported(slot)) << "round " << round << ": " << slot.name << " lost without a word";
+        }
+        bw::Log::setSink(nullptr);
+        damaged += std::filesystem::exists(path + ".corrupt-1");
+        wrongSlotsCaught += anyWrong;
+        GAMESaveManage::deleteInstance();
+    }
+    // The garbage has to have hit something for the rounds to prove anything.
+    EXPECT_GT(damaged + wrongSlotsCaught, 20);
 }

@@ -103,3 +103,23 @@ TEST_F(SaveCommand, BadArgumentsChangeNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/save.sqlite"));
 }
+
+// dump on a store it cannot read says why and fails, and leaves the file as it found it.
+TEST_F(SaveCommand, DumpOfAnUnreadableStoreSaysSoAndFails) {
+    const std::string dir = m_dir.file("saves");
+    ASSERT_EQ(runTool({"save", "set", "1", "250", "--save-dir", dir}).status, 0);
+    std::string bytes = bw::test::ScratchDir::read(dir + "/save.sqlite");
+    for (size_t i = 0; i < 16; ++i) bytes[i] = 'Z';
+    m_dir.write("saves/save.sqlite", bytes);
+    const Result dump = runTool({"save", "dump", "--save-dir", dir});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_EQ(bw::test::ScratchDir::read(dir + "/save.sqlite"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/save.sqlite.corrupt-1"));
+
+    // A folder where the store should be: set cannot write and says so.
+    const std::string other = m_dir.file("other");
+    std::filesystem::create_directories(other + "/save.sqlite");
+    EXPECT_EQ(runTool({"save", "set", "1", "5", "--save-dir", other}).status, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(other + "/save.sqlite"));
+}

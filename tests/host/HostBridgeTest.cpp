@@ -160,3 +160,28 @@ TEST(LeaderboardOverlay, SwallowsInputBelowItAndClosesOnBack) {
     EXPECT_EQ(overlay->parent(), nullptr);
     stage.shutdown();
 }
+
+TEST(LeaderboardOverlay, ClosesCleanlyWhenTheSceneHoldsItsOnlyReference) {
+    // As the host shows it: nobody keeps the overlay, so its closing timer ends up holding the
+    // last reference, and freeing that timer destroys the overlay.
+    auto& stage = Stage::instance();
+    for (bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "click" : "back key");
+        stage.shutdown();
+        stage.runWithScene(Scene::create());
+        const size_t before = stage.runningScene()->childCount();
+        LeaderboardOverlay::show({{"level1", 900}}, "");
+        ASSERT_EQ(stage.runningScene()->childCount(), before + 1);
+        if (byClick) {
+            stage.postTouches(TouchPhase::Began, {{0, {10, 10}}});
+            stage.postTouches(TouchPhase::Ended, {{0, {10, 10}}});
+        } else {
+            stage.postKey(KeyCode::Back, true);
+            stage.postKey(KeyCode::Back, false);
+        }
+        for (int i = 0; i < 3; ++i) stage.frame(1 / 60.f);
+        EXPECT_EQ(stage.runningScene()->childCount(), before);
+        EXPECT_TRUE(stage.eventDispatcher().isEnabled());
+    }
+    stage.shutdown();
+}

@@ -162,6 +162,96 @@ void runCases(uint32_t seed, int maps) {
     EXPECT_GT(successes, queries / 4) << successes << " of " << queries;
 }
 
+
+// Several search objects used in turns on one map give each the results it gets alone: routes,
+// the search values on them, and the close list a later leg still sees.
+struct Job {
+    enum Kind { Pair, Checkpoints, Flying, Legs } kind;
+    std::vector<pathNode*> nodes;  // Pair and Flying: start, end; else the checkpoints
+    pathNode* probe = nullptr;     // asked about after every step
+
+    size_t steps() const { return kind == Legs ? nodes.size() - 1 : 1; }
+    // Runs step i; returns what it answered and what the close list says of the probe.
+    std::pair<bool, bool> step(Astar& a, size_t i) const {
+        bool ok = false;
+        switch (kind) {
+        case Pair: ok = a.findPath(nodes[0], nodes[1]); break;
+        case Flying: ok = a.findPathFlyingMode(nodes[0], nodes[1]); break;
+        case Checkpoints: ok = a.findPath(nodes); break;
+        case Legs: ok = a.findPathExt(nodes[i], nodes[i + 1]); break;
+        }
+        return {ok, a.isInCloseList(probe)};
+    }
+};
+
+struct JobOutcome {
+    std::vector<std::pair<bool, bool>> steps;
+    std::vector<RouteRecord> route;
+    bool operator==(const JobOutcome&) const = default;
+};
+
+TEST(AstarDifferential, InterleavedSearchesKeepTheirOwnResults) {
+    RandomMaps r(99u);
+    const bw::LogLevel level = bw::Log::level();
+    bw::Log::setLevel(bw::LogLevel::Off);
+    int routes = 0;
+    for (int m = 0; m < 300; ++m) {
+        r.makeMap();
+        if (::testing::Test::HasFatalFailure()) break;
+        std::vector<Job> jobs;
+        const int count = r.range(2, 4);
+        for (int j = 0; j < count; ++j) {
+            Job job{static_cast<Job::Kind>(r.range(0, 3)), {}, r.anyNode(true)};
+            if (job.kind == Job::Flying) {
+                job.nodes = {r.borderNode(), r.anyNode(false)};
+            } else {
+                const int n = job.kind == Job::Pair ? 2 : r.range(2, 4);
+                for (int i = 0; i < n; ++i) job.nodes.push_back(r.anyNode(r.chance(0.9)));
+            }
+            jobs.push_back(job);
+        }
+        auto finish = [](const Astar& a, JobOutcome& out) { out.route = record(a.getPath()); };
+        std::vector<JobOutcome> alone(jobs.size()), together(jobs.size());
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            Astar a;
+            for (size_t i = 0; i < jobs[j].steps(); ++i) alone[j].steps.push_back(jobs[j].step(a, i));
+            finish(a, alone[j]);
+        }
+        std::vector<Astar> searches(jobs.size());
+        size_t longest = 0;
+        for (const auto& job : jobs) longest = std::max(longest, job.steps());
+        for (size_t i = 0; i < longest; ++i)
+            for (size_t j = 0; j < jobs.size(); ++j)
+                if (i < jobs[j].steps()) together[j].steps.push_back(jobs[j].step(searches[j], i));
+        // Results read back in the other order, and one object copied before it is read.
+        Astar copied = searches.front();
+        for (size_t j = jobs.size(); j-- > 0;) finish(searches[j], together[j]);
+        JobOutcome copiedOutcome{together.front().steps, {}};
+        finish(copied, copiedOutcome);
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            ASSERT_EQ(together[j], alone[j]) << "map " << m << " job " << j << " kind " << jobs[j].kind;
+            routes += !alone[j].route.empty();
+        }
+        ASSERT_EQ(copiedOutcome, alone.front()) << "map " << m;
+    }
+    bw::Log::setLevel(level);
+    NodeMap::deleteMap();
+    BuildingInfoMap::deleteBuildingInfoMap();
+    EXPECT_GT(routes, 150);
+}
+
+TEST(AstarDifferential, ASearchOutlivingItsMapLetsGoOfIt) {
+    TestGrid::build({{"....", "....", "...."}});
+    Astar kept;
+    ASSERT_TRUE(kept.findPath(TestGrid::node(0, 0), TestGrid::node(3, 2)));
+    NodeMap::deleteMap();
+    TestGrid::build({{"....", "....", "...."}});
+    Astar fresh;
+    EXPECT_TRUE(fresh.findPath(TestGrid::node(0, 0), TestGrid::node(3, 2)));
+    NodeMap::deleteMap();
+    BuildingInfoMap::deleteBuildingInfoMap();
+}
+
 TEST(AstarDifferential, Sample) { runCases(20261223u, 400); }
 
 TEST(AstarDifferential, Exhaustive) { runCases(7u, 20000); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/Actions.h"
@@ -124,4 +126,97 @@ TEST(Actions, RepeatedSequenceCarriesTimePastItsEndIntoTheNextRound) {
     EXPECT_NEAR(cycle->elapsed(), 0.1f, 1e-5);
     r.steps(1, 0.45f);  // more than two rounds at once wraps too: 0.15 s into the fourth round
     EXPECT_NEAR(r.node->position().x, 7.5f, 1e-3);
+}
+
+namespace {
+// Stops every action of another node and starts one on a third when it dies, as a battle unit
+// that takes its effects with it.
+struct Bystander : RefCounted {
+    ActionRunner& runner;
+    Node* stopOnDeath;
+    Node* startOnDeath;
+    Bystander(ActionRunner& r, Node* stop, Node* start) : runner(r), stopOnDeath(stop), startOnDeath(start) {}
+    ~Bystander() override {
+        runner.stopAll(stopOnDeath);
+        runner.run(startOnDeath, GlideBy::create(0.1f, {10, 0}));
+    }
+};
+} // namespace
+
+TEST(Actions, ActionsWhoseCapturesDieMayStopAndStartOthersFromTheirDestructors) {
+    ActionRunner runner;
+    auto a = Node::create(), b = Node::create(), c = Node::create();
+    for (auto* n : {a.get(), b.get(), c.get()}) {
+        n->setActionRunner(&runner);
+        n->entered();
+    }
+    b->runAction(LoopForever::create(TurnBy::create(1.0f, 360)));
+    b->runAction(GlideBy::create(5.0f, {100, 0}));
+    {
+        auto bystander = makeRc<Bystander>(runner, b.get(), c.get());
+        // Finishing frees the call-back, and with it the last reference to the bystander.
+        a->runAction(Chain::create({Wait::create(0.05f), Invoke::create([bystander] {})}));
+    }
+    for (int i = 0; i < 6; ++i) runner.update(1 / 60.f);
+    EXPECT_EQ(runner.count(a.get()), 0u);
+    EXPECT_EQ(runner.count(b.get()), 0u);
+    EXPECT_EQ(runner.count(c.get()), 1u);
+    for (int i = 0; i < 10; ++i) runner.update(1 / 60.f);
+    EXPECT_NEAR(c->position().x, 10, 1e-3);
+
+    // Stopping a node whose action holds the bystander: the stop re-enters the runner while it
+    // walks that node's list.
+    b->runAction(GlideBy::create(5.0f, {100, 0}));
+    {
+        auto bystander = makeRc<Bystander>(runner, b.get(), c.get());
+        a->runAction(Chain::create({Wait::create(10.0f), Invoke::create([bystander] {})}));
+        a->runAction(Wait::create(10.0f));
+        a->runAction(Wait::create(10.0f));
+    }
+    a->stopAllActions();
+    EXPECT_EQ(runner.count(a.get()), 0u);
+    EXPECT_EQ(runner.count(b.get()), 0u);
+    EXPECT_EQ(runner.count(c.get()), 1u);
+
+    // A node whose only owner is its own action goes once the action ends.
+    bool gone = false;
+    struct Flag : Node {
+        bool* gone;
+        explicit Flag(bool* g) : gone(g) {}
+        ~Flag() override { *gone = true; }
+    };
+    {
+        auto lonely = makeRc<Flag>(&gone);
+        lonely->setActionRunner(&runner);
+        lonely->entered();
+        lonely->runAction(Wait::create(0.02f));
+    }
+    for (int i = 0; i < 3; ++i) runner.update(1 / 60.f);
+    EXPECT_TRUE(gone);
+}
+
+TEST(Actions, TurnToTakesTheShortWayAcrossZero) {
+    struct Case {
+        float from, to, halfway, end;
+    };
+    // halfway and end as headings in [0, 360)
+    for (Case c : {Case{350, 10, 0, 10}, Case{10, 350, 0, 350}, Case{-10, 30, 10, 30}, Case{370, 330, 350, 330},
+                   Case{90, 270, 0, 270}, Case{720, 0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Runner r;
+        r.node->setRotation(c.from);
+        r.node->runAction(TurnTo::create(1.0f, c.to));
+        auto heading = [&] { return std::fmod(std::fmod(r.node->rotation(), 360.0f) + 360.0f, 360.0f); };
+        r.steps(30, 1 / 60.f);
+        if (c.from == 90) {
+            // Half a turn either way is as short: it must still only turn by 180.
+            EXPECT_NEAR(std::fabs(r.node->rotation() - 90), 90, 1e-3);
+        } else {
+            float h = heading();
+            EXPECT_NEAR(std::min(std::fabs(h - c.halfway), 360 - std::fabs(h - c.halfway)), 0, 1e-3);
+        }
+        r.steps(31, 1 / 60.f);
+        float h = heading();
+        EXPECT_NEAR(std::min(std::fabs(h - c.end), 360 - std::fabs(h - c.end)), 0, 1e-3);
+    }
 }

@@ -128,3 +128,106 @@ TEST_F(Fixture, NodeListenersSleepOffStageAndCustomEventsCarryData) {
     d.dispatchKey(KeyCode::Back, false);
     EXPECT_EQ(backs, 1);
 }
+
+namespace {
+// Removes (and adds) listeners from its destructor, as a node's clean-up does.
+struct ListenerJuggler : RefCounted {
+    EventDispatcher& d;
+    EventListener* remove;
+    Rc<EventListener> add;
+    ListenerJuggler(EventDispatcher& disp, EventListener* r, Rc<EventListener> a) : d(disp), remove(r), add(std::move(a)) {}
+    ~ListenerJuggler() override {
+        d.removeListener(remove);
+        if (add) d.addListenerWithFixedPriority(add, 9);
+    }
+};
+} // namespace
+
+TEST_F(Fixture, ListenersMayRemoveAndReAddThemselvesAndDieInsideTheirOwnDispatch) {
+    // Removed and added again inside its own call-back: it joins later, so not twice now.
+    auto self = TouchOneByOneListener::create();
+    int selfCalls = 0;
+    self->onBegan = [&](Touch&, Event&) {
+        ++selfCalls;
+        d.removeListener(self.get());
+        d.addListenerWithFixedPriority(self, 5);
+        return false;
+    };
+    d.addListenerWithFixedPriority(self, 1);
+    auto later = touchLogger("later", false, false);
+    d.addListenerWithFixedPriority(later, 2);
+    tap();
+    EXPECT_EQ(selfCalls, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"later:began"}));
+    tap();
+    EXPECT_EQ(selfCalls, 2);
+    d.removeListener(self.get());
+
+    // A listener that removes itself while it holds the last reference to itself.
+    log.clear();
+    {
+        auto lonely = TouchOneByOneListener::create();
+        EventListener* raw = lonely.get();
+        lonely->onBegan = [this, raw](Touch&, Event&) {
+            d.removeListener(raw);
+            log.push_back("lonely");
+            return true;
+        };
+        d.addListenerWithFixedPriority(lonely, 1);
+    }
+    tap();
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"lonely", "later:began", "later:began"}));
+
+    // Letting a listener go frees its captures; their destructor removes and adds listeners
+    // while the first removal is still in progress.
+    auto victim = touchLogger("victim", false, false);
+    auto newcomer = touchLogger("newcomer", false, false);
+    d.addListenerWithFixedPriority(victim, 3);
+    {
+        auto holder = TouchOneByOneListener::create();
+        auto juggler = makeRc<ListenerJuggler>(d, victim.get(), newcomer);
+        holder->onBegan = [juggler](Touch&, Event&) { return false; };
+        d.addListenerWithFixedPriority(holder, 4);
+        d.removeListener(holder.get());
+    }
+    log.clear();
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"later:began", "newcomer:began"}));
+    EXPECT_FALSE(victim->isRegistered());
+}
+
+TEST_F(Fixture, ATouchCancelledInsideItsOwnDispatchReachesNobodyElse) {
+    // A change of scene from a touch call-back cancels every touch in progress.
+    auto first = TouchOneByOneListener::create();
+    first->onBegan = [&](Touch& t, Event&) {
+        log.push_back("first:began@" + std::to_string(int(t.location.x)));
+        d.cancelAllTouches();
+        return true;
+    };
+    first->onCancelled = [&](Touch&, Event&) { log.push_back("first:cancelled"); };
+    d.addListenerWithFixedPriority(first, 1);
+    d.addListenerWithFixedPriority(touchLogger("second", true, false), 2);
+    d.dispatchTouches(TouchPhase::Began, {{1, {10, 10}}, {2, {20, 20}}});
+    d.dispatchTouches(TouchPhase::Ended, {{1, {10, 10}}, {2, {20, 20}}});
+    // The second touch was cancelled before its turn: only the cancel of the first is heard.
+    EXPECT_EQ(log, (std::vector<std::string>{"first:began@10", "first:cancelled"}));
+    EXPECT_TRUE(d.activeTouches().empty());
+}
+
+TEST_F(Fixture, InputHoldsAreCountedPerOwnerAndOnlyTheOwnerLetsGo) {
+    int a = 0, b = 0;
+    d.holdInput(&a);
+    d.holdInput(&a);
+    d.holdInput(&b);
+    EXPECT_FALSE(d.isEnabled());
+    d.releaseInput(&a);
+    EXPECT_FALSE(d.isEnabled());
+    d.releaseInput(&b);
+    EXPECT_TRUE(d.isEnabled());
+    d.releaseInput(&b);  // releasing what is not held changes nothing
+    d.setEnabled(false);
+    EXPECT_FALSE(d.isEnabled());
+    d.setEnabled(true);
+    EXPECT_TRUE(d.isEnabled());
+}

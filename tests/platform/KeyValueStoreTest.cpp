@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/mman.h>
@@ -135,7 +138,14 @@ TEST(KeyValueStore, DamageFoundWhileRunningIsRecoveredFrom) {
         // Move everything from the journal into the file, then damage the file under the open store.
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        sqlite3_exec(other, "SELECT COUNT(*) FROM kv", nullptr, nullptr, nullptr);  // reads the journal mode
+        // The store's own background checkpoint may be running; try until one completes.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            int log = 0, done = 0;
+            if (sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done) == SQLITE_OK) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         sqlite3_close(other);
         std::string bytes = ScratchDir::read(path);
         ASSERT_GT(bytes.size(), 4096u * 8);
@@ -167,8 +177,14 @@ TEST(KeyValueStore, ALockedDatabaseIsLeftAlone) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     {
-        KeyValueStore store(path);  // waits out the busy timeout, then gives up
-        EXPECT_FALSE(store.isOpen());
+        // Plays on with what the file holds; what it writes stays in memory for the run.
+        LogCapture log;
+        KeyValueStore store(path);
+        EXPECT_EQ(store.access(), KeyValueStore::Access::ReadOnly);
+        EXPECT_TRUE(log.contains("cannot write " + path));
+        EXPECT_EQ(store.get("golds"), "77");
+        EXPECT_FALSE(store.set("golds", "80"));
+        EXPECT_EQ(store.get("golds"), "80");
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -248,4 +264,199 @@ TEST(KeyValueStore, PairsSurviveAWriterKilledAtRandom) {
     EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
     EXPECT_GT(stored, 220) << "the writer barely wrote; the test proved little";
     ::munmap(mapping, sizeof(Shared));
+}
+
+// A store that is merely in the way (a folder where a file should be, a link to nowhere) is never
+// moved aside or replaced: the game plays on with what it can read and keeps this run's values.
+TEST(KeyValueStore, AFileThatCannotBeOpenedIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> arrange;
+        KeyValueStore::Access access;
+        const char* golds;  // what the store reads back before anything is written
+    };
+    const std::vector<Case> cases = {
+        {"a folder at the store", [](const std::string& p) { std::filesystem::create_directory(p); },
+         KeyValueStore::Access::MemoryOnly, "none"},
+        {"a folder at the journal",
+         [](const std::string& p) {
+             KeyValueStore(p).set("golds", "42");
+             std::filesystem::create_directory(p + "-wal");
+         },
+         KeyValueStore::Access::ReadOnly, "42"},
+        {"a link into a missing folder",
+         [](const std::string& p) { std::filesystem::create_symlink(p + ".gone/store.sqlite", p); },
+         KeyValueStore::Access::MemoryOnly, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir.file("store.sqlite");
+        c.arrange(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        {
+            LogCapture log;
+            KeyValueStore store(path);
+            EXPECT_EQ(store.access(), c.access);
+            EXPECT_FALSE(store.problem().empty());
+            EXPECT_TRUE(log.contains(path));
+            EXPECT_EQ(store.get("golds", "none"), c.golds);
+            EXPECT_FALSE(store.set("golds", "7"));
+            EXPECT_EQ(store.get("golds"), "7");  // kept for the rest of the run
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    }
+}
+
+TEST(KeyValueStore, AnotherUsersUnreadableFileIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite");
+    KeyValueStore(path).set("golds", "42");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    ::chmod(path.c_str(), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bw::Log::setLevel(bw::LogLevel::Off);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+        KeyValueStore store(path);
+        ::_exit(store.access() == KeyValueStore::Access::MemoryOnly && !store.set("golds", "1") ? 0 : 11);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(KeyValueStore(path).get("golds"), "42");
+}
+
+// A key index whose entries point at other rows passes SQLite's quick check; read through it,
+// one key answers with another key's value. The store must see the damage and rebuild from rows.
+TEST(KeyValueStore, AWrongKeyIndexIsCaughtAndTheRowsCarriedOver) {
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite"), swapped = dir.file("swapped.sqlite");
+    auto make = [](const std::string& p, const std::vector<std::string>& order) {
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)", nullptr, nullptr,
+                     nullptr);
+        for (const auto& k : order)
+            sqlite3_exec(db, ("INSERT INTO kv VALUES ('" + k + "', 'value-of-" + k + "')").c_str(), nullptr, nullptr,
+                         nullptr);
+        sqlite3_close(db);
+    };
+    make(path, {"gems", "golds"});
+    make(swapped, {"golds", "gems"});
+    // Same layout, rows in the other order: its index page maps each key to the other's row.
+    std::string bytes = ScratchDir::read(path);
+    const std::string other = ScratchDir::read(swapped);
+    ASSERT_EQ(bytes.size(), other.size());
+    ASSERT_GE(bytes.size(), 3u * 4096);
+    bytes.replace(2 * 4096, 4096, other.substr(2 * 4096, 4096));
+    dir.write("store.sqlite", bytes);
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        ASSERT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") << "the fixture is not subtle";
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    LogCapture log;
+    KeyValueStore store(path);
+    EXPECT_EQ(store.access(), KeyValueStore::Access::Writable);
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-1"));
+    EXPECT_TRUE(log.contains("carried 2 of the 2 row(s)"));
+    EXPECT_EQ(store.get("gems"), "value-of-gems");
+    EXPECT_EQ(store.get("golds"), "value-of-golds");
+}
+
+// Another program holding the write lock must not stall the caller: the value is kept, read back
+// at once, and saved as soon as the lock is released.
+TEST(KeyValueStore, AWriteHeldUpByAnotherProgramsLockIsSavedLater) {
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite");
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.set("golds", "1"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.setMany({{"golds", "2"}, {"gems", "3"}}));
+        EXPECT_TRUE(log.contains("another program holds " + path + " locked"));
+    }
+    EXPECT_EQ(store.get("golds"), "2");
+    EXPECT_EQ(store.get("gems"), "3");
+    EXPECT_EQ(store.pendingCount(), 2u);
+    EXPECT_FALSE(store.set("golds", "4"));  // a later value replaces the held one
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.flush(10000));
+    EXPECT_EQ(store.pendingCount(), 0u);
+    EXPECT_TRUE(store.set("after", "5"));
+    KeyValueStore reader(path, {.salvage = {}, .inspectOnly = true});
+    EXPECT_EQ(reader.get("golds"), "4");
+    EXPECT_EQ(reader.get("gems"), "3");
+    EXPECT_EQ(reader.get("after"), "5");
+}
+
+// A held-back value still reaches the file when the store closes (the game's exit drains it).
+TEST(KeyValueStore, HeldBackValuesAreSavedOnClose) {
+    ScratchDir dir;
+    const std::string path = dir.file("store.sqlite");
+    sqlite3* other = nullptr;
+    {
+        KeyValueStore store(path);
+        ASSERT_TRUE(store.set("golds", "1"));
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(store.set("golds", "9"));
+        std::thread release([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        release.join();
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(KeyValueStore(path).get("golds"), "9");
+}
+
+TEST(KeyValueStore, AnEmptyFileAndAFailingDiskAreSaidOutLoud) {
+    ScratchDir dir;
+    const std::string path = dir.write("store.sqlite", "");
+    {
+        LogCapture log;
+        KeyValueStore store(path);
+        EXPECT_TRUE(log.contains(path + " is empty (0 bytes)"));
+        EXPECT_EQ(store.access(), KeyValueStore::Access::Writable);
+    }
+    // A file size limit stands in for a full disk: the reason reaches the log, the value is kept.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<std::string> lines;
+        bw::Log::setSink([&](bw::LogLevel, const std::string& line) { lines.push_back(line); });
+        ::signal(SIGXFSZ, SIG_IGN);
+        KeyValueStore store(path);
+        rlimit limit{1 << 16, 1 << 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(1 << 17, 'x');
+        const bool saved = store.set("big", big);
+        bool told = false;
+        for (const auto& l : lines) told = told || l.find("the disk may be full") != std::string::npos;
+        const bool kept = store.get("big") == big;
+        bw::Log::setSink(nullptr);
+        if (!told) for (const auto& l : lines) std::fprintf(stderr, "child: %s\n", l.c_str());
+        ::_exit(!saved && told && kept ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/RefCounted.h"
 #include "platform/Scheduler.h"
 
 using bw::Scheduler;
@@ -72,4 +73,108 @@ TEST(Scheduler, FrameThreadQueueTakesWorkFromOtherThreads) {
     EXPECT_EQ(sum, 0);
     s.runQueuedFunctions();
     EXPECT_EQ(sum, 10);
+}
+
+namespace {
+
+// Owns timers on a scheduler and, like a node, unschedules them all when it dies; it may also
+// schedule a farewell timer on the way out.
+struct TimedThing : bw::RefCounted {
+    Scheduler& s;
+    int* farewells;
+    explicit TimedThing(Scheduler& sched, int* f = nullptr) : s(sched), farewells(f) {}
+    ~TimedThing() override {
+        s.unscheduleAll(this);
+        if (farewells) s.scheduleOnce(farewells, "farewell", [f = farewells](float) { ++*f; }, 0);
+    }
+};
+
+} // namespace
+
+TEST(Scheduler, ATimerMayHoldTheLastReferenceToItsOwnTarget) {
+    // A timer that closes its target: freeing the timer frees the target, whose destructor
+    // unschedules (and schedules) while the scheduler is still letting the timer go.
+    Scheduler s;
+    int farewells = 0, closes = 0;
+    {
+        bw::Rc<TimedThing> thing = bw::makeRc<TimedThing>(s, &farewells);
+        s.schedule(thing.get(), "tick", [](float) {}, 0.5f);
+        s.scheduleOnce(thing.get(), "close", [thing, &closes](float) { ++closes; }, 0);
+    }
+    s.update(1 / 60.f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(s.timerCount(), 1u);  // only the farewell, scheduled from the destructor
+    s.update(1 / 60.f);
+    EXPECT_EQ(farewells, 1);
+    EXPECT_EQ(s.timerCount(), 0u);
+
+    // The same through an unschedule outside any update, which purges at once.
+    int survivor;
+    s.schedule(&survivor, "survivor", [](float) {}, 1.0f);
+    TimedThing* raw = nullptr;
+    {
+        bw::Rc<TimedThing> thing = bw::makeRc<TimedThing>(s);
+        raw = thing.get();
+        s.schedule(raw, "holder", [thing](float) {}, 1.0f);
+        s.schedule(raw, "other", [](float) {}, 1.0f);
+    }
+    s.unschedule(raw, "holder");
+    EXPECT_FALSE(s.isScheduled(raw, "other"));  // went with its target
+    EXPECT_TRUE(s.isScheduled(&survivor, "survivor"));
+    EXPECT_EQ(s.timerCount(), 1u);
+}
+
+TEST(Scheduler, EntriesFreedInAPurgeMayRemoveOthersAndTheSchedulerMayDieWithThemPending) {
+    int victimFires = 0;
+    int victim;
+    {
+        Scheduler s;
+        s.schedule(&victim, "victim", [&](float) { ++victimFires; }, 0);
+        {
+            bw::Rc<TimedThing> thing = bw::makeRc<TimedThing>(s);
+            // The thing's death (when this timer is freed) takes the victim's timer with it.
+            struct Remover : bw::RefCounted {
+                Scheduler& s;
+                const void* victim;
+                Remover(Scheduler& sc, const void* v) : s(sc), victim(v) {}
+                ~Remover() override { s.unscheduleAll(victim); }
+            };
+            bw::Rc<Remover> remover = bw::makeRc<Remover>(s, &victim);
+            s.scheduleOnce(thing.get(), "go", [thing, remover](float) {}, 0);
+        }
+        s.update(1 / 60.f);
+        EXPECT_EQ(victimFires, 1);  // it ran in the same update, before the purge
+        s.update(1 / 60.f);
+        EXPECT_EQ(victimFires, 1);
+        EXPECT_EQ(s.timerCount(), 0u);
+
+        // Left pending at destruction: each dying capture unschedules into a dying scheduler.
+        for (int i = 0; i < 3; ++i) {
+            bw::Rc<TimedThing> thing = bw::makeRc<TimedThing>(s);
+            s.schedule(thing.get(), "pending", [thing](float) {}, 10.0f);
+            s.scheduleUpdate(thing.get(), 0, [thing](float) {});
+        }
+    }
+    SUCCEED();
+}
+
+TEST(Scheduler, TimersShorterThanAFrameCatchUpAtEverySpeed) {
+    // 200 fires a second at 60 frames a second: three or four fires a frame, twice that at speed 2.
+    struct Case {
+        float speed;
+        int frames;
+    };
+    for (Case c : {Case{1.0f, 60}, Case{2.0f, 30}, Case{2.0f, 60}}) {
+        SCOPED_TRACE(c.speed);
+        Scheduler s;
+        s.setTimeScale(c.speed);
+        int t;
+        int fires = 0;
+        float gameTime = 0;
+        s.schedule(&t, "fast", [&](float dt) { ++fires, gameTime += dt; }, 0.005f);
+        for (int i = 0; i < c.frames; ++i) s.update(1 / 60.f);
+        const float expected = c.frames / 60.f * c.speed;
+        EXPECT_NEAR(fires, static_cast<int>(expected * 200 + 0.5f), 1);
+        EXPECT_NEAR(gameTime, expected, 0.006f);
+    }
 }

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "platform/Actions.h"
+#include "platform/NullRenderer.h"
+#include "platform/SceneTransition.h"
 #include "platform/Stage.h"
+#include "platform/KeyboardListener.h"
+#include "platform/TouchOneByOneListener.h"
 
 using namespace bw;
 
@@ -34,6 +38,25 @@ struct StageFixture : ::testing::Test {
 };
 
 using Calls = std::vector<std::string>;
+
+// A node that notes each time it is drawn.
+class DrawnMark : public Node {
+public:
+    explicit DrawnMark(std::string label) : m_label(std::move(label)) {}
+    void draw(Renderer&, const Affine&) override { g_calls.push_back(m_label); }
+
+private:
+    std::string m_label;
+};
+
+std::vector<int> g_covers;
+void recordCover(Renderer&, Size, uint8_t opacity) { g_covers.push_back(opacity); }
+
+Rc<Scene> markedScene(const std::string& label) {
+    auto scene = Scene::create();
+    scene->addChild(makeRc<DrawnMark>(label));
+    return scene;
+}
 
 } // namespace
 
@@ -116,4 +139,92 @@ TEST_F(StageFixture, GlobalPauseStopsTimersButNotInputAndFixedHeightSizes) {
     stage.setWindowSize(1024, 768);
     EXPECT_FLOAT_EQ(stage.visibleSize().width, 960);
     stage.setWindowSize(1120, 720);
+}
+
+TEST_F(StageFixture, TheFadeIsDrawnOldSceneDarkeningThenNewSceneLightening) {
+    NullRenderer renderer;
+    SceneTransition::setCoverDrawer(&recordCover);
+    stage.runWithScene(markedScene("old"));
+    stage.replaceScene(markedScene("new"), 1.2f);
+    std::vector<std::pair<std::string, int>> frames;  // what was drawn, and the cover over it
+    for (int i = 0; i < 80; ++i) {
+        stage.frame(1 / 60.f);
+        g_calls.clear();
+        g_covers.clear();
+        renderer.beginFrame(DesignView::forWindow(1120, 720));
+        stage.drawRoot()->visit(renderer, Affine::identity());
+        renderer.endFrame();
+        ASSERT_EQ(g_calls.size(), 1u) << "frame " << i;
+        frames.push_back({g_calls[0], g_covers.empty() ? 0 : g_covers[0]});
+    }
+    SceneTransition::setCoverDrawer(nullptr);
+    // The old scene darkens to black over 0.6 s, the new one comes out of it over the next 0.6 s.
+    ASSERT_EQ(frames[0].first, "old");
+    int peak = 0;
+    size_t firstNew = 0;
+    for (size_t i = 0; i < frames.size() && !firstNew; ++i)
+        if (frames[i].first == "new") firstNew = i;
+    EXPECT_NEAR(static_cast<double>(firstNew), 36, 1);
+    for (size_t i = 1; i < firstNew; ++i) {
+        EXPECT_EQ(frames[i].first, "old");
+        EXPECT_GT(frames[i].second, frames[i - 1].second) << i;
+        peak = std::max(peak, frames[i].second);
+    }
+    for (size_t i = firstNew + 1; i < 72; ++i) EXPECT_LT(frames[i].second, frames[i - 1].second) << i;
+    EXPECT_GE(peak, 240);
+    EXPECT_EQ(frames.back(), (std::pair<std::string, int>{"new", 0}));
+    EXPECT_FALSE(stage.isInTransition());
+}
+
+TEST_F(StageFixture, NoTouchOrKeyReachesEitherSceneWhileTheyFade) {
+    stage.runWithScene(Scene::create());
+    int oldInput = 0, newInput = 0;
+    auto listen = [&](Scene* scene, int& count) {
+        auto t = TouchOneByOneListener::create();
+        t->onBegan = [&count](Touch&, Event&) { ++count; return true; };
+        stage.eventDispatcher().addListener(t, scene);
+        auto k = KeyboardListener::create();
+        k->onKeyReleased = [&count](KeyCode, Event&) { ++count; };
+        stage.eventDispatcher().addListener(k, scene);
+    };
+    listen(stage.runningScene(), oldInput);
+    auto next = Scene::create();
+    listen(next.get(), newInput);
+    auto tapAndKey = [&] {
+        stage.postTouches(TouchPhase::Began, {{0, {100, 100}}});
+        stage.postTouches(TouchPhase::Ended, {{0, {100, 100}}});
+        stage.postKey(KeyCode::Back, true);
+        stage.postKey(KeyCode::Back, false);
+        stage.frame(1 / 60.f);
+    };
+    stage.replaceScene(next, 1.2f);
+    stage.frame(1 / 60.f);  // the fade starts at the end of the frame that asks for it
+    ASSERT_TRUE(stage.isInTransition());
+    while (stage.isInTransition()) tapAndKey();
+    EXPECT_EQ(oldInput, 0);
+    EXPECT_EQ(newInput, 0);
+    tapAndKey();
+    EXPECT_EQ(newInput, 2);
+}
+
+TEST_F(StageFixture, AScenePushedWithAFadeAndTheOneBelowKeepTheirTimersThroughPushAndPop) {
+    auto below = Scene::create();
+    stage.runWithScene(below);
+    int belowTicks = 0, topTicks = 0;
+    below->schedule("tick", [&](float) { ++belowTicks; }, 0.1f);
+    auto top = Scene::create();
+    top->schedule("tick", [&](float) { ++topTicks; }, 0.1f);
+    stage.pushScene(top, 1.2f);
+    run(2.0f);
+    const int belowAtPush = belowTicks;
+    EXPECT_GE(topTicks, 15);  // ticking from the moment the fade began
+    run(1.0f);
+    EXPECT_EQ(belowTicks, belowAtPush);  // paused under the pushed scene, not dropped
+    EXPECT_TRUE(below->isScheduled("tick"));
+    EXPECT_TRUE(top->isScheduled("tick"));
+    stage.popScene(1.2f);
+    run(2.0f);
+    EXPECT_GE(belowTicks, belowAtPush + 15);
+    EXPECT_TRUE(below->isScheduled("tick"));
+    EXPECT_FALSE(top->isScheduled("tick"));  // popped: cleaned up
 }

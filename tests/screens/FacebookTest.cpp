@@ -135,3 +135,28 @@ TEST_F(FacebookFixture, ConnectPopupCloseButtonDoesNotLogIn) {
     EXPECT_TRUE(host.callsOf("logIn").empty());
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
 }
+
+TEST_F(FacebookFixture, AReportAfterTheConnectPopupClosedPaysNothingAndShowsNothing) {
+    bootLoggedIn(false);
+    const int before = golds();
+    struct Case {
+        const char* how;
+        int result;
+    };
+    for (Case c : {Case{"btn_close", 0}, Case{"back", 0}, Case{"btn_close", 1}}) {
+        SCOPED_TRACE(std::string(c.how) + " then result " + std::to_string(c.result));
+        Rc<GAMELayerConnectFb> connect = showConnectPopup();
+        ASSERT_NE(connect, nullptr);
+        game.tap(connect.get(), "btn_fb");
+        if (std::string(c.how) == "back") game.back();
+        else game.tap(connect.get(), c.how);
+        game.seconds(0.4f);
+        ASSERT_TRUE(GAMELayerPopup::stack().empty());
+        host::loginCallBack(c.result, "token");
+        game.seconds(0.7f);
+        EXPECT_EQ(golds(), before);
+        EXPECT_TRUE(GAMELayerPopup::stack().empty());  // no error message either
+        EXPECT_EQ(connect->parent(), nullptr);
+        EXPECT_TRUE(Stage::instance().eventDispatcher().isEnabled());
+    }
+}

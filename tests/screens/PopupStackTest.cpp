@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,4 +188,66 @@ TEST_F(PopupFixture, ReplacingTheTopPopupAndShowingTheTopAgain) {
     EXPECT_EQ(later->localZOrder(), 1);
     run(0.7f);
     EXPECT_TRUE(stage.eventDispatcher().isEnabled());
+}
+
+TEST_F(PopupFixture, InputAlwaysComesBackHoweverAPopupLeaves) {
+    struct Case {
+        const char* what;
+        std::function<void(PopupFixture&)> play;
+    };
+    const std::vector<Case> cases{
+        {"closed after it was taken off the scene",
+         [](PopupFixture& f) {
+             auto p = TestPopup::make();
+             GAMELayerPopup::pushLayerPopup(p.get());
+             f.run(0.7f);
+             p->removeFromParent(false);
+             p->close();
+         }},
+        {"closed while it drops in",
+         [](PopupFixture& f) {
+             auto p = TestPopup::make();
+             GAMELayerPopup::pushLayerPopup(p.get());
+             f.run(0.1f);
+             p->close();
+         }},
+        {"taken off the scene while it drops in",
+         [](PopupFixture& f) {
+             auto p = TestPopup::make();
+             GAMELayerPopup::pushLayerPopup(p.get());
+             f.run(0.1f);
+             p->removeFromParent(true);
+         }},
+        {"the scene replaced while it drops out",
+         [](PopupFixture& f) {
+             auto p = TestPopup::make();
+             GAMELayerPopup::pushLayerPopup(p.get());
+             f.run(0.7f);
+             p->close();
+             f.run(0.1f);
+             GAMELayerPopup::clearAllLayerPopup();
+             f.stage.replaceScene(Scene::create());
+         }},
+        {"three pushes within 0.3 s",
+         [](PopupFixture& f) {
+             auto a = TestPopup::make(), b = TestPopup::make(), c = TestPopup::make();
+             GAMELayerPopup::pushLayerPopup(a.get());
+             f.run(0.1f);
+             GAMELayerPopup::pushLayerPopup(b.get());
+             f.run(0.1f);
+             GAMELayerPopup::pushLayerPopup(c.get());
+             f.run(1.5f);
+             EXPECT_EQ(c->parent(), f.stage.runningScene());  // the top one is the one shown
+             EXPECT_EQ(a->parent(), nullptr);
+             EXPECT_EQ(b->parent(), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.play(*this);
+        run(1.0f);
+        EXPECT_TRUE(stage.eventDispatcher().isEnabled());
+    }
 }

@@ -23,7 +23,8 @@ const char* kUsage =
     "verified, mismatch, unverified or empty, and the value the game reads.\n"
     "set writes slot SLOT (a number) as the game would, with its digest when the slot is verified.\n"
     "--save-dir is the folder holding the save store (default: the game's writable folder);\n"
-    "--data-dir replaces the data search paths used to find xml/save.xml.\n";
+    "--data-dir replaces the data search paths used to find xml/save.xml.\n"
+    "Exit status: 0 done, 1 the store cannot be read or written (or is damaged), 2 a bad argument.\n";
 
 // Stored text as one space-free field: bytes that would split or hide it are written as \xHH.
 std::string field(const std::string& text) {
@@ -123,18 +124,33 @@ int run(int argc, char** argv) {
         return 2;
     }
     bw::Files::setCurrent(&files);
-    GAMESaveManage& save = *GAMESaveManage::createInstance();
+    // dump only looks: it opens the store read-only and never repairs or replaces it.
+    GAMESaveManage& save = *GAMESaveManage::createInstance(action == "dump");
     int status = 0;
     if (save.keyCount() == 0) {
         std::fprintf(stderr, "bulwark-tool save: no save keys (%s) found\n", GAMESaveManage::kKeyFile);
         status = 2;
+    } else if (action == "dump" && !save.storeProblem().empty() && !save.storeReadable()) {
+        std::fprintf(stderr, "bulwark-tool save: cannot read the save store %s: %s\n", save.storePath().c_str(),
+                     save.storeProblem().c_str());
+        status = 1;
     } else if (action == "dump") {
         for (const auto& s : GAMESaveSlot::usedSlots()) printSlot(save, s);
-    } else if (save.setSaveValue(slot->id, value, slot->verify)) {
+        if (!save.storeProblem().empty()) {
+            std::fprintf(stderr, "bulwark-tool save: %s: %s\n", save.storePath().c_str(), save.storeProblem().c_str());
+            status = 1;
+        }
+    } else if (!save.storeWritable()) {
+        std::fprintf(stderr, "bulwark-tool save: cannot write the save store %s: %s\n", save.storePath().c_str(),
+                     save.storeProblem().c_str());
+        status = 1;
+    } else if (save.setSaveValue(slot->id, value, slot->verify) || save.flush(5000)) {
         printSlot(save, *slot);
     } else {
-        std::fprintf(stderr, "bulwark-tool save: %s was not saved\n", slot->name.c_str());
-        status = 2;
+        std::fprintf(stderr, "bulwark-tool save: %s was not saved: %s\n", slot->name.c_str(),
+                     save.storeProblem().empty() ? "the store is locked by another program"
+                                                 : save.storeProblem().c_str());
+        status = 1;
     }
     GAMESaveManage::deleteInstance();
     bw::Files::setCurrent(nullptr);

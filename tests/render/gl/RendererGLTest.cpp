@@ -133,13 +133,85 @@ TEST_F(RendererGL, QuadsSharingTextureProgramAndBlendGoOutInOneDrawCall) {
 
     r.beginFrame(gl.view());
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));
-    r.drawQuad(b.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));              // texture change
+    r.drawQuad(b.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));              // texture change: same draw
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Normal, quadAt(0, 0, 4, 4)); // program change
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(0, 0, 4, 4)); // blend change
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(4, 0, 4, 4));
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
     EXPECT_EQ(r.lastFrameStats().quads, 5);
+}
+
+// One-texel textures of distinct colours drawn as interleaved columns: each column must show its own
+// texture whether the batch carries all of them, one at a time (one slot) or a one-texture program
+// sits between them reading a texture from a slot other than 0.
+TEST_F(RendererGL, InterleavedTexturesInOneBatchEachSampleTheirOwn) {
+    auto& r = gl.renderer();
+    ASSERT_GE(r.textureSlots(), 8) << "GLES2 promises 8 fragment texture units";
+    const int kinds = std::min(r.textureSlots(), 16);
+    std::vector<TexturePtr> textures;
+    std::vector<Px> colours;
+    for (int i = 0; i < kinds; ++i) {
+        const uint8_t px[4] = {uint8_t(i * 15), uint8_t(255 - i * 15), uint8_t(i % 2 ? 200 : 40), 255};
+        textures.push_back(Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, px));
+        colours.push_back({px[0], px[1], px[2]});
+    }
+    const char* swap = R"(
+        precision mediump float;
+        varying vec2 v_texCoord;
+        varying vec4 v_color;
+        uniform sampler2D u_texture;
+        void main() { gl_FragColor = texture2D(u_texture, v_texCoord).bgra * v_color; }
+    )";
+    ShaderProgram* swapped = r.addProgram("swapRedBlue", swap);
+    ASSERT_NE(swapped, nullptr);
+    // 64 columns of one pixel; the program column reads texture 5, which already sits in a slot.
+    auto drawColumns = [&] {
+        r.beginFrame(gl.view(), {0, 0, 0, 255});
+        for (int x = 0; x < 64; ++x) {
+            const ShaderProgram* p = x == 40 ? swapped : nullptr;
+            r.drawQuad(textures[size_t(x == 40 ? 5 : x % kinds)].get(), p, BlendMode::Normal, quadAt(float(x), 0, 1, 48));
+        }
+        r.endFrame();
+        return gl.readFrame();
+    };
+    auto expectColumns = [&](const std::vector<uint8_t>& frame) {
+        for (int x = 0; x < 64; ++x) {
+            Px want = colours[size_t(x == 40 ? 5 : x % kinds)];
+            if (x == 40) std::swap(want.r, want.b);
+            expectPixel(frame, 64, x, 20, want, 1);
+        }
+    };
+    const auto batched = drawColumns();
+    expectColumns(batched);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3); // before, the program column, after
+
+    r.setTextureSlotLimit(1);
+    EXPECT_EQ(r.textureSlots(), 1);
+    const auto single = drawColumns();
+    expectColumns(single);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 64);
+    EXPECT_EQ(batched, single);
+    r.setTextureSlotLimit(Renderer::kMaxTextureSlots);
+}
+
+// Past the 16-bit index range the draw goes on from a new attribute offset.
+TEST_F(RendererGL, FramesPastTheIndexRangeDrawEveryQuad) {
+    auto& r = gl.renderer();
+    std::vector<Quad> filler(Renderer::kMaxQuadsPerBatch - 1, quadAt(0, 0, 1, 1, 255, {255, 0, 0}));
+    r.beginFrame(gl.view(), {0, 0, 0, 255});
+    r.drawQuads(nullptr, nullptr, BlendMode::Normal, filler.data(), filler.size());
+    // These straddle the boundary: the first is the range's last quad, the others start the next.
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(10, 10, 4, 4, 255, {0, 255, 0}));
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(30, 10, 4, 4, 255, {0, 0, 255}));
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, quadAt(50, 10, 4, 4, 255, {255, 255, 0}));
+    r.endFrame();
+    auto frame = gl.readFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
+    expectPixel(frame, 64, 0, 47, {255, 0, 0});
+    expectPixel(frame, 64, 12, 48 - 12, {0, 255, 0});
+    expectPixel(frame, 64, 32, 48 - 12, {0, 0, 255});
+    expectPixel(frame, 64, 52, 48 - 12, {255, 255, 0});
 }
 
 TEST_F(RendererGL, GrayscaleAndCustomProgramsShadeTheSameQuad) {

@@ -24,28 +24,29 @@ namespace {
 // A renderer that remembers the quads it was given, to look at geometry without GL.
 class RecordingRenderer : public Renderer {
 public:
+    using Renderer::DrawCommand;
     RecordingRenderer() { installStandardPrograms(); }
     ~RecordingRenderer() override { releaseAll(); }
     const char* backendName() const override { return "recording"; }
     bool hasGpu() const override { return false; }
     uint32_t createTextureObject() override { return ++m_next; }
-    void deleteTextureObject(uint32_t) override {}
     void uploadTexture(uint32_t, PixelFormat, int, int, const void*) override {}
     void updateTextureRegion(uint32_t, PixelFormat, int, int, int, int, const void*) override {}
     void setTextureSampling(uint32_t, Sampling) override {}
     bool readPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
     std::vector<Quad> quads;
-    std::vector<BatchKey> batches;
+    std::vector<DrawCommand> batches;
 
 protected:
+    int maxTextureUnits() const override { return 8; }
     void onBeginFrame(const DesignView&, Color4) override { quads.clear(); batches.clear(); }
-    void onEndFrame() override {}
-    void submitBatch(const BatchKey& key, const Vertex* v, size_t n) override {
-        batches.push_back(key);
+    void submitFrame(const Vertex* v, size_t n, const DrawCommand* commands, size_t count) override {
+        for (size_t i = 0; i < count; ++i)
+            if (commands[i].kind == DrawCommand::Kind::Draw) batches.push_back(commands[i]);
         const auto* q = reinterpret_cast<const Quad*>(v);
         quads.insert(quads.end(), q, q + n);
     }
-    void applyClip(const PixelRect*) override {}
+    void onDeleteTextureObject(uint32_t) override {}
     bool compileProgram(ShaderProgram&, std::string&) override { return true; }
     void releaseProgram(ShaderProgram&) override {}
 
@@ -248,7 +249,7 @@ TEST_F(DrawableNodes, ParticleFilesWithBadValuesFallBack) {
     EXPECT_TRUE(log.contains("cannot find \"particles/absent.plist\""));
 }
 
-TEST_F(DrawableNodes, TileLayerDrawsOneBatchPerTilesetAndHonoursFlips) {
+TEST_F(DrawableNodes, TileLayerDrawsItsTilesetsInOneBatchAndHonoursFlips) {
     TilesetImage quads;
     quads.texture = gfx->texture("images/quad.png");
     quads.firstGid = 1;
@@ -268,7 +269,14 @@ TEST_F(DrawableNodes, TileLayerDrawsOneBatchPerTilesetAndHonoursFlips) {
     r.beginFrame(DesignView::identity(100, 100));
     layer.draw(r, Affine::identity(), {255, 255, 255}, 255);
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
+    // Two tilesets, two texture slots, one draw; each quad names its tileset's slot.
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
+    ASSERT_EQ(recorder->batches.size(), 1u);
+    const RecordingRenderer::DrawCommand& batch = recorder->batches[0];
+    const uint8_t quadSlot = recorder->quads[0].bl.textureSlot, dotSlot = recorder->quads.back().tr.textureSlot;
+    EXPECT_NE(quadSlot, dotSlot);
+    EXPECT_EQ(batch.textures[quadSlot], quads.texture->id());
+    EXPECT_EQ(batch.textures[dotSlot], dots.texture->id());
     // Cell (0, 0) is the top-left cell: it sits on the upper row.
     const Quad& first = recorder->quads[0];
     EXPECT_FLOAT_EQ(first.bl.x, 0);

@@ -21,17 +21,18 @@ TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
     const Quad q = unitQuad();
     r.beginFrame(DesignView::forWindow(1120, 720));
     for (int i = 0; i < 10; ++i) r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
-    r.drawQuad(b.get(), nullptr, BlendMode::Normal, q);
-    r.drawQuad(b.get(), nullptr, BlendMode::Additive, q);
-    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q);
+    r.drawQuad(b.get(), nullptr, BlendMode::Normal, q);   // another texture: same batch
+    r.drawQuad(b.get(), nullptr, BlendMode::Additive, q); // blend change
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q); // program change
     r.drawQuad(nullptr, nullptr, BlendMode::Normal, q); // white texture
-    r.drawQuad(nullptr, nullptr, BlendMode::Normal, q);
-    EXPECT_EQ(r.currentFrameStats().drawCalls, 4); // the open batch is not counted yet
+    r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
+    EXPECT_EQ(r.currentFrameStats().drawCalls, 3); // the open batch is not counted yet
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 5);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 4);
     EXPECT_EQ(r.lastFrameStats().quads, 15);
+    EXPECT_EQ(r.lastFrameStats().textureSwitches, 3); // a, b and white each bound once
 
-    // A clip change splits a batch even with the same key.
+    // A clip change splits a batch even with the same key; slots stay bound across frames.
     r.beginFrame(DesignView::forWindow(1120, 720));
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
     r.pushClip(Rect(0, 0, 10, 10));
@@ -42,6 +43,75 @@ TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
     r.endFrame();
     EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r.lastFrameStats().textureSwitches, 0);
+}
+
+// Textures interleaved quad by quad, as a y-sorted map draws its sheets.
+TEST(NullRenderer, InterleavedTexturesShareBatchesUpToTheSlotCount) {
+    struct Case {
+        int slotLimit;
+        int textures;
+        int drawCalls;
+        int switches;
+    };
+    const Case cases[] = {
+        {16, 16, 1, 16}, // all fit: one draw however they interleave
+        {16, 17, 4, 51},  // one too many: a batch closes every 16 quads, each new texture evicts one
+        {4, 3, 1, 3},
+        {1, 3, 30, 30},  // one slot: the old rule, a texture change is a new draw
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slotLimit << " slots, " << c.textures << " textures");
+        NullRenderer r;
+        r.setTextureSlotLimit(c.slotLimit);
+        EXPECT_EQ(r.textureSlots(), c.slotLimit);
+        std::vector<TexturePtr> textures;
+        for (int i = 0; i < c.textures; ++i)
+            textures.push_back(Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr));
+        r.beginFrame(DesignView::identity(100, 100));
+        const int quads = c.textures == 17 ? 17 * 3 : 30;
+        for (int i = 0; i < quads; ++i) r.drawQuad(textures[size_t(i % c.textures)].get(), nullptr, BlendMode::Normal, unitQuad());
+        r.endFrame();
+        EXPECT_EQ(r.lastFrameStats().quads, quads);
+        EXPECT_EQ(r.lastFrameStats().drawCalls, c.drawCalls);
+        EXPECT_EQ(r.lastFrameStats().textureSwitches, c.switches);
+    }
+}
+
+TEST(NullRenderer, OneTextureProgramsSplitOnATextureChange) {
+    NullRenderer r;
+    ShaderProgram* tint = r.addProgram("tint", "precision mediump float; void main() { gl_FragColor = vec4(1.0); }");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->textureSlots, 1);
+    EXPECT_EQ(r.defaultProgram()->textureSlots, NullRenderer::kTextureUnits);
+    auto a = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+    auto b = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+    r.beginFrame(DesignView::identity(100, 100));
+    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
+    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
+    r.drawQuad(b.get(), tint, BlendMode::Normal, unitQuad());
+    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r.lastFrameStats().textureSwitches, 2); // a and b stay in their slots
+}
+
+TEST(NullRenderer, TexturesReleasedDuringAFrameGoAtItsEnd) {
+    NullRenderer r;
+    const size_t before = r.liveTextureCount();
+    auto t = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+    r.beginFrame(DesignView::identity(100, 100));
+    r.drawQuad(t.get(), nullptr, BlendMode::Normal, unitQuad());
+    t = nullptr; // the recorded draw still needs it
+    EXPECT_EQ(r.liveTextureCount(), before + 1);
+    r.endFrame();
+    EXPECT_EQ(r.liveTextureCount(), before);
+    // A new texture in the freed slot is bound afresh, not taken for the old one.
+    auto fresh = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+    r.beginFrame(DesignView::identity(100, 100));
+    r.drawQuad(fresh.get(), nullptr, BlendMode::Normal, unitQuad());
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().textureSwitches, 1);
 }
 
 TEST(NullRenderer, TexturesMayOutliveTheirRenderer) {

@@ -1,0 +1,212 @@
+#include "battle/world/GAMERoundManage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "app/GAMEUtility.h"
+#include "battle/units/GAMEEnemy.h"
+#include "battle/world/GAMEMap.h"
+#include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataEnemy.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEJsonReader.h"
+#include "map/pathNode.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+
+namespace {
+
+GAMEDataLevel* level() { return GAMEDataManager::_dataLevel; }
+
+// Burst sizes and toughness divisors by difficulty (Casual, Tough, Heroic; the last for others).
+int limitTimeDivisor(int difficulty) { return difficulty == 0 ? 45 : difficulty == 1 ? 22 : 15; }
+int unLimitTimeBurst(int difficulty) { return difficulty == 0 ? 6 : difficulty == 1 ? 7 : 8; }
+float unLimitTimeDivisor(int difficulty) { return difficulty == 0 ? 20.0f : difficulty == 1 ? 18.0f : 15.0f; }
+
+// One random burst happens on a frame with a chance of dt in one second.
+bool burstThisFrame(float dt) {
+    const int n = dt > 0 ? static_cast<int>(1.0f / dt) : 0;
+    if (n <= 1) return true;
+    return GAMEUtility::RandomInt(1, n) == 1;
+}
+
+} // namespace
+
+bw::Rc<GAMERoundManage> GAMERoundManage::createRoundManage() {
+    auto m = bw::makeRc<GAMERoundManage>();
+    m->initRoundManage();
+    return m;
+}
+
+std::string GAMERoundManage::roundFileName(int levelIndex, int round, int difficulty) {
+    static const char* const kNames[] = {"Casual", "Tough", "Heroic"};
+    if (difficulty < 0 || difficulty > 2) return {};
+    char name[96];
+    std::snprintf(name, sizeof name, "level/level%d/level%d_round%d_%s.json", levelIndex + 1, levelIndex + 1, round + 1,
+                  kNames[difficulty]);
+    return name;
+}
+
+GAMERoundManage::RoundFileStatus GAMERoundManage::parseRoundText(std::string_view text,
+                                                                std::vector<bw::Rc<EnemyConfig>>& out) {
+    rapidjson::Document doc;
+    if (!GAMEJsonReader::parse(text, doc, "round file GetParseError %d\n") || !doc.IsArray()) return RoundFileStatus::ParseError;
+    if (doc.Empty()) return RoundFileStatus::Empty;
+    out.clear();
+    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
+        GAMEJsonReader r(doc[i]);
+        if (!r.isObject()) {
+            BW_LOG_WARN("round file element %u is not an object; skipped", i);
+            continue;
+        }
+        const int id = r.getInt("id");
+        const float health = r.getFloat("health");
+        const float speed = r.getFloat("speed");
+        const float time = r.getFloat("time");
+        const int path = r.getInt("path");
+        if (!r.ok()) {
+            BW_LOG_WARN("round file element %u skipped: %s", i, r.failure().c_str());
+            continue;
+        }
+        out.push_back(EnemyConfig::create(id, health, speed, time, path));
+    }
+    return RoundFileStatus::Ok;
+}
+
+void GAMERoundManage::update(float dt) {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world) return;
+    if (m_enemyConfigs.empty() && world->m_enemies.empty()) nextRound();
+    switch (level()->getMode()) {
+    case 1: limitTimeModeUpdate(dt); break;
+    case 2: unLimitTimeModeUpdate(dt); break;
+    case 0:
+    case 3: normalModeUpdate(dt); break;
+    default: break;
+    }
+}
+
+void GAMERoundManage::nextRound() {
+    if (m_currRound >= level()->getRound()) return;
+    m_currRound += 1;
+    m_roundTime = 0;
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (world) world->saveRoundInfo();
+    readEnemyConfig();
+    if (world && (m_currRound + 1) % 5 == 0) world->gameSave();
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("nextRound");
+}
+
+void GAMERoundManage::readEnemyConfig() {
+    const int mode = level()->getMode();
+    if (mode == 1 || mode == 2) return;
+    const int difficulty = level()->getDifficulty();
+    const std::string file = roundFileName(level()->getCurrLevel(), m_currRound, difficulty);
+    if (file.empty()) {
+        BW_LOG_ERROR("game difficulty mode error!");
+        return;
+    }
+    std::optional<std::string> text = bw::Files::current().readText(file);
+    std::vector<bw::Rc<EnemyConfig>> configs;
+    RoundFileStatus status = text ? parseRoundText(*text, configs) : RoundFileStatus::ParseError;
+    if (status == RoundFileStatus::ParseError) {
+        BW_LOG_ERROR("parse level%d_round%d.json file failed!", level()->getCurrLevel() + 1, m_currRound + 1);
+        return;
+    }
+    if (status == RoundFileStatus::Empty) {
+        BW_LOG_ERROR("m_enemyNumInOneRound can not be zero!");
+        return;
+    }
+    m_enemyConfigs = std::move(configs);
+    BW_LOG_DEBUG("m_currRound = %d, enemyNum = %d, difficulty = %d", m_currRound, static_cast<int>(m_enemyConfigs.size()),
+                 difficulty);
+}
+
+void GAMERoundManage::setCurrRound(int round) {
+    if (round < 0 || round >= level()->getRound()) return;
+    m_currRound = round;
+    m_roundTime = 0;
+    readEnemyConfig();
+}
+
+void GAMERoundManage::setRoundEnemyLeft(int n) {
+    if (n < 0 || static_cast<size_t>(n) > m_enemyConfigs.size()) return;
+    m_enemyConfigs.erase(m_enemyConfigs.begin(), m_enemyConfigs.end() - n);
+}
+
+bool GAMERoundManage::spawnEnemy(GAMEEnemy* e, int pathIndex, int fullHealth, float speed, float healthXishu,
+                                 float speedXishu) {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world || !world->m_map || !e) return false;
+    pathNode* src = pathIndex >= 0 ? level()->getSrcNode(static_cast<unsigned>(pathIndex)) : nullptr;
+    pathNode* des = pathIndex >= 0 ? level()->getDesNode(static_cast<unsigned>(pathIndex)) : nullptr;
+    if (!src || !des) {
+        BW_LOG_WARN("enemy %d not spawned: the level has no usable path %d", e->m_id, pathIndex);
+        return false;
+    }
+    e->m_currNode = src;
+    e->m_desNode = des;
+    e->m_checkPointList = level()->getPathCheckPointList(static_cast<unsigned>(pathIndex));
+    bw::Rc<GAMEEnemy> keep(e);
+    world->m_map->addChild(keep, e->localZOrder());
+    world->m_enemies.push_back(keep);
+    e->setPosition(world->getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(src->x), static_cast<float>(src->y))));
+    e->setOriginalHealth(fullHealth);
+    e->setOriginalSpeed(speed);
+    e->setHealthXishu(healthXishu);
+    e->setSpeedXishu(speedXishu);
+    e->setState(GAMEEnemy::kStatePathPending, true);
+    return true;
+}
+
+void GAMERoundManage::normalModeUpdate(float dt) {
+    m_roundTime += dt;
+    for (size_t i = 0; i < m_enemyConfigs.size();) {
+        bw::Rc<EnemyConfig> c = m_enemyConfigs[i];
+        if (m_roundTime < c->m_time) {
+            ++i;
+            continue;
+        }
+        m_enemyConfigs.erase(m_enemyConfigs.begin() + static_cast<long>(i));
+        if (bw::Rc<GAMEEnemy> e = GAMEEnemy::create(c->m_enemyId)) {
+            const int health = static_cast<int>(static_cast<float>(e->m_originalHealth) * c->m_healthXishu);
+            spawnEnemy(e.get(), c->m_pathIndex, health, c->m_speedXishu * e->m_originalSpeed, c->m_healthXishu,
+                       c->m_speedXishu);
+        }
+    }
+}
+
+void GAMERoundManage::limitTimeModeUpdate(float dt) {
+    if (!burstThisFrame(dt)) return;
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    const int count = GAMEUtility::RandomInt(0, 4);
+    for (int i = 0; i < count; ++i) {
+        const int path = GAMEUtility::RandomInt(0, level()->getPathCount() - 1);
+        const int id = GAMEUtility::RandomInt(1, 10) <= 9 ? 14 : 15;
+        bw::Rc<GAMEEnemy> e = GAMEEnemy::create(id);
+        if (!e) continue;
+        const int m = world->m_killedNum / limitTimeDivisor(level()->getDifficulty()) + 1;
+        spawnEnemy(e.get(), path, e->m_originalHealth * m, e->m_originalSpeed, static_cast<float>(m), 1.0f);
+    }
+}
+
+void GAMERoundManage::unLimitTimeModeUpdate(float dt) {
+    m_roundTime += dt;
+    if (!burstThisFrame(dt)) return;
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    const int difficulty = level()->getDifficulty();
+    const int count = GAMEUtility::RandomInt(0, unLimitTimeBurst(difficulty));
+    for (int i = 0; i < count; ++i) {
+        const int path = GAMEUtility::RandomInt(0, level()->getPathCount() - 1);
+        const int id = GAMEUtility::RandomInt(1, 10) <= 9 ? 14 : 15;
+        bw::Rc<GAMEEnemy> e = GAMEEnemy::create(id);
+        if (!e) continue;
+        float q = m_roundTime / unLimitTimeDivisor(difficulty);
+        if (world->m_killedNum > level()->getNeedKill()) q *= 20;
+        const int m = static_cast<int>(q + 1.0f);
+        spawnEnemy(e.get(), path, e->m_originalHealth * m, e->m_originalSpeed, static_cast<float>(m), 1.0f);
+    }
+}

@@ -1,0 +1,347 @@
+#include "battle/world/GAMEWorld.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/GAME.h"
+#include "app/GAMESceneManager.h"
+#include "app/GAMEUtility.h"
+#include "battle/units/GAMEEnemy.h"
+#include "battle/world/GAMEMap.h"
+#include "battle/world/GAMERoundManage.h"
+#include "data/GAMEDataItem.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataTurret.h"
+#include "data/GAMEResManage.h"
+#include "data/GAMESoundManage.h"
+#include "host/GAMEAddition.h"
+#include "map/BuildingInfoMap.h"
+#include "map/NodeMap.h"
+#include "platform/Actions.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+#include "platform/ui/UiText.h"
+
+GAMEWorld* GAMEWorld::_gameWorldInstance = nullptr;
+long GAMEWorld::s_nextSeed = -1;
+
+namespace {
+
+const char* const kPlatformTimers[] = {"updateDataUI", "updateBuildTurret", "updateUseItem", "updatePathArrow"};
+constexpr const char* kHintTileEven = "images/play_tiled_tip_1.png";
+constexpr const char* kHintTileOdd = "images/play_tiled_tip_2.png";
+
+GAMEDataLevel* level() { return GAMEDataManager::_dataLevel; }
+
+} // namespace
+
+GAMEWorld* GAMEWorld::getCurrGameWorld() {
+    if (!_gameWorldInstance) {
+        auto* world = new GAMEWorld();
+        _gameWorldInstance = world;
+        world->init();
+    }
+    return _gameWorldInstance;
+}
+
+GAMEWorld::GAMEWorld() {
+    GAME* game = GAME::getInstance();
+    if (game->m_scheduler) setScheduler(game->m_scheduler);
+    if (game->m_actionManager) setActionRunner(game->m_actionManager);
+}
+
+GAMEWorld::~GAMEWorld() {
+    if (m_ownsGrids) {
+        NodeMap::deleteMap();
+        BuildingInfoMap::deleteBuildingInfoMap();
+    }
+    if (_gameWorldInstance == this) _gameWorldInstance = nullptr;
+    m_roundManage.reset();
+    if (auto* sound = GAMESoundManage::getInstance()) sound->stopAllSound();
+    GAME* game = GAME::getInstance();
+    if (game->m_scheduler) game->m_scheduler->setTimeScale(1.0f);
+    game->resume();
+    bw::Scheduler& platform = bw::Stage::instance().scheduler();
+    for (const char* key : kPlatformTimers) platform.unschedule(this, key);
+    m_roundInfos.clear();
+    m_turretIcons.clear();
+    m_itemIcons.clear();
+    m_colorTiles.clear();
+    // Enemies go with clean-up so their effect lists (which hold them) are let go.
+    for (auto& e : m_enemies) e->cleanup();
+    m_enemies.clear();
+}
+
+bool GAMEWorld::init() {
+    if (!GAMELayer::init()) return false;
+    GAMEUtility::seedRandom(s_nextSeed >= 0 ? s_nextSeed : GAMEUtility::getTimeSecondsNow());
+    GAMESoundManage::getInstance()->playMusic(GAMEUtility::RandomInt(SOUND_MUSIC_FIGHTING_1, SOUND_MUSIC_FIGHTING_2), true);
+    // Continuing a saved battle (the level data's snapshot flag) is rebuilt here by the battle
+    // save once it exists; until then every battle starts fresh.
+    initMap();
+    m_roundManage = GAMERoundManage::createRoundManage();
+    if (initRootNode(UI_PLAY_CSB, true, false, false) && m_rootNode) m_rootNode->setLocalZOrder(kHudDepth);
+    initDataUI();
+    initTurretBar();
+    initItemBar();
+    initTimers();
+    initTouchEvent();
+    GAMEAddition::getInstance()->levelStart();
+    return true;
+}
+
+bool GAMEWorld::initMap() {
+    char file[64];
+    std::snprintf(file, sizeof file, "maps/level%d.tmx", level()->getCurrLevel() + 1);
+    bw::Rc<GAMEMap> map = GAMEMap::create(file);
+    if (!map) {
+        BW_LOG_ERROR("m_map create error!");
+        return false;
+    }
+    m_map = map.get();
+    addChild(map, kMapDepth);
+    const bw::Size content = m_map->contentSize();
+    m_map->setPosition((m_visibleSize.width - content.width) * 0.5f, (m_visibleSize.height - content.height) * 0.5f);
+    for (size_t i = 0; i < m_map->childCount(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ground%zu", i);
+        if (bw::Node* layer = m_map->layer(name)) layer->setLocalZOrder(getObjectZorderOnMap(layer->localZOrder()));
+    }
+    // The node map and the build grid are shared, one battle at a time; this world deletes them.
+    m_ownsGrids = true;
+    if (!NodeMap::createMapFromTmx(m_map->map())) BW_LOG_ERROR("battle map %s has no usable node map", file);
+    m_pathLayers = NodeMap::sharedMap() ? NodeMap::sharedMap()->getZ() : 0;
+    initBuildingInfo();
+    initSuperTurret();
+    return true;
+}
+
+void GAMEWorld::initBuildingInfo() {
+    if (!BuildingInfoMap::createBuildingInfoMapFromTmx(m_map->map())) return;
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    GAMEResManage* res = GAMEResManage::getInstance();
+    bw::SpriteFramePtr even = res->getSpriteFrameByName(kHintTileEven);
+    const float tileWidth = m_map->tileSize().width;
+    const float scale = even && even->originalSize().width > 0 ? tileWidth / even->originalSize().width : 1.0f;
+    for (int row = 0; row < grid->getRows(); ++row) {
+        for (int col = 0; col < grid->getColumns(); ++col) {
+            if (!grid->isCanBuild(col, row)) continue;
+            bw::Rc<bw::Sprite> tile = res->getSpriteBySpriteFrameName((col + row) % 2 == 0 ? kHintTileEven : kHintTileOdd);
+            tile->setPosition(getMapPositionByTileCoordinate(bw::Vec2(col, row)));
+            tile->setVisible(false);
+            tile->setScale(scale);
+            m_map->addChild(tile, getObjectZorderOnMap(grid->getZorder(col, row)) + 1);
+            m_colorTiles.push_back(tile);
+        }
+    }
+}
+
+void GAMEWorld::initSuperTurret() {
+    // The super turret stands at "superTurretPos"; the turret pieces create it there.
+    bw::Vec3 p = GAMEUtility::Vec3FromString(m_map->property("superTurretPos"));
+    m_superTurretPos = bw::Vec2(p.x, p.y);
+}
+
+void GAMEWorld::initTimers() {
+    scheduleUpdate();
+    bw::Scheduler& platform = bw::Stage::instance().scheduler();
+    platform.schedule(this, kPlatformTimers[0], [this](float dt) { updateDataUI(dt); }, 0);
+    platform.schedule(this, kPlatformTimers[1], [this](float dt) { updateReadyToBuildTurretState(dt); }, 0);
+    platform.schedule(this, kPlatformTimers[2], [this](float dt) { updateReadyToUseItemState(dt); }, 0);
+    platform.schedule(this, kPlatformTimers[3], [this](float dt) { updatePathArrow(dt); }, 0);
+}
+
+void GAMEWorld::update(float dt) {
+    if (m_isPaused || m_isOver || m_isWin) return;
+    m_battleSeconds += dt;
+    if (checkGameWin()) return;
+    if (checkGameOver()) return;
+    if (m_roundManage) m_roundManage->update(dt);
+    runOneRouteSearch();
+    sweepEnemies(dt);
+    // Turrets: each placed turret's update(dt) runs here, in placement order.
+    checkItem(dt);
+    updateTimeLimit(dt);
+}
+
+void GAMEWorld::runOneRouteSearch() {
+    for (auto& e : m_enemies) {
+        if (!e->hasState(GAMEEnemy::kStatePathPending)) continue;
+        // Keep it alive through the search: a failed search kills it and may release others.
+        bw::Rc<GAMEEnemy> searching = e;
+        searching->setState(GAMEEnemy::kStatePathPending, false);
+        searching->findPath();
+        return;
+    }
+}
+
+void GAMEWorld::sweepEnemies(float dt) {
+    // By index: an enemy's update may append released enemies (they are ticked this frame too).
+    for (size_t i = 0; i < m_enemies.size();) {
+        bw::Rc<GAMEEnemy> e = m_enemies[i];
+        if (e->hasState(GAMEEnemy::kStateDeathFinished)) {
+            e->removeFromParent(true);
+            m_enemies.erase(m_enemies.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (e->hasState(GAMEEnemy::kStateEscaped)) {
+            bw::Stage::instance().eventDispatcher().dispatchCustomEvent("enemyEscape", &e->m_costGold);
+            e->removeFromParent(true);
+            m_enemies.erase(m_enemies.begin() + static_cast<long>(i));
+            m_escapeLeft -= 1;
+            showEscapeHit();
+            continue;
+        }
+        e->update(dt);
+        ++i;
+    }
+}
+
+void GAMEWorld::showEscapeHit() {
+    if (!m_textCanEscape) return;
+    m_textCanEscape->stopAllActions();
+    float grow = (1.3f - m_textCanEscape->scale()) / 0.3f * 0.1f;
+    if (grow < 0) grow = 0;
+    m_textCanEscape->runAction(bw::Chain::create({bw::GrowTo::create(grow, 1.3f), bw::GrowTo::create(0.1f, 1.0f)}));
+}
+
+void GAMEWorld::updateTimeLimit(float dt) {
+    if (!m_textTime || !m_barTime) return;
+    m_timeAccum += dt;
+    if (m_timeAccum >= 1.0f) {
+        m_timeLeft -= 1;
+        m_timeAccum = 0;
+    }
+    showTimeLeft();
+}
+
+void GAMEWorld::addScores(int n) {
+    float factor = 0.5f;
+    switch (level()->getDifficulty()) {
+    case 1: factor = 0.75f; break;
+    case 2: factor = 1.0f; break;
+    default: break;
+    }
+    m_scores = static_cast<int>(static_cast<float>(m_scores) + static_cast<float>(n) * factor);
+}
+
+bw::Vec2 GAMEWorld::getTileCoordinateByPosition(bw::Vec2 p) const {
+    if (!m_map || m_map->orientation() != bw::TmxMap::Orientation::Orthogonal) return {0, 0};
+    const bw::Size tile = m_map->tileSize();
+    if (tile.width <= 0 || tile.height <= 0) return {0, 0};
+    return {std::trunc(p.x / tile.width), std::trunc((m_map->contentSize().height - p.y) / tile.height)};
+}
+
+bw::Vec2 GAMEWorld::getMapPositionByTileCoordinate(bw::Vec2 t) const {
+    if (!m_map) return {25, 25};
+    const bw::Size tile = m_map->tileSize();
+    if (m_map->orientation() != bw::TmxMap::Orientation::Orthogonal) return {tile.width / 2, tile.height / 2};
+    return {t.x * tile.width + tile.width / 2, (m_map->mapSize().height - t.y - 1) * tile.height + tile.height / 2};
+}
+
+void GAMEWorld::setColorTileVisible(bool visible) {
+    for (auto& t : m_colorTiles) t->setVisible(visible);
+}
+
+void GAMEWorld::changeGameSpeed() {
+    m_gameSpeed *= 2;
+    if (m_gameSpeed == 4) m_gameSpeed = 1;
+    if (GAME::getInstance()->m_scheduler) GAME::getInstance()->m_scheduler->setTimeScale(static_cast<float>(m_gameSpeed));
+}
+
+void GAMEWorld::gamePause(bool showTiles, bool showArrows) {
+    m_isPaused = true;
+    GAME::getInstance()->pause();
+    setColorTileVisible(showTiles);
+    showPathArrow(showArrows, {-1, -1});
+    judgeBtn();
+}
+
+void GAMEWorld::gameResume() {
+    m_isPaused = false;
+    GAME::getInstance()->resume();
+    // Turrets placed while paused leave their ready-to-build state here.
+    setColorTileVisible(false);
+    showPathArrow(false, {-1, -1});
+    judgeBtn();
+}
+
+bool GAMEWorld::checkGameWin() {
+    if (m_isWin) return true;
+    bool won = false;
+    switch (level()->getMode()) {
+    case 0:
+        won = m_roundManage && m_roundManage->m_currRound == level()->getRound() - 1 &&
+              m_roundManage->m_enemyConfigs.empty() && m_enemies.empty();
+        break;
+    case 1: won = m_killedNum >= level()->getNeedKill(); break;
+    case 2: won = m_escapeLeft >= 0 && m_killedNum >= level()->getNeedKill(); break;
+    default: break;
+    }
+    if (!won) return false;
+    gameWin();
+    return true;
+}
+
+bool GAMEWorld::checkGameOver() {
+    if (m_isOver) return true;
+    bool lost = false;
+    switch (level()->getMode()) {
+    case 0: lost = m_escapeLeft <= 0; break;
+    case 1: lost = m_timeLeft <= 0; break;
+    case 2: lost = m_escapeLeft <= 0 && m_killedNum < level()->getNeedKill(); break;
+    default: break;
+    }
+    if (!lost) return false;
+    gameOver();
+    return true;
+}
+
+void GAMEWorld::gameWin() {
+    m_isWin = true;
+    m_isOver = false;
+    GAMESoundManage::getInstance()->stopAllSound();
+    gamePause(false, false);
+    level()->removeLevelDataFile();
+    showEndLayer(true);
+}
+
+void GAMEWorld::gameOver() {
+    m_isWin = false;
+    m_isOver = true;
+    GAMESoundManage::getInstance()->stopAllSound();
+    gamePause(false, false);
+    level()->removeLevelDataFile();
+    showEndLayer(false);
+}
+
+void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
+    event.stopPropagation();
+    if (key == bw::KeyCode::Back) btnSettingTouchEvent();
+}
+
+void GAMEWorld::gameRestart() {
+    bw::Node* parent = this->parent();
+    level()->removeLevelDataFile();
+    GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(0);
+    GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(0);
+    bw::Rc<GAMEWorld> self(this);
+    removeFromParent(true);
+    // The old world stays alive (held here) until the new one is made, but is no longer current.
+    if (_gameWorldInstance == this) _gameWorldInstance = nullptr;
+    if (m_ownsGrids) {
+        NodeMap::deleteMap();
+        BuildingInfoMap::deleteBuildingInfoMap();
+        m_ownsGrids = false;
+    }
+    for (auto& e : m_enemies) e->cleanup();
+    m_enemies.clear();
+    GAME* game = GAME::getInstance();
+    if (game->m_scheduler) game->m_scheduler->setTimeScale(1.0f);
+    game->resume();
+    GAMEWorld* fresh = getCurrGameWorld();
+    if (parent) parent->addChild(bw::Rc<bw::Node>(fresh), kWorldDepthInPlayLayer, "__GAMEWORLD__");
+    fresh->gameResume();
+}

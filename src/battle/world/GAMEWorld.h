@@ -1,0 +1,171 @@
+// GAMEWorld: the battle. A screen layer that owns the battle map, the node map and build grid made
+// from it, the enemies (and, as they land, turrets and items), the wave manager and the HUD. Its
+// per-frame step runs on the game clock in a fixed order: end checks, spawns, one route search,
+// the enemy sweep, turrets, items, the time limit. It decides victory and defeat by the level's
+// mode and offers what units call: gold, score, kills, tile geometry, drawing depth.
+// One world at a time, reached with getCurrGameWorld().
+//
+// Source files: GAMEWorld.cpp (set-up, frame, end, pause, destruction), GAMEWorldHud.cpp (the
+// counters and buttons of the display), GAMEWorldSeams.cpp (what later pieces fill in).
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "map/MapDepth.h"
+#include "platform/Variant.h"
+#include "screens/GAMELayer.h"
+
+class GAMEEnemy;
+class GAMEMap;
+class GAMERoundManage;
+
+namespace bw {
+class Sprite;
+class UiButton;
+class UiLoadingBar;
+class UiText;
+}
+
+class GAMEWorld : public GAMELayer {
+public:
+    static constexpr int kMapDepth = 0;
+    static constexpr int kHudDepth = 12;
+    static constexpr int kEndLayerDepth = 14;
+    static constexpr int kDraggedDepth = 251;
+    static constexpr int kWorldDepthInPlayLayer = 2;
+
+    // The current world; when there is none, makes one, makes it current and runs init(). The
+    // caller adds it to a parent (or holds it), which owns it from then on.
+    static GAMEWorld* getCurrGameWorld();
+    // The current world, or null; never creates one.
+    static GAMEWorld* existingGameWorld() { return _gameWorldInstance; }
+    // Seeds the random draws of battles from now on with this value instead of the time (a
+    // simulator's --seed, a replay); -1 goes back to the time.
+    static void setBattleSeed(long seed) { s_nextSeed = seed; }
+
+    GAMEWorld();
+    ~GAMEWorld() override;
+
+    bool init() override;
+    void update(float dt) override;
+    void keyProcess(bw::KeyCode key, bw::Event& event) override;
+    void gameRestart();
+
+    // --- set-up ---
+    bool initMap();
+    void initBuildingInfo();
+    void initSuperTurret();
+    void initTimers();
+
+    // --- what units call ---
+    void addBattleGoldNum(int n) { m_battleGold += n; }
+    void addScores(int n);
+    void enemyKilled() { m_killedNum += 1; }
+    bw::Vec2 getTileCoordinateByPosition(bw::Vec2 p) const;
+    bw::Vec2 getMapPositionByTileCoordinate(bw::Vec2 t) const;
+    static int getObjectZorderOnMap(int layer) { return MapDepth::getObjectZorderOnMap(layer); }
+    bool isHaveItemPutted(int x, int y) const;
+    void checkItem(float dt);
+    void setColorTileVisible(bool visible);
+
+    // --- battle state ---
+    void changeGameSpeed();
+    void gamePause(bool showTiles, bool showArrows);
+    void gameResume();
+    void gameWin();
+    void gameOver();
+    bool checkGameWin();
+    bool checkGameOver();
+    // Victory and defeat layers; until they exist, the battle ends paused with a log line.
+    void showEndLayer(bool win);
+
+    // --- saving (filled by the battle save) ---
+    void gameSave();
+    void saveRoundInfo();
+    void readRoundInfo(unsigned round);
+
+    // --- display (GAMEWorldHud.cpp) ---
+    void initDataUI();
+    void initTurretBar();
+    void initItemBar();
+    void updateDataUI(float dt);
+    void judgeBtn();
+    void btnPlayTouchEvent();
+    void btnSpeedUpTouchEvent();
+    void btnSettingTouchEvent();
+    void showPathArrow(bool show, bw::Vec2 tile);
+    void updatePathArrow(float dt);
+    // --- the player's hands (building, items, touches) ---
+    void updateReadyToBuildTurretState(float dt);
+    void updateReadyToUseItemState(float dt);
+    void initTouchEvent();
+
+    // Game-clock seconds the battle has run (not while paused).
+    double battleSeconds() const { return m_battleSeconds; }
+    GAMERoundManage* roundManage() const { return m_roundManage.get(); }
+    int pathLayerCount() const { return m_pathLayers; }
+    // Map point of the super turret's place ("superTurretPos"), (0, 0) without one.
+    bw::Vec2 superTurretPosition() const { return m_superTurretPos; }
+
+    // Fields, as units and screens know them.
+    bool m_isPaused = false;
+    bool m_isWin = false;
+    bool m_isOver = false;
+    bool m_isDragging = false;
+    float m_pinchDistance = 0;
+    int m_gameSpeed = 1;
+    GAMEMap* m_map = nullptr;
+    std::vector<bw::Rc<GAMEEnemy>> m_enemies;
+    // Turrets: the turret list (`m_turrets`, placement order) belongs here, filled by the turret
+    // pieces together with their step in update().
+    // Items: the placed-item list (`m_items`) belongs here, filled by the item pieces.
+    std::vector<bw::Rc<bw::Sprite>> m_colorTiles;
+    bw::Rc<GAMERoundManage> m_roundManage;
+    int m_lastTile[2] = {-1, -1};
+    std::map<int, bw::Variant> m_roundInfos;
+    float m_timeAccum = 0;
+    int m_escapeLeft = 0;
+    int m_killedNum = 0;
+    int m_timeLeft = 0;
+    int m_battleGold = 0;
+    int m_scores = 0;
+    bw::UiText* m_textCanEscape = nullptr;
+    bw::UiText* m_textHasKill = nullptr;
+    bw::UiText* m_textTime = nullptr;
+    bw::UiText* m_textGoldNum = nullptr;
+    bw::UiText* m_textScoreNum = nullptr;
+    bw::UiText* m_textRoundNum = nullptr;
+    bw::UiLoadingBar* m_barKill = nullptr;
+    bw::UiLoadingBar* m_barTime = nullptr;
+    std::vector<bw::Rc<bw::Sprite>> m_turretIcons;
+    std::vector<bw::Rc<bw::Sprite>> m_itemIcons;
+    std::vector<bw::UiText*> m_itemTimesTexts;
+    bw::UiButton* m_btnPlay = nullptr;
+    bw::UiButton* m_btnSpeedUp = nullptr;
+    bw::Vec2 m_buildCheckTile{-1, -1};
+    int m_buildCheckPathIndex = 0;
+    bool m_isBuildChecking = false;
+    bw::Vec2 m_useCheckTile{-1, -1};
+    int m_useCheckPathIndex = 0;
+    bool m_isUseChecking = false;
+    bool m_isShowPathArrow = false;
+    bw::Vec2 m_arrowTile{-1, -1};
+    int m_arrowPathIndex = 0;
+
+private:
+    // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.
+    void sweepEnemies(float dt);
+    void runOneRouteSearch();
+    void updateTimeLimit(float dt);
+    void showEscapeHit();
+    void showTimeLeft();
+
+    static GAMEWorld* _gameWorldInstance;
+    static long s_nextSeed;
+
+    double m_battleSeconds = 0;
+    int m_pathLayers = 0;
+    bw::Vec2 m_superTurretPos;
+    bool m_ownsGrids = false;
+};

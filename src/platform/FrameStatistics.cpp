@@ -1,0 +1,57 @@
+#include "platform/FrameStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bw {
+
+namespace {
+
+// Nearest-rank percentile of samples already sorted.
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    size_t rank = size_t(std::ceil(p * double(sorted.size())));
+    rank = std::clamp<size_t>(rank, 1, sorted.size());
+    return sorted[rank - 1];
+}
+
+} // namespace
+
+FrameStatistics::FrameStatistics(double windowSeconds) : m_window(windowSeconds > 0 ? windowSeconds : 1.0) {
+    m_samples.reserve(1024);
+}
+
+bool FrameStatistics::addFrame(double endSeconds, double cpuSeconds, const FrameStats& stats) {
+    if (m_windowStart < 0) m_windowStart = endSeconds;
+    m_samples.push_back(std::max(0.0, cpuSeconds) * 1000.0);
+    m_last = stats;
+    if (endSeconds - m_windowStart < m_window) return false;
+    closeWindow();
+    m_windowStart = endSeconds;
+    return true;
+}
+
+bool FrameStatistics::closeWindow() {
+    if (m_samples.empty()) return false;
+    std::sort(m_samples.begin(), m_samples.end());
+    m_summary.frames = int(m_samples.size());
+    m_summary.cpuMsP50 = percentile(m_samples, 0.50);
+    m_summary.cpuMsP99 = percentile(m_samples, 0.99);
+    m_summary.cpuMsMax = m_samples.back();
+    m_summary.last = m_last;
+    m_samples.clear();
+    return true;
+}
+
+std::string FrameStatistics::line(const Summary& s) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "stats: frames=%d cpu_ms_p50=%.2f cpu_ms_p99=%.2f cpu_ms_max=%.2f draw_calls=%d quads=%d "
+                  "texture_switches=%d",
+                  s.frames, s.cpuMsP50, s.cpuMsP99, s.cpuMsMax, s.last.drawCalls, s.last.quads,
+                  s.last.textureSwitches);
+    return text;
+}
+
+} // namespace bw

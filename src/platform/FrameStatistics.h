@@ -1,0 +1,45 @@
+// FrameStatistics: the frame thread's CPU time per frame and the renderer's counters, summed up
+// over windows of about a second: median, 99th percentile and worst frame, with the draw calls,
+// quads and texture switches of the window's last frame. The F3 overlay and the --stats log line
+// read it, and so can tests and benchmarks. No allocation once it has seen its first window.
+#pragma once
+
+#include "platform/RenderTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace bw {
+
+class FrameStatistics {
+public:
+    struct Summary {
+        int frames = 0;
+        double cpuMsP50 = 0, cpuMsP99 = 0, cpuMsMax = 0;
+        FrameStats last; // the window's last frame
+    };
+
+    explicit FrameStatistics(double windowSeconds = 1.0);
+
+    // One frame: when it ended (seconds on any steady clock), the CPU time it took on the frame
+    // thread, and what the renderer counted. True when this frame closed a window (see summary()).
+    bool addFrame(double endSeconds, double cpuSeconds, const FrameStats& stats);
+    // Closes the window in progress early (the last, partial second of a run); false when empty.
+    bool closeWindow();
+    // The last closed window.
+    const Summary& summary() const { return m_summary; }
+    // The frames of the window in progress.
+    int pendingFrames() const { return int(m_samples.size()); }
+
+    // "stats: frames=N cpu_ms_p50=X cpu_ms_p99=X cpu_ms_max=X draw_calls=N quads=N texture_switches=N"
+    static std::string line(const Summary& s);
+
+private:
+    double m_window;
+    double m_windowStart = -1;
+    std::vector<double> m_samples; // CPU milliseconds of the window in progress
+    FrameStats m_last;
+    Summary m_summary;
+};
+
+} // namespace bw

@@ -1,0 +1,115 @@
+#include "screens/GAMELayerLoading.h"
+
+#include <cstdio>
+
+#include "app/GAMESceneManager.h"
+#include "app/GAMEUtility.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataTurret.h"
+#include "data/GAMEResManage.h"
+#include "host/GAMEAddition.h"
+#include "platform/Actions.h"
+#include "platform/GraphicsContext.h"
+#include "platform/Log.h"
+#include "platform/ui/UiLoadingBar.h"
+#include "platform/ui/UiText.h"
+
+bw::Rc<GAMELayerLoading> GAMELayerLoading::create() {
+    auto layer = bw::makeRc<GAMELayerLoading>();
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool GAMELayerLoading::init() {
+    if (!GAMELayer::init()) return false;
+    if (!initRootNode(UI_LOADING_CSB, true, false, false)) return false;
+    m_loadingBar = dynamic_cast<bw::UiLoadingBar*>(GAMEUtility::seekNodeByName(m_rootNode, "jindu"));
+    if (m_loadingBar) m_loadingBar->setPercent(0);
+    GAMEUtility::seedRandom(GAMEUtility::getTimeSecondsNow());
+    const int tip = GAMEUtility::RandomInt(TXT_LOADING_TIPS_1, TXT_LOADING_TIPS_1 + 15);
+    if (auto* text = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_tips"))) {
+        const bw::Variant& v = GAMEResManage::getInstance()->getResText(static_cast<GAME_RES_TXT_ID>(tip));
+        if (v.type() == bw::Variant::Type::String) text->setString(v.asString());
+    }
+    return true;
+}
+
+void GAMELayerLoading::entranceFinished() {
+    GAMELayer::entranceFinished();
+    startLoading();
+    GAMEAddition* host = GAMEAddition::getInstance();
+    if (!host->isNativeADLoaded()) return;
+    if (bw::Node* panel = GAMEUtility::seekNodeByName(m_rootNode, "native_panel")) {
+        const bw::Size s = panel->contentSize();
+        const bw::Vec2 a = panel->convertToWorldSpace({0, 0});
+        const bw::Vec2 b = panel->convertToWorldSpace({s.width, s.height});
+        host->showNativeAD(bw::Rect(a.x, a.y, b.x - a.x, b.y - a.y));
+    }
+}
+
+void GAMELayerLoading::exitStarted() {
+    GAMELayer::exitStarted();
+    GAMEAddition::getInstance()->hideNativeAD();
+}
+
+std::vector<std::string> GAMELayerLoading::battleTextureNames() {
+    std::vector<std::string> names;
+    char name[64];
+    for (int id : GAMEDataManager::_dataTurret->getSelectTurrets()) {
+        std::snprintf(name, sizeof name, "images/turret/t%03d.png", id);
+        names.push_back(name);
+    }
+    for (int n = 1; n <= kSharedSheets; ++n) {
+        std::snprintf(name, sizeof name, "images/pictures%d.png", n);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string GAMELayerLoading::sheetNameOf(const std::string& textureName) {
+    const size_t dot = textureName.rfind('.');
+    return (dot == std::string::npos ? textureName : textureName.substr(0, dot)) + ".plist";
+}
+
+void GAMELayerLoading::addBattleSheets() {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    if (!g) return;
+    for (const std::string& name : battleTextureNames()) g->frames().addSheet(sheetNameOf(name));
+}
+
+void GAMELayerLoading::startLoading() {
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    if (level->hasLevelDataFile()) {
+        // A continued battle loads the pictures of the loadout it was saved with.
+        auto it = level->getLevelData().find("selectTurretIDs");
+        if (it != level->getLevelData().end() && it->second.type() == bw::Variant::Type::List) {
+            for (const bw::Variant& id : it->second.asList())
+                if (id.type() == bw::Variant::Type::Integer) GAMEDataManager::_dataTurret->addSelectTurret(id.asInt());
+        }
+    }
+    m_names = battleTextureNames();
+    m_totalToLoad = static_cast<int>(m_names.size());
+    m_loadedNum = 0;
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    if (!g) return;
+    for (const std::string& name : m_names) {
+        // Held until its call-back: the screen may be left before every load has finished.
+        bw::Rc<GAMELayerLoading> self(this);
+        g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) { self->loadingCallBack(texture, name); });
+    }
+}
+
+void GAMELayerLoading::loadingCallBack(const bw::TexturePtr& texture, const std::string& name) {
+    // A picture that did not load still counts; the battle shows empty sprites in its place.
+    if (!texture) BW_LOG_WARN("loading: %s did not load; counted as done", name.c_str());
+    m_loadedNum += 1;
+    BW_LOG_DEBUG("loading: %s (%d of %d)", name.c_str(), m_loadedNum, m_totalToLoad);
+    if (m_loadingBar && m_totalToLoad > 0)
+        m_loadingBar->setPercent(static_cast<float>(m_loadedNum) / static_cast<float>(m_totalToLoad) * 100.0f);
+    if (m_loadedNum != m_totalToLoad) return;
+    if (bw::GraphicsContext* g = bw::GraphicsContext::current())
+        for (const std::string& n : m_names) g->frames().addSheet(sheetNameOf(n));
+    runAction(bw::Chain::create({bw::Wait::create(kDelayAfterLoad),
+                                 bw::Invoke::create([] { GAMESceneManager::getInstance()->gotoPlayScene(); })}));
+}
