@@ -4,7 +4,9 @@
 // collects log lines. One per test; tearing down shuts the game down like a quit.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -83,8 +85,23 @@ public:
         boot(host);
     }
 
+    // Fixed frames as the runner steps them: finished texture loads first, then the stage.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) Stage::instance().frame(1 / 60.f);
+        for (int i = 0; i < n; ++i) {
+            m_graphics->pump();
+            Stage::instance().frame(1 / 60.f);
+        }
+    }
+    // Frames until the screen is a T with its fade over; pictures load on another thread, so
+    // this gives up only after `wallSeconds` of real time (a bound, not a measurement).
+    template <class T>
+    T* waitForScreen(double wallSeconds = 60) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!(screenAs<T>() && !Stage::instance().isInTransition()) && std::chrono::steady_clock::now() < giveUp) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return screenAs<T>();
     }
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
 
