@@ -31,7 +31,9 @@ namespace bw::test {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(ScratchSaves& saves) {
+    // Draws through `renderer` when one is given (an offscreen GL one for screenshots), else
+    // through the null renderer.
+    explicit HeadlessGame(ScratchSaves& saves, std::unique_ptr<Renderer> renderer = nullptr) {
         Stage::instance().shutdown();
         Stage::instance().eventDispatcher().setEnabled(true);
         std::string data = saves.dir().file("data");
@@ -40,7 +42,8 @@ public:
         if (paths.empty() || paths.front() != data + "/") paths.insert(paths.begin(), data);
         saves.files().setSearchPaths(paths);
         auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
-        m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), resolve);
+        if (!renderer) renderer = std::make_unique<NullRenderer>();
+        m_graphics = std::make_unique<GraphicsContext>(std::move(renderer), resolve);
         m_graphics->install();
         auto audio = std::make_unique<NullAudioEngine>(resolve);
         m_audio = audio.get();
@@ -143,7 +146,7 @@ public:
     }
     const std::vector<std::string>& trace() const { return m_trace; }
     void clearTrace() { m_trace.clear(); }
-    // Draws the running scene once through the null renderer; its draw calls.
+    // Draws the running scene once; its draw calls.
     int drawCalls() {
         Renderer& r = m_graphics->renderer();
         r.beginFrame(DesignView::forWindow(static_cast<int>(Stage::instance().windowSize().width),
@@ -152,6 +155,8 @@ public:
         r.endFrame();
         return r.lastFrameStats().drawCalls;
     }
+
+    Renderer& renderer() { return m_graphics->renderer(); }
 
     bool logged(const std::string& fragment) const {
         for (const auto& l : m_log)
