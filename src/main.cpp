@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return GameRunOptions::parseWindowSize(v, nullptr, nullptr) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
     cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot");
+    cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     return GameRunner::run(o);
 }

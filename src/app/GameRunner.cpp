@@ -12,6 +12,7 @@
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "app/MonkeyPlayer.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
@@ -170,6 +171,8 @@ int GameRunner::run(const GameRunOptions& options) {
     bw::Files files;
     files.prependSearchPath(options.dataDir);
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
+    // A monkey taps the store and share buttons too: it must not open pages on the desktop.
+    if (options.monkeySeed >= 0) files.setUrlOpener("true");
     bw::Files::setCurrent(&files);
 
     // Runs that count frames or play a script open the default window, so their pictures do not
@@ -249,8 +252,11 @@ int GameRunner::run(const GameRunOptions& options) {
             GAMEAddition::setViewScale(v.scale, v.scale);
         };
 
+        std::unique_ptr<MonkeyPlayer> monkey;
+        if (options.monkeySeed >= 0) monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
+
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
-        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript;
+        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
         Uint64 last = SDL_GetPerformanceCounter();
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
@@ -261,7 +267,8 @@ int GameRunner::run(const GameRunOptions& options) {
         bool showStats = false;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
-        for (long frame = 0; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
+        long frame = 0;
+        for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
@@ -296,6 +303,8 @@ int GameRunner::run(const GameRunOptions& options) {
                 if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) quitAfterFrame = true;
             }
 
+            if (monkey) monkey->step(stage);
+
             float dt = GameApplication::kFrameInterval;
             if (!fixedSteps) {
                 Uint64 now = SDL_GetPerformanceCounter();
@@ -327,7 +336,15 @@ int GameRunner::run(const GameRunOptions& options) {
                 pendingShot.clear();
             }
             if (screen.window) screen.window->swap();
-            if (stage.quitRequested() || quitAfterFrame) break;
+            if (stage.quitRequested() || quitAfterFrame) {
+                ++frame;
+                break;
+            }
+        }
+        if (monkey) {
+            std::printf("monkey: %ld frames, %ld gestures%s\n", frame, monkey->gestures(),
+                        stage.quitRequested() ? ", then quit" : "");
+            std::fflush(stdout);
         }
         // A run shorter than a second still reports its frames.
         if (options.stats && frameStats.closeWindow())

@@ -24,6 +24,7 @@ struct GameRunOptions {
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
     std::string windowSize;      // "WxH"; empty: the design size
+    long long monkeySeed = -1;   // >= 0: random input from that seed (soak runs)
 
     // "1280x720" into its two numbers (each 64 to 8192); false for anything else.
     static bool parseWindowSize(const std::string& text, int* width, int* height);

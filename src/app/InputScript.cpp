@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,10 +11,19 @@
 
 namespace {
 
+// A finite decimal number (no hex, no NaN or infinities).
 bool toNumber(const std::string& s, float& out) {
+    if (s.empty() || s.find_first_not_of("+-.0123456789eE") != std::string::npos) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && !s.empty();
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+// A whole number of frames written in decimal digits, at most `limit`.
+bool toFrameCount(const std::string& s, long limit, long& out) {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::strtol(s.c_str(), nullptr, 10);
+    return out <= limit;
 }
 
 bw::Node* findVisible(bw::Node* node, const std::string& name) {
@@ -27,15 +37,19 @@ bw::Node* findVisible(bw::Node* node, const std::string& name) {
 } // namespace
 
 bool InputScript::fail(int line, const std::string& message) {
-    m_error = "script line " + std::to_string(line) + ": " + message;
+    m_error = line > 0 ? "script line " + std::to_string(line) + ": " + message : "script: " + message;
     return false;
 }
 
-bool InputScript::parse(const std::string& text) {
+bool InputScript::parse(const std::string& input) {
     m_commands.clear();
     m_next = 0;
     m_wait = 0;
-    std::istringstream in(text);
+    if (input.size() > kMaxBytes)
+        return fail(0, "the script is over " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB; refused");
+    // Editors on some systems start UTF-8 files with a byte-order mark.
+    const bool bom = input.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? input.substr(3) : input);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -55,24 +69,32 @@ bool InputScript::parse(const std::string& text) {
         if (c.args.size() != want)
             return fail(lineNo, "'" + c.verb + "' takes " + std::to_string(want) + " argument(s)");
         float number;
-        if (c.verb == "wait" && (!toNumber(c.args[0], number) || number < 0))
-            return fail(lineNo, "wait needs a frame count");
+        long frames;
+        if (c.verb == "wait" && !toFrameCount(c.args[0], kMaxWaitFrames, frames))
+            return fail(lineNo, "wait needs a whole number of frames from 0 to " + std::to_string(kMaxWaitFrames) +
+                                    " (a day), not '" + c.args[0] + "'");
         if (want == 2 && (!toNumber(c.args[0], number) || !toNumber(c.args[1], number)))
-            return fail(lineNo, "'" + c.verb + "' needs two numbers");
+            return fail(lineNo, "'" + c.verb + "' needs two finite numbers");
         m_commands.push_back(std::move(c));
     }
     return true;
 }
 
 bool InputScript::load(const std::string& path) {
-    std::ifstream f(path);
+    std::ifstream f(path, std::ios::binary);
     if (!f) {
         m_error = "cannot read script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str());
+    // Read one byte past the limit at most, so a huge file is refused without being read.
+    std::string text(kMaxBytes + 1, '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(f.gcount()));
+    if (!parse(text)) {
+        m_error = path + ": " + m_error;
+        return false;
+    }
+    return true;
 }
 
 InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot) {

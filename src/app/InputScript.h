@@ -3,8 +3,11 @@
 // Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
 // and releases at the centre of the first visible element of that name in the running scene.
 // A `screenshot` shows the frame as the commands before it left it; the rest run a frame later.
+// `wait` takes a whole number of frames (decimal, at most a day's worth); coordinates are finite
+// decimal numbers. A UTF-8 byte-order mark is skipped; a file over kMaxBytes is refused.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +19,10 @@ class Stage;
 class InputScript {
 public:
     enum class Status { Running, Finished, Quit, Error };
+    // Scripts are small; anything larger is a wrong file.
+    static constexpr size_t kMaxBytes = 4u * 1024 * 1024;
+    // A day of frames at 60 a second.
+    static constexpr long kMaxWaitFrames = 24L * 60 * 60 * 60;
 
     struct Command {
         int line = 0;

@@ -77,35 +77,37 @@ void GAMEDataLevel::setCurrLevel(int level) {
     applyLevelDocument(GAMEDataFile::readText(levelFileName(level)));
 }
 
-bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
-    // Whatever happens below, the paths of the previous level must not answer for this one.
-    m_paths.clear();
-    m_pathCount = 0;
+GAMEDataLevel::LevelDocument GAMEDataLevel::readLevelDocument(std::string_view json) {
+    return readLevelDocument(json, LevelDocument{});
+}
+
+GAMEDataLevel::LevelDocument GAMEDataLevel::readLevelDocument(std::string_view json, LevelDocument d) {
+    d.ok = false;
+    d.paths.clear();
+    d.hasEscape = false;
     rapidjson::Document doc;
-    if (!GAMEJsonReader::parse(json, doc, "_rootInfo GetParseError %d\n")) return false;
+    if (!GAMEJsonReader::parse(json, doc, "_rootInfo GetParseError %d\n")) return d;
     if (!doc.IsObject()) {
         BW_LOG_ERROR("level file: the root is not an object; the level has no paths");
-        return false;
+        return d;
     }
-    m_mode = optionalInt(doc, "mode", m_mode);
-    m_startGold = optionalInt(doc, "startgold", m_startGold);
-    bool hasEscape = false;
-    m_escape = optionalInt(doc, "escape", m_escape, &hasEscape);
-    if (hasEscape) m_escapeLeft = m_escape;
-    m_needKill = optionalInt(doc, "needKill", m_needKill);
-    m_timeSeconds = optionalInt(doc, "timeSeconds", m_timeSeconds);
-    m_round = optionalInt(doc, "round", m_round);
+    d.mode = optionalInt(doc, "mode", d.mode);
+    d.startGold = optionalInt(doc, "startgold", d.startGold);
+    d.escape = optionalInt(doc, "escape", d.escape, &d.hasEscape);
+    d.needKill = optionalInt(doc, "needKill", d.needKill);
+    d.timeSeconds = optionalInt(doc, "timeSeconds", d.timeSeconds);
+    d.round = optionalInt(doc, "round", d.round);
 
     const rapidjson::Value* pathValue = GAMEJsonReader::findMember(doc, "path");
     if (!pathValue || !pathValue->IsArray()) {
         BW_LOG_ERROR("level file: \"path\" is missing or not an array; the level has no paths");
-        return false;
+        return d;
     }
     const rapidjson::Value& paths = *pathValue;
-    m_paths.resize(paths.Size());
+    d.paths.resize(paths.Size());
     for (rapidjson::SizeType i = 0; i < paths.Size(); ++i) {
         // A broken entry keeps its index (round files name paths by index) but answers nothing.
-        LevelPath& p = m_paths[i];
+        LevelPath& p = d.paths[i];
         GAMEJsonReader in(paths[i]);
         p.src = {in.getInt("srcx"), in.getInt("srcy"), in.getInt("srcz")};
         p.des = {in.getInt("desx"), in.getInt("desy"), in.getInt("desz")};
@@ -134,6 +136,31 @@ bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
             p.middle.clear();
         }
     }
+    d.ok = true;
+    return d;
+}
+
+bool GAMEDataLevel::applyLevelDocument(std::string_view json) {
+    // Whatever happens below, the paths of the previous level must not answer for this one.
+    m_paths.clear();
+    m_pathCount = 0;
+    LevelDocument defaults;
+    defaults.mode = m_mode;
+    defaults.startGold = m_startGold;
+    defaults.escape = m_escape;
+    defaults.needKill = m_needKill;
+    defaults.timeSeconds = m_timeSeconds;
+    defaults.round = m_round;
+    LevelDocument d = readLevelDocument(json, defaults);
+    m_mode = d.mode;
+    m_startGold = d.startGold;
+    m_escape = d.escape;
+    if (d.hasEscape) m_escapeLeft = m_escape;
+    m_needKill = d.needKill;
+    m_timeSeconds = d.timeSeconds;
+    m_round = d.round;
+    if (!d.ok) return false;
+    m_paths = std::move(d.paths);
     m_pathCount = static_cast<int>(m_paths.size());
     return true;
 }

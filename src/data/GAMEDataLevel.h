@@ -16,6 +16,26 @@ class pathNode;
 class GAMEDataLevel {
 public:
     static constexpr int kLevelCount = 18;
+
+    struct Cell {
+        int x = 0, y = 0, z = 0;
+    };
+    struct LevelPath {
+        bool usable = false;  // false: the entry was refused (logged); it keeps its index only
+        Cell src, des;
+        bool isFlight = false;
+        std::vector<Cell> middle;
+    };
+    // What a level file says, read exactly as the game reads it (tools use this too). Absent keys
+    // keep the values given; ok is false (a log line) when the text is no usable level document.
+    struct LevelDocument {
+        bool ok = false;
+        int mode = -1, startGold = 0, escape = 0, needKill = 0, timeSeconds = 0, round = 0;
+        bool hasEscape = false;
+        std::vector<LevelPath> paths;
+    };
+    static LevelDocument readLevelDocument(std::string_view json);
+    static LevelDocument readLevelDocument(std::string_view json, LevelDocument defaults);
     static constexpr const char* kSnapshotFile = "saveData.plist";
 
     GAMEDataLevel();  // reads the unlocked levels and any snapshot file
@@ -67,15 +87,6 @@ public:
     const bw::VariantMap& getLevelData() const { return m_levelData; }
 
 private:
-    struct Cell {
-        int x = 0, y = 0, z = 0;
-    };
-    struct LevelPath {
-        bool usable = false;
-        Cell src, des;
-        bool isFlight = false;
-        std::vector<Cell> middle;
-    };
     const LevelPath* usablePath(unsigned i) const;
     void readSnapshotFile();
 

@@ -1,5 +1,6 @@
 #include "data/GAMEJsonReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -7,7 +8,34 @@
 
 #include "platform/Log.h"
 
+size_t GAMEJsonReader::nestingDepth(std::string_view text) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool GAMEJsonReader::parse(std::string_view text, rapidjson::Document& doc, const char* messageFormat) {
+    // The parse itself is iterative; the limit keeps whatever walks the tree afterwards (copies,
+    // comparisons, writers) from recursing without bound.
+    if (nestingDepth(text) > kMaxDepth) {
+        doc.SetNull();
+        bw::Log::write(bw::LogLevel::Error, messageFormat, static_cast<int>(rapidjson::kParseErrorTermination));
+        BW_LOG_ERROR("  (nested deeper than %zu levels)", kMaxDepth);
+        return false;
+    }
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (!doc.HasParseError()) return true;
     bw::Log::write(bw::LogLevel::Error, messageFormat, static_cast<int>(doc.GetParseError()));

@@ -1,5 +1,6 @@
-// GAMEJsonReader: the shared strict reader behind the attribute and level loaders. Parses a JSON
-// text with rapidjson (iteratively, so deep nesting cannot exhaust the stack) and reads typed
+// GAMEJsonReader: the one JSON reading path of the game and its tools. Parses a JSON text with
+// rapidjson (iteratively, and refusing nesting deeper than kMaxDepth, so no file can exhaust the
+// stack, while parsing or afterwards) and reads typed
 // members of one object, remembering the first member that is missing or of the wrong kind so a
 // loader can refuse that element with one log line instead of reading garbage. Knows no file names.
 #pragma once
@@ -22,6 +23,10 @@
 
 class GAMEJsonReader {
 public:
+    static constexpr size_t kMaxDepth = 64;  // our files nest four levels at most
+    // The deepest nesting of arrays and objects in text (brackets inside strings do not count).
+    static size_t nestingDepth(std::string_view text);
+
     // Parses text into doc; on failure logs messageFormat (a printf format taking the reader's
     // error code, e.g. "GetParseError %d\n") plus a line with the offset, and returns false.
     static bool parse(std::string_view text, rapidjson::Document& doc, const char* messageFormat);

@@ -1,8 +1,8 @@
 #include "guidance/GAMERateSystem.h"
 
-#include <rapidjson/document.h>
 
 #include "app/GAMEUtility.h"
+#include "data/GAMEJsonReader.h"
 #include "data/GAMESaveManage.h"
 #include "platform/CustomEventListener.h"
 #include "platform/Files.h"
@@ -44,6 +44,7 @@ bool GAMERateSystem::hasPopupRateInDays(int days) const {
 
 bool GAMERateSystem::checkCanPopRate() const {
     if (m_hasRated) return false;
+    if (!hasStorePage()) return false;
     if (m_wins < kWinsBeforePrompt) return false;
     if (hasPopupRateInDays(1)) return false;
     return true;
@@ -58,23 +59,26 @@ void GAMERateSystem::pushRate() {
 }
 
 void GAMERateSystem::gotoRate() {
+    const std::string url = storeUrl();
+    if (url.empty() || !bw::Files::current().openUrl(url)) {
+        BW_LOG_WARN("rate: no store page could be opened; the player is not counted as having rated");
+        return;
+    }
     m_hasRated = true;
     GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_HAS_RATED, bw::Variant(true), true);
-    std::string url = storeUrl();
-    if (!url.empty()) bw::Files::current().openUrl(url);
 }
+
+bool GAMERateSystem::hasStorePage() { return !storeUrl().empty(); }
 
 std::string GAMERateSystem::storeUrl() {
     auto text = bw::Files::current().readText(kStoreConfigFile);
-    if (!text) {
-        BW_LOG_WARN("rate: %s not found, no store page to open", kStoreConfigFile);
-        return {};
-    }
+    if (!text) return {};  // the usual case on the desktop: no store to rate in
     rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("storeUrl") || !doc["storeUrl"].IsString()) {
+    if (!GAMEJsonReader::parse(*text, doc, "rate: config/store.json GetParseError %d\n")) return {};
+    const rapidjson::Value* url = GAMEJsonReader::findMember(doc, "storeUrl");
+    if (!url || !url->IsString()) {
         BW_LOG_WARN("rate: %s has no \"storeUrl\" string", kStoreConfigFile);
         return {};
     }
-    return doc["storeUrl"].GetString();
+    return std::string(url->GetString(), url->GetStringLength());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ColorLayer.h"
 #include "platform/KeyboardListener.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TextLabel.h"
 #include "platform/TouchOneByOneListener.h"
@@ -38,25 +39,22 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
     addChild(ColorLayer::create({0, 0, 0, 170}, visible));
 
     const Size panelSize{560, 520};
-    // A brass edge: a slightly larger brass rectangle behind the slate panel.
-    auto edge = ColorLayer::create({201, 164, 92, 255}, {panelSize.width + 6, panelSize.height + 6});
-    edge->setPosition((visible.width - panelSize.width) / 2 - 3, (visible.height - panelSize.height) / 2 - 3);
-    addChild(edge);
-    auto panel = ColorLayer::create({43, 49, 64, 255}, panelSize);  // slate panel
-    // The panel's own colour must not tint the text on it.
-    panel->setCascadesColor(false);
-    panel->setCascadesOpacity(false);
+    auto panel = framedPanel(panelSize);
     panel->setPosition((visible.width - panelSize.width) / 2, (visible.height - panelSize.height) / 2);
     addChild(panel);
-    auto border = ColorLayer::create({201, 164, 92, 255}, {panelSize.width, 3});  // brass rule under the title
-    border->setPosition(0, panelSize.height - 70);
-    panel->addChild(border);
 
-    auto title = TextLabel::create(only.empty() ? "Leaderboards" : "Leaderboard", kFontFile, 34,
+    // The title on the brass plate every popup has, in the popups' title colour.
+    if (auto plate = Sprite::createWithFrameName("images/ui_title_plate.png"); plate->spriteFrame()) {
+        plate->setScale(0.85f);
+        plate->setPosition(panelSize.width / 2, panelSize.height - 4);
+        panel->addChild(plate);
+    }
+    auto title = TextLabel::create(only.empty() ? "Leaderboards" : "Leaderboard", kFontFile, 30,
                                    {panelSize.width, 60}, HAlign::Center, VAlign::Center);
-    title->setTextColor({242, 193, 78});
+    title->setTextColor({244, 235, 208});
+    title->enableOutline({20, 22, 30, 255}, 2);
     title->setAnchorPoint({0, 0});
-    title->setPosition(0, panelSize.height - 65);
+    title->setPosition(0, panelSize.height - 34);
     panel->addChild(title);
 
     std::vector<DesktopHost::BoardEntry> rows;
@@ -87,6 +85,29 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
     hint->setAnchorPoint({0, 0});
     hint->setPosition(0, 6);
     panel->addChild(hint);
+}
+
+// The popups' rounded slate panel with its brass border, stretched to `size`; plain slate with a
+// brass edge where the interface sheet is not loaded.
+Rc<Node> LeaderboardOverlay::framedPanel(Size size) {
+    auto panel = makeRc<Node>();
+    panel->setContentSize(size);
+    // The panel must not tint the text on it.
+    panel->setCascadesColor(false);
+    panel->setCascadesOpacity(false);
+    if (auto frame = Sprite::createWithFrameName("images/ui_panel_medium.png"); frame->spriteFrame()) {
+        const Size picture = frame->contentSize();
+        frame->setScaleX(size.width / picture.width);
+        frame->setScaleY(size.height / picture.height);
+        frame->setPosition(size.width / 2, size.height / 2);
+        panel->addChild(frame);
+        return panel;
+    }
+    auto edge = ColorLayer::create({201, 164, 92, 255}, {size.width + 6, size.height + 6});
+    edge->setPosition(-3, -3);
+    panel->addChild(edge);
+    panel->addChild(ColorLayer::create({43, 49, 64, 255}, size));
+    return panel;
 }
 
 void LeaderboardOverlay::entered() {

@@ -26,6 +26,7 @@ public:
 
 private:
     void build(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only);
+    static Rc<Node> framedPanel(Size size);
     Rc<EventListener> m_touches, m_keys;
 };
 

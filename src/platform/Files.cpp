@@ -153,8 +153,7 @@ bool Files::isSafeRelativeName(std::string_view name) {
 }
 
 std::string Files::fullPath(const std::string& name) const {
-    if (!name.empty() && name.front() == '/') return isRegularFile(name) ? name : std::string();
-    if (!isSafeRelativeName(name)) {
+    if (!isSafeRelativeName(name)) {  // absolute names included
         BW_LOG_WARN("Files: refused name outside the data folders: %s", name.c_str());
         return {};
     }
@@ -165,10 +164,17 @@ std::string Files::fullPath(const std::string& name) const {
     return {};
 }
 
-bool Files::exists(const std::string& name) const { return !fullPath(name).empty(); }
+// An absolute path is the program's own (a file in the writable folder, a tool's argument); names
+// that come from data go through fullPath, which refuses them.
+std::string Files::resolveForRead(const std::string& name) const {
+    if (!name.empty() && name.front() == '/') return isRegularFile(name) ? name : std::string();
+    return fullPath(name);
+}
+
+bool Files::exists(const std::string& name) const { return !resolveForRead(name).empty(); }
 
 std::optional<std::string> Files::readText(const std::string& name) const {
-    std::string path = fullPath(name);
+    std::string path = resolveForRead(name);
     if (path.empty()) return std::nullopt;
     auto text = readWhole(path);
     if (!text) BW_LOG_WARN("Files: cannot read %s: %s", path.c_str(), std::strerror(errno));

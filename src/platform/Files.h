@@ -24,13 +24,17 @@ public:
     // The owner registers its instance (and clears it with nullptr before destroying it).
     static void setCurrent(Files* files);
 
-    // Data lookup. A name is tried against each search path in order; an absolute name is used as it is.
+    // Data lookup. A name is tried against each search path in order. Data names are relative:
+    // fullPath refuses an absolute name or one that climbs out of its root (logged), so a data
+    // file cannot point anywhere on disk. exists, readText and readBytes also take an absolute path, for
+    // the program's own files (the writable folder, a tool's argument).
     void setSearchPaths(std::vector<std::string> paths);
     // Searches `dir` before every current path (a --data-dir); an empty dir changes nothing.
     void prependSearchPath(const std::string& dir);
     const std::vector<std::string>& searchPaths() const { return m_searchPaths; }
 
     // The full path of the first existing file for name; empty when none exists or the name is unsafe.
+    // The search path it was found under is the file's data root (see rootOf).
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const;
     std::optional<std::string> readText(const std::string& name) const;
@@ -59,6 +63,7 @@ public:
 
 private:
     std::string resolveForWrite(const std::string& name) const;
+    std::string resolveForRead(const std::string& name) const;
 
     std::vector<std::string> m_searchPaths;
     std::string m_writableDir;

@@ -1,5 +1,7 @@
 #include "platform/GLES2Renderer.h"
 
+#include <algorithm>
+
 #include "platform/ImageCodec.h"
 
 #include "platform/Log.h"
@@ -171,11 +173,25 @@ void GLES2Renderer::setTextureSampling(uint32_t id, Sampling sampling) {
 }
 
 void GLES2Renderer::onBeginFrame(const DesignView& view, Color4 clearColor) {
-    glViewport(0, 0, view.pixelWidth, view.pixelHeight);
+    glViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
     setScissor(nullptr);
+    if (view.isFramed()) {
+        // Around a view narrower or wider than the window: the interface slate, edged in brass.
+        glClearColor(43 / 255.0f, 49 / 255.0f, 64 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int edge = std::max(2, view.pixelHeight / 240);
+        const PixelRect border{view.viewportX - edge, view.viewportY - edge, view.viewportWidth + 2 * edge,
+                               view.viewportHeight + 2 * edge};
+        setScissor(&border);
+        glClearColor(201 / 255.0f, 164 / 255.0f, 92 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const PixelRect inside{view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight};
+        setScissor(&inside);
+    }
     glClearColor(clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f, clearColor.a / 255.0f);
     // Nothing uses depth or stencil: clearing them would only cost bandwidth.
     glClear(GL_COLOR_BUFFER_BIT);
+    setScissor(nullptr);
 
     const float l = view.visibleOrigin.x, r = l + view.visibleSize.width;
     const float b = view.visibleOrigin.y, t = b + view.visibleSize.height;

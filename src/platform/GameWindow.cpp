@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace bw {
 
@@ -75,8 +77,14 @@ bool GameWindow::open(const Options& options) {
     m_windowedY = placed ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     m_windowedWidth = options.width;
     m_windowedHeight = options.height;
-    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
-        BW_LOG_DEBUG("window: vsync not available: %s", SDL_GetError());
+    SDL_SetWindowMinimumSize(m_window, kMinWidth, kMinHeight);
+    bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (options.vsync && !vsync) BW_LOG_DEBUG("window: vsync not available: %s", SDL_GetError());
+    SDL_DisplayMode mode;
+    if (vsync && SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate >= 30)
+        m_pacer.setInterval(1.0 / mode.refresh_rate);
+    else
+        m_pacer.setInterval(1.0 / 60.0);
     BW_LOG_INFO("window: %d x %d on the \"%s\" video driver", drawableWidth(), drawableHeight(),
                 SDL_GetCurrentVideoDriver());
     return true;
@@ -109,8 +117,19 @@ int GameWindow::drawableHeight() const {
     return h;
 }
 
+namespace {
+double secondsNow() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+} // namespace
+
 void GameWindow::swap() {
-    if (m_window) SDL_GL_SwapWindow(m_window);
+    if (!m_window) return;
+    const double wait = m_pacer.waitBeforeSwap(secondsNow());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    const double began = secondsNow();
+    SDL_GL_SwapWindow(m_window);
+    m_pacer.swapped(began, secondsNow());
 }
 
 void GameWindow::toggleFullscreen() {

@@ -1,10 +1,13 @@
 // GameWindow: the SDL2 window and its OpenGL ES 2 context (RGBA 8-8-8-8, depth 24, stencil 8,
 // vsync), the F11 full-screen toggle and the translation of window events into engine calls.
+// Frames are paced to the frame interval (the display's rate with vsync, else 1/60 s), so the
+// loop never spins; the window cannot be made smaller than kMinWidth x kMinHeight.
 // Works with SDL_VIDEODRIVER=offscreen (EGL, no display). Input goes to an InputTranslator.
 // Does not draw: the GLES2Renderer uses the context this window makes current.
 #pragma once
 
 #include "platform/DesignView.h"
+#include "platform/FramePacer.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +28,9 @@ struct WindowCallbacks {
 
 class GameWindow {
 public:
+    static constexpr int kMinWidth = 640;
+    static constexpr int kMinHeight = 480;
+
     struct Options {
         std::string title = "Bulwark";
         int width = 1120;
@@ -55,7 +61,10 @@ public:
     // Handles one event; exposed so tests can feed synthetic events.
     void handleEvent(const ::SDL_Event& event, InputTranslator* input, const WindowCallbacks& callbacks);
 
+    // Presents the frame, first waiting out the rest of the frame interval unless the swap
+    // waits for the display itself.
     void swap();
+    const FramePacer& pacer() const { return m_pacer; }
     void toggleFullscreen();
     bool isFullscreen() const { return m_fullscreen; }
 
@@ -72,6 +81,7 @@ private:
     int m_windowedX = 0, m_windowedY = 0, m_windowedWidth = 0, m_windowedHeight = 0;
     bool m_minimised = false;
     bool m_ownsVideo = false;
+    FramePacer m_pacer;
 };
 
 } // namespace bw

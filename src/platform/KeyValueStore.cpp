@@ -160,6 +160,13 @@ KeyValueStore::OpenResult KeyValueStore::openOnce(int flags, const std::string& 
         const int code = sqlite3_extended_errcode(m_db);
         // A file opened only to read that has no table of ours yet simply holds nothing.
         if (!writable && code == SQLITE_ERROR) return OpenResult::Open;
+        // The check passed, yet our own statements do not fit the table: its definition is
+        // damaged (or the file is another program's). Either way it is not a usable store.
+        if ((code & 0xff) == SQLITE_ERROR) {
+            m_problem = std::string("the table does not fit: ") + sqlite3_errmsg(m_db);
+            close();
+            return OpenResult::Damaged;
+        }
         return fail(code);
     }
     m_problem.clear();

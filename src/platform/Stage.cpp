@@ -1,5 +1,6 @@
 #include "platform/Stage.h"
 
+#include "platform/DesignView.h"
 #include "platform/Log.h"
 #include "platform/SceneTransition.h"
 
@@ -166,8 +167,9 @@ void Stage::frame(float dt) {
 void Stage::setWindowSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     m_windowSize = {static_cast<float>(width), static_cast<float>(height)};
-    // Fixed height: all 720 design units are visible; the width follows the window's aspect.
-    m_visibleSize = {kDesignHeight * static_cast<float>(width) / static_cast<float>(height), kDesignHeight};
+    // Fixed height: all 720 design units are visible; the width follows the window's aspect
+    // within the widths the layouts are checked for.
+    m_visibleSize = DesignView::forWindow(width, height).visibleSize;
 }
 
 void Stage::purgeCachedData() {

@@ -3,6 +3,7 @@
 #include "platform/QuadGeometry.h"
 #include "platform/Renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace bw {
@@ -65,18 +66,23 @@ void TileLayerBatch::rebuild() {
                 continue;
             }
             const TilesetImage& ts = m_tilesets[size_t(best)];
-            const int texW = ts.texture->pixelWidth(), texH = ts.texture->pixelHeight();
-            const int columns =
-                ts.columns > 0 ? ts.columns : std::max(1, (texW - 2 * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing));
-            const int rows = std::max(1, (texH - 2 * ts.margin + ts.spacing) / (ts.tileHeight + ts.spacing));
-            const int count = ts.tileCount > 0 ? ts.tileCount : columns * rows;
-            const int index = int(gid - ts.firstGid);
-            if (index >= count) {
+            // 64-bit arithmetic throughout: a hostile tileset's sizes times a large tile index
+            // overflow int. A tile whose picture lies outside the sheet is skipped.
+            const long long texW = ts.texture->pixelWidth(), texH = ts.texture->pixelHeight();
+            const long long tileW = ts.tileWidth, tileH = ts.tileHeight;
+            const long long spacing = std::max(0, ts.spacing), margin = std::max(0, ts.margin);
+            const long long columns =
+                ts.columns > 0 ? ts.columns : std::max(1LL, (texW - 2 * margin + spacing) / (tileW + spacing));
+            const long long rows = std::max(1LL, (texH - 2 * margin + spacing) / (tileH + spacing));
+            const long long count = ts.tileCount > 0 ? ts.tileCount : columns * rows;
+            const long long index = static_cast<long long>(gid) - static_cast<long long>(ts.firstGid);
+            const long long left = margin + (index % columns) * (tileW + spacing);
+            const long long top = margin + (index / columns) * (tileH + spacing);
+            if (index >= count || left + tileW > texW || top + tileH > texH) {
                 ++m_skipped;
                 continue;
             }
-            const float px = float(ts.margin + (index % columns) * (ts.tileWidth + ts.spacing));
-            const float py = float(ts.margin + (index / columns) * (ts.tileHeight + ts.spacing));
+            const float px = float(left), py = float(top);
             // Cells are counted from the top; a tall tile stands on its cell's bottom edge.
             const float x = float(col) * m_tileSize.width + ts.drawOffset.x;
             const float y = float(m_height - 1 - row) * m_tileSize.height - ts.drawOffset.y;

@@ -12,7 +12,8 @@ Rc<TileMap> TileMap::create(const std::string& name) {
         BW_LOG_ERROR("tile map %s not found", name.c_str());
         return nullptr;
     }
-    std::optional<TmxMap> map = TmxMap::loadFile(path);
+    // Whatever the map names must stay inside the data folder it was found in.
+    std::optional<TmxMap> map = TmxMap::loadFile(path, path.substr(0, path.size() - name.size()));
     if (!map) return nullptr;  // the reader logged why
     size_t slash = name.find_last_of('/');
     return createFromMap(std::move(*map), slash == std::string::npos ? std::string() : name.substr(0, slash));
@@ -40,10 +41,9 @@ TileMap::TileMap(TmxMap map, const std::string& baseDir) : m_map(std::move(map))
         img.columns = ts.columns;
         img.tileCount = ts.tileCount;
         img.drawOffset = {static_cast<float>(ts.tileOffsetX), static_cast<float>(ts.tileOffsetY)};
-        if (g && !ts.imageSource.empty()) {
-            bool absolute = ts.imageSource.front() == '/';
-            img.texture = g->texture(absolute || baseDir.empty() ? ts.imageSource : baseDir + "/" + ts.imageSource);
-        }
+        // The reader keeps picture names relative to the map's folder and inside the data.
+        if (g && !ts.imageSource.empty())
+            img.texture = g->texture(baseDir.empty() ? ts.imageSource : baseDir + "/" + ts.imageSource);
         images.push_back(img);
     }
     if (m_map.orientation != TmxMap::Orientation::Orthogonal) return;

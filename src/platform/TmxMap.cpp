@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 
 #include "platform/Log.h"
@@ -24,6 +27,20 @@ constexpr int kMaxGroupDepth = 32;
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace fs = std::filesystem;
+
+fs::path normalFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::path full = fs::absolute(dir.empty() ? "." : dir, ec);
+    return (ec ? fs::path(dir) : full).lexically_normal() / "";
+}
+
+// True when path (absolute and normal) lies inside folder (absolute, normal, ending in '/').
+bool isInside(const fs::path& path, const fs::path& folder) {
+    const std::string p = path.string(), f = folder.string();
+    return p.size() > f.size() && p.compare(0, f.size(), f) == 0;
 }
 
 // Reads a whole regular file of at most maxBytes into out.
@@ -56,8 +73,13 @@ bool readSmallFile(const std::string& path, size_t maxBytes, std::string& out, s
 
 class TmxParser {
 public:
-    TmxParser(std::string baseDir, std::string sourceName, bool allowFiles)
-        : m_baseDir(std::move(baseDir)), m_source(std::move(sourceName)), m_allowFiles(allowFiles) {}
+    TmxParser(std::string baseDir, std::string rootDir, std::string sourceName, bool allowFiles)
+        : m_source(std::move(sourceName)), m_allowFiles(allowFiles) {
+        if (m_allowFiles) {
+            m_mapDir = normalFolder(baseDir);
+            m_root = normalFolder(rootDir.empty() ? baseDir : rootDir);
+        }
+    }
 
     std::optional<TmxMap> parse(const void* data, size_t size) {
         if (size > TmxMap::kMaxFileBytes) return fail("file too large");
@@ -173,12 +195,19 @@ private:
         map.renderOrder = root.attribute("renderorder").value();
         if (!readInt(root, "width", 0, map.width, 1, TmxMap::kMaxSide)) return false;
         if (!readInt(root, "height", 0, map.height, 1, TmxMap::kMaxSide)) return false;
-        if (!readInt(root, "tilewidth", 0, map.tileWidth, 1, TmxMap::kMaxSide)) return false;
-        if (!readInt(root, "tileheight", 0, map.tileHeight, 1, TmxMap::kMaxSide)) return false;
+        if (!readInt(root, "tilewidth", 0, map.tileWidth, 1, TmxMap::kMaxTileSide)) return false;
+        if (!readInt(root, "tileheight", 0, map.tileHeight, 1, TmxMap::kMaxTileSide)) return false;
         if (!root.attribute("width") || !root.attribute("height") || !root.attribute("tilewidth") ||
             !root.attribute("tileheight"))
             return error("<map> needs width, height, tilewidth and tileheight");
-        if (static_cast<long long>(map.width) * map.height > TmxMap::kMaxCells) return error("map too large");
+        if (static_cast<long long>(map.width) * map.height > TmxMap::kMaxCells)
+            return error("map too large: " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                         " tiles, more than " + std::to_string(TmxMap::kMaxCells) + " cells");
+        const long long drawnW = static_cast<long long>(map.width) * map.tileWidth;
+        const long long drawnH = static_cast<long long>(map.height) * map.tileHeight;
+        if (drawnW > TmxMap::kMaxDrawnSide || drawnH > TmxMap::kMaxDrawnSide || drawnW * drawnH > TmxMap::kMaxDrawnPixels)
+            return error("map too large to draw: " + std::to_string(drawnW) + " x " + std::to_string(drawnH) +
+                         " pixels");
         bool infinite = false;
         if (!readBool(root, "infinite", false, infinite)) return false;
         if (infinite) return error("infinite maps are not supported");
@@ -201,26 +230,39 @@ private:
         if (firstGid < 1 || firstGid > 0x0FFFFFFF) return error("<tileset> needs a firstgid from 1");
         tileset.firstGid = firstGid;
         std::string source = ts.attribute("source").value();
-        if (source.empty()) return readTilesetBody(ts, tileset, std::string());
+        if (source.empty()) return readTilesetBody(ts, tileset, m_mapDir);
 
         tileset.source = source;
-        if (!m_allowFiles)
-            return error("external tileset \"" + source + "\" named by a map read from memory");
-        std::string path = (!source.empty() && source[0] == '/') ? source : m_baseDir + source;
+        fs::path path;
+        if (!resolve(m_mapDir, source, "external tileset", path)) return false;
         std::string text, why;
-        if (!readSmallFile(path, 4u << 20, text, why)) return error("tileset \"" + source + "\": " + why);
+        if (!readSmallFile(path.string(), 4u << 20, text, why)) return error("tileset \"" + source + "\": " + why);
         pugi::xml_document doc;
         pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
         if (!result) return error("tileset \"" + source + "\": XML error: " + result.description());
         pugi::xml_node root = doc.child("tileset");
         if (!root) return error("tileset \"" + source + "\": no <tileset> element");
-        return readTilesetBody(root, tileset, folderOf(source));
+        m_tilesetFiles.emplace_back(path.string(), firstGid);
+        return readTilesetBody(root, tileset, path.parent_path() / "");
     }
 
-    bool readTilesetBody(pugi::xml_node ts, TmxTileset& tileset, const std::string& imagePrefix) {
+    // A file named by another: relative to the folder of the file that names it (absolute names
+    // as they are), and refused unless it stays inside the root folder.
+    bool resolve(const fs::path& holderDir, const std::string& name, const char* what, fs::path& out) {
+        if (!m_allowFiles) return error(std::string(what) + " \"" + name + "\" named by a map read from memory");
+        if (name.empty() || name.find('\0') != std::string::npos) return error(std::string("empty ") + what + " name");
+        const fs::path named(name);
+        out = (named.is_absolute() ? named : holderDir / named).lexically_normal();
+        if (!isInside(out, m_root))
+            return error(std::string(what) + " \"" + name + "\" lies outside the map's data folder");
+        return true;
+    }
+
+    // holderDir: the folder of the file holding this tileset (the map's, or its .tsx file's).
+    bool readTilesetBody(pugi::xml_node ts, TmxTileset& tileset, const fs::path& holderDir) {
         tileset.name = ts.attribute("name").value();
-        if (!readInt(ts, "tilewidth", 0, tileset.tileWidth, 0, TmxMap::kMaxSide) ||
-            !readInt(ts, "tileheight", 0, tileset.tileHeight, 0, TmxMap::kMaxSide) ||
+        if (!readInt(ts, "tilewidth", 0, tileset.tileWidth, 0, TmxMap::kMaxTileSide) ||
+            !readInt(ts, "tileheight", 0, tileset.tileHeight, 0, TmxMap::kMaxTileSide) ||
             !readInt(ts, "spacing", 0, tileset.spacing, 0, TmxMap::kMaxSide) ||
             !readInt(ts, "margin", 0, tileset.margin, 0, TmxMap::kMaxSide) ||
             !readInt(ts, "tilecount", 0, tileset.tileCount, 0, 0x0FFFFFFF) ||
@@ -233,7 +275,18 @@ private:
         }
         if (pugi::xml_node image = ts.child("image")) {
             std::string src = image.attribute("source").value();
-            tileset.imageSource = (src.empty() || src[0] == '/') ? src : imagePrefix + src;
+            if (!src.empty()) {
+                // Kept relative to the map's folder, the way the drawing code looks pictures up.
+                fs::path path;
+                if (m_allowFiles) {
+                    if (!resolve(holderDir, src, "tileset image", path)) return false;
+                    tileset.imageSource = path.lexically_relative(m_mapDir).string();
+                } else if (src.front() == '/' || !isSafeRelative(src)) {
+                    return error("tileset image \"" + src + "\" lies outside the map's folder");
+                } else {
+                    tileset.imageSource = fs::path(src).lexically_normal().string();
+                }
+            }
             if (!readInt(image, "width", 0, tileset.imageWidth, 0, 1 << 20) ||
                 !readInt(image, "height", 0, tileset.imageHeight, 0, 1 << 20))
                 return false;
@@ -374,6 +427,80 @@ private:
         return true;
     }
 
+    // An object made from a template (a .tx file): the template's object with the instance's own
+    // attributes, shape and properties laid over it, as Tiled does. The template's tile is moved
+    // into the map's numbering through the tileset both name.
+    bool applyTemplate(pugi::xml_node element, pugi::xml_document& doc, pugi::xml_node& out) {
+        const std::string name = element.attribute("template").value();
+        fs::path path;
+        if (!resolve(m_mapDir, name, "object template", path)) return false;
+        std::shared_ptr<pugi::xml_document>& cached = m_templates[path.string()];
+        if (!cached) {
+            std::string text, why;
+            if (!readSmallFile(path.string(), 1u << 20, text, why)) return error("template \"" + name + "\": " + why);
+            auto parsed = std::make_shared<pugi::xml_document>();
+            if (!parsed->load_buffer(text.data(), text.size()))
+                return error("template \"" + name + "\": not readable XML");
+            cached = parsed;
+        }
+        pugi::xml_node tpl = cached->child("template");
+        pugi::xml_node source = tpl.child("object");
+        if (!source) return error("template \"" + name + "\" holds no <object>");
+        pugi::xml_node merged = doc.append_copy(source);
+        merged.remove_attribute("id");
+        merged.remove_attribute("template");
+
+        if (source.attribute("gid") && !element.attribute("gid")) {
+            uint32_t raw = 0, templateFirst = 0;
+            pugi::xml_node ts = tpl.child("tileset");
+            if (!readUnsigned(source, "gid", raw) || !readUnsigned(ts, "firstgid", templateFirst)) return false;
+            fs::path tilesetPath;
+            uint32_t mapFirst = 0;
+            if (ts.attribute("source") &&
+                resolve(path.parent_path() / "", ts.attribute("source").value(), "template tileset", tilesetPath)) {
+                for (const auto& [file, first] : m_tilesetFiles)
+                    if (file == tilesetPath.string()) mapFirst = first;
+            }
+            if (!m_error.empty()) return false;
+            const uint32_t id = raw & ~TmxCell::kFlagMask;
+            merged.remove_attribute("gid");
+            if (mapFirst == 0 || id < templateFirst) {
+                BW_LOG_WARN("TMX %s: template \"%s\" uses a tileset the map does not; its object has no tile",
+                            m_source.c_str(), name.c_str());
+            } else {
+                const uint64_t mapped = uint64_t(id - templateFirst) + mapFirst;
+                if (mapped > ~TmxCell::kFlagMask) return error("template \"" + name + "\": tile id out of range");
+                merged.append_attribute("gid") = static_cast<unsigned>(mapped | (raw & TmxCell::kFlagMask));
+            }
+        }
+        for (pugi::xml_attribute a : element.attributes()) {
+            if (!std::strcmp(a.name(), "template")) continue;
+            pugi::xml_attribute own = merged.attribute(a.name());
+            (own ? own : merged.append_attribute(a.name())).set_value(a.value());
+        }
+        static const char* const kShapes[] = {"ellipse", "point", "polygon", "polyline", "text"};
+        bool ownShape = false;
+        for (const char* shape : kShapes) ownShape = ownShape || element.child(shape);
+        if (ownShape) {
+            for (const char* shape : kShapes)
+                while (pugi::xml_node old = merged.child(shape)) merged.remove_child(old);
+            for (const char* shape : kShapes)
+                if (pugi::xml_node mine = element.child(shape)) merged.append_copy(mine);
+        }
+        if (pugi::xml_node ownProps = element.child("properties")) {
+            pugi::xml_node props = merged.child("properties");
+            if (!props) props = merged.append_child("properties");
+            for (pugi::xml_node p : ownProps.children("property")) {
+                const char* propName = p.attribute("name").value();
+                while (pugi::xml_node old = props.find_child_by_attribute("property", "name", propName))
+                    props.remove_child(old);
+                props.append_copy(p);
+            }
+        }
+        out = merged;
+        return true;
+    }
+
     bool readObjectGroup(pugi::xml_node node, TmxMap& map, const Inherited& outer) {
         TmxObjectGroup group;
         group.name = node.attribute("name").value();
@@ -384,7 +511,10 @@ private:
         group.offsetX = own.offsetX;
         group.offsetY = own.offsetY;
         readProperties(node, group.properties);
-        for (pugi::xml_node o : node.children("object")) {
+        for (pugi::xml_node element : node.children("object")) {
+            pugi::xml_document instance;
+            pugi::xml_node o = element;
+            if (element.attribute("template") && !applyTemplate(element, instance, o)) return false;
             TmxObject object;
             object.name = o.attribute("name").value();
             object.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
@@ -412,16 +542,31 @@ private:
         return true;
     }
 
-    std::string m_baseDir;
+    static bool isSafeRelative(const std::string& name) {
+        int depth = 0;
+        for (const auto& part : fs::path(name)) {
+            if (part == "..") {
+                if (--depth < 0) return false;
+            } else if (part != "." && !part.empty()) {
+                ++depth;
+            }
+        }
+        return true;
+    }
+
+    fs::path m_mapDir;  // absolute, normal, with a trailing '/'
+    fs::path m_root;
     std::string m_source;
     bool m_allowFiles;
+    std::vector<std::pair<std::string, uint32_t>> m_tilesetFiles;  // resolved .tsx path, first gid
+    std::map<std::string, std::shared_ptr<pugi::xml_document>> m_templates;
     long long m_totalCells = 0;
     std::string m_error;
 };
 
 } // namespace
 
-std::optional<TmxMap> TmxMap::loadFile(const std::string& path) {
+std::optional<TmxMap> TmxMap::loadFile(const std::string& path, const std::string& rootDir) {
     std::string text, why;
     if (!readSmallFile(path, kMaxFileBytes, text, why)) {
         BW_LOG_ERROR("TMX %s: %s", path.c_str(), why.c_str());
@@ -429,14 +574,16 @@ std::optional<TmxMap> TmxMap::loadFile(const std::string& path) {
     }
     std::string dir = folderOf(path);
     if (dir.empty()) dir = "./";
-    return TmxParser(dir, path, true).parse(text.data(), text.size());
+    if (!rootDir.empty() && !isInside(fs::absolute(path).lexically_normal(), normalFolder(rootDir))) {
+        BW_LOG_ERROR("TMX %s: the map lies outside its data folder %s", path.c_str(), rootDir.c_str());
+        return std::nullopt;
+    }
+    return TmxParser(dir, rootDir, path, true).parse(text.data(), text.size());
 }
 
 std::optional<TmxMap> TmxMap::loadFromMemory(const void* data, size_t size, const std::string& baseDir,
                                              const std::string& sourceName) {
-    std::string dir = baseDir;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return TmxParser(dir, sourceName, !dir.empty()).parse(data, size);
+    return TmxParser(baseDir, baseDir, sourceName, !baseDir.empty()).parse(data, size);
 }
 
 const TmxLayer* TmxMap::findLayer(const std::string& name) const {

@@ -21,15 +21,23 @@ class TmxMap {
 public:
     enum class Orientation { Orthogonal, Isometric, Staggered, Hexagonal, Unknown };
 
-    // Limits that keep a hostile file from asking for absurd amounts of memory.
-    static constexpr int kMaxSide = 16384;
-    static constexpr long long kMaxCells = 1LL << 22;       // per layer
-    static constexpr long long kMaxTotalCells = 1LL << 24;  // all layers together
+    // Limits that keep a hostile file from asking for absurd amounts of memory or time. Our maps
+    // are a few layers of 26 x 15 tiles of 50 pixels.
+    static constexpr int kMaxSide = 16384;                 // tiles
+    static constexpr int kMaxTileSide = 1024;              // pixels, map and tileset tiles
+    static constexpr long long kMaxCells = 1LL << 18;      // per layer
+    static constexpr long long kMaxTotalCells = 1LL << 20; // all layers together
+    static constexpr int kMaxDrawnSide = 16384;            // pixels: tiles times tile size
+    static constexpr long long kMaxDrawnPixels = 1LL << 25;
     static constexpr size_t kMaxFileBytes = 64u << 20;
 
-    static std::optional<TmxMap> loadFile(const std::string& path);
-    // Parses a document held in memory. External tilesets are read relative to baseDir; with an
-    // empty baseDir a map that names one is refused (nothing is read from disk).
+    // Reads a map file. Every file it names (tilesets, their pictures, object templates) is
+    // resolved relative to the file that names it, as Tiled does, and must stay inside rootDir:
+    // the game passes its data folder; by default it is the map's own folder.
+    static std::optional<TmxMap> loadFile(const std::string& path, const std::string& rootDir = {});
+    // Parses a document held in memory. External tilesets and templates are read relative to
+    // baseDir and must stay inside it; with an empty baseDir a map that names one is refused
+    // (nothing is read from disk).
     static std::optional<TmxMap> loadFromMemory(const void* data, size_t size, const std::string& baseDir = {},
                                                 const std::string& sourceName = "(memory)");
 
@@ -45,6 +53,7 @@ public:
     std::vector<TmxLayer> layers;              // tile layers, flattened, in file order
     std::vector<TmxObjectGroup> objectGroups;  // flattened, in file order
 
+    // Within int: the reader bounds the drawn size.
     int pixelWidth() const { return width * tileWidth; }
     int pixelHeight() const { return height * tileHeight; }
 

@@ -67,12 +67,21 @@ bool WindowSettings::parse(const std::string& text, WindowPlacement& out, std::s
             return false;
         }
         const std::string_view key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
-        bool ok = true, *seen = nullptr;
-        if (key == "width") ok = parseInt(value, kMinSize, kMaxSize, p.width), seen = &haveWidth;
-        else if (key == "height") ok = parseInt(value, kMinSize, kMaxSize, p.height), seen = &haveHeight;
-        else if (key == "x") ok = parseInt(value, -kMaxOffset, kMaxOffset, p.x), seen = &haveX;
-        else if (key == "y") ok = parseInt(value, -kMaxOffset, kMaxOffset, p.y), seen = &haveY;
-        else if (key == "fullscreen") {
+        bool ok = true;
+        bool* seen = nullptr;
+        if (key == "width") {
+            ok = parseInt(value, kMinSize, kMaxSize, p.width);
+            seen = &haveWidth;
+        } else if (key == "height") {
+            ok = parseInt(value, kMinSize, kMaxSize, p.height);
+            seen = &haveHeight;
+        } else if (key == "x") {
+            ok = parseInt(value, -kMaxOffset, kMaxOffset, p.x);
+            seen = &haveX;
+        } else if (key == "y") {
+            ok = parseInt(value, -kMaxOffset, kMaxOffset, p.y);
+            seen = &haveY;
+        } else if (key == "fullscreen") {
             ok = value == "true" || value == "false";
             p.fullscreen = value == "true";
             seen = &haveFullscreen;

@@ -139,6 +139,10 @@ namespace {
 void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* offFrame) {
     // The switch pictures have no pressed twins; a state without a picture shows the normal one.
     button->setImages(on ? onFrame : offFrame, "", "");
+    // A text named after the button with "_state" (where a layout has one) says it in words.
+    if (bw::Node* parent = button->parent())
+        if (auto* label = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(parent, button->name() + "_state")))
+            label->setString(on ? "On" : "Off");
 }
 } // namespace
 

@@ -24,6 +24,8 @@ public:
 
 private:
     void showContinueOffer();
+    void arrangeBottomRow();
+    void addHillSwarm();
     void wire(const char* name, void (GAMELayerMainMenu::*handler)(bw::UiWidget*, bw::TouchPhase));
     bw::Node* m_btnFb = nullptr;
 };

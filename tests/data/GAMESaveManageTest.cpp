@@ -256,8 +256,9 @@ TEST_F(SaveStoreTest, VerifiedSlotsSurviveAGameKilledWhileSaving) {
     auto* shared = new (mapping) Shared;
     auto* acknowledged = &shared->acknowledged;
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const char* fixedSeed = std::getenv("BULWARK_TEST_SEED");
+    const unsigned seed = fixedSeed ? static_cast<unsigned>(std::strtoul(fixedSeed, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (BULWARK_TEST_SEED repeats it)");
     std::mt19937 random(seed);
     std::map<int, long long> expected;  // slot -> value it must hold; absent = never written
     long long next = 1;
@@ -326,8 +327,9 @@ TEST_F(SaveStoreTest, GarbledPagesLeaveEveryVerifiedSlotCorrectOrReported) {
     const std::string pristine = ScratchDir::read(path);
     ASSERT_GE(pristine.size(), 2u * 4096);
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const char* fixedSeed = std::getenv("BULWARK_TEST_SEED");
+    const unsigned seed = fixedSeed ? static_cast<unsigned>(std::strtoul(fixedSeed, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (BULWARK_TEST_SEED repeats it)");
     std::mt19937 random(seed);
     int damaged = 0, wrongSlotsCaught = 0;
     for (int round = 0; round < 150; ++round) {
@@ -362,6 +364,8 @@ TEST_F(SaveStoreTest, GarbledPagesLeaveEveryVerifiedSlotCorrectOrReported) {
             EXPECT_TRUE(reported(slot)) << "round " << round << ": " << slot.name << " lost without a word";
         }
         bw::Log::setSink(nullptr);
+        if (::testing::Test::HasFailure())
+            for (const auto& l : log) std::fprintf(stderr, "round %d log: %s\n", round, l.c_str());
         damaged += std::filesystem::exists(path + ".corrupt-1");
         wrongSlotsCaught += anyWrong;
         GAMESaveManage::deleteInstance();

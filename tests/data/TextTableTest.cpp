@@ -2,6 +2,8 @@
 // that agree with the attribute files they describe.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,10 +97,15 @@ TEST_F(TextTableTest, EnemyAnimationsAndSoundsExist) {
         ASSERT_NE(e, nullptr) << id;
         EXPECT_GE(GAMEResKeys::find(GAMEResKeys::Table::Effect, e->moveCsb), 0) << e->moveCsb;
         EXPECT_GE(GAMEResKeys::find(GAMEResKeys::Table::Effect, e->deadCsb), 0) << e->deadCsb;
-        // Sounds are named, not given as files; every name must be one of the game's sounds.
-        EXPECT_GE(GAMESoundMapping::getSoundId(e->deadSound), 0) << e->deadSound;
+        // Sounds are named, not given as files, and played by name: every name must be one of the
+        // game's sounds or a generated file of its own (the drones' wings and falls).
+        auto playable = [](const std::string& name) {
+            return GAMESoundMapping::getSoundId(name) >= 0 ||
+                   std::filesystem::exists(std::filesystem::path(BULWARK_GENERATED_DIR) / "sound/android" / (name + ".ogg"));
+        };
+        EXPECT_TRUE(playable(e->deadSound)) << e->deadSound;
         if (!e->normalSound.empty()) {
-            EXPECT_GE(GAMESoundMapping::getSoundId(e->normalSound), 0) << e->normalSound;
+            EXPECT_TRUE(playable(e->normalSound)) << e->normalSound;
         }
         if (id <= 28) {
             EXPECT_FALSE(text(e->name).empty()) << e->name;

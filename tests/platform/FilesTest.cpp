@@ -49,7 +49,9 @@ TEST(Files, FirstSearchPathHoldingTheNameWins) {
     EXPECT_EQ(files.readText("xml/only.xml").value_or(""), "only in assets");
     EXPECT_FALSE(files.exists("xml/missing.xml"));
     EXPECT_FALSE(files.readText("xml/missing.xml").has_value());
-    // An absolute name bypasses the search paths.
+    // Data names are relative: an absolute one would let a data file point anywhere on disk.
+    // The program's own absolute paths can still be read.
+    EXPECT_EQ(files.fullPath(assets + "/images/a.png"), "");
     EXPECT_EQ(files.readText(assets + "/images/a.png").value_or(""), "hand-written");
 
     files.setSearchPaths({assets, generated});

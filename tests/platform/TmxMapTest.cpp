@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 #include "platform/Log.h"
 #include "platform/TmxDataDecoder.h"
@@ -132,7 +136,7 @@ TEST(TmxMap, ExternalTilesetIsReadRelativeToTheMap) {
     EXPECT_EQ(ts.source, "tilesets/terrain.tsx");
     EXPECT_EQ(ts.tileCount, 12);
     EXPECT_EQ(ts.tileWidth, 50);
-    EXPECT_EQ(ts.imageSource, "tilesets/../images/terrain.png");
+    EXPECT_EQ(ts.imageSource, "images/terrain.png");  // relative to the map, as the tileset names it
     auto embedded = TmxMap::loadFile(fixture("encoding_csv.tmx"));
     ASSERT_TRUE(embedded);
     EXPECT_EQ(embedded->tilesets.at(0).imageSource, "images/terrain.png");
@@ -297,3 +301,192 @@ TEST(TmxDataDecoder, ExactLengthsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// A scratch data folder holding the maps a test writes.
+class MapFolder {
+public:
+    MapFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bulwark-tmx-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~MapFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::filesystem::path full = m_root + "/" + name;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << text;
+        return full.string();
+    }
+    const std::string& root() const { return m_root; }
+
+private:
+    std::string m_root;
+};
+
+std::string hostileMap(const std::string& body, const std::string& size = "width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"") {
+    return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" " + size + ">" + body + "</map>";
+}
+
+const std::string kTsx = "<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" "
+                         "columns=\"2\"><image source=\"%IMG%\" width=\"16\" height=\"16\"/></tileset>";
+
+std::string tsx(const std::string& image) {
+    std::string t = kTsx;
+    t.replace(t.find("%IMG%"), 5, image);
+    return t;
+}
+
+} // namespace
+
+// Every file a map names is resolved against the file that names it and must stay in the data.
+TEST(TmxMap, NamedFilesOutsideTheDataFolderAreRefused) {
+    MapFolder data;
+    data.write("outside.tsx", tsx("pic.png"));
+    data.write("maps/tiles/good.tsx", tsx("../../pictures/sheet.png"));
+    data.write("maps/tiles/climbs.tsx", tsx("../../../etc/secret.png"));
+    data.write("maps/tiles/absolute.tsx", tsx("/etc/passwd"));
+    struct Case {
+        const char* what;
+        std::string tileset;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"an absolute tileset", "<tileset firstgid=\"1\" source=\"/etc/passwd\"/>", false},
+        {"a tileset in /proc", "<tileset firstgid=\"1\" source=\"/proc/self/environ\"/>", false},
+        {"a tileset climbing out", "<tileset firstgid=\"1\" source=\"../../outside.tsx\"/>", false},
+        {"a tileset whose picture climbs out", "<tileset firstgid=\"1\" source=\"tiles/climbs.tsx\"/>", false},
+        {"a tileset whose picture is absolute", "<tileset firstgid=\"1\" source=\"tiles/absolute.tsx\"/>", false},
+        {"an embedded picture climbing out",
+         "<tileset firstgid=\"1\" name=\"e\" tilewidth=\"8\" tileheight=\"8\"><image source=\"../../x.png\"/></tileset>",
+         false},
+        {"an embedded absolute picture",
+         "<tileset firstgid=\"1\" name=\"e\" tilewidth=\"8\" tileheight=\"8\"><image source=\"/home/x.png\"/></tileset>",
+         false},
+        {"a tileset inside, its picture one folder up but inside", "<tileset firstgid=\"1\" source=\"tiles/good.tsx\"/>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = data.write("maps/level.tmx", hostileMap(c.tileset));
+        LogLines log;
+        auto map = TmxMap::loadFile(path, data.root());
+        ASSERT_EQ(map.has_value(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(map->tilesets[0].imageSource, "../pictures/sheet.png");  // relative to the map's folder
+        } else {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("outside"), std::string::npos) << log.lines[0];
+        }
+    }
+    // Without a data folder the map's own folder is the limit, and memory loads keep to baseDir.
+    const std::string path = data.write("maps/level.tmx", hostileMap("<tileset firstgid=\"1\" source=\"tiles/good.tsx\"/>"));
+    EXPECT_FALSE(TmxMap::loadFile(path).has_value());
+    const std::string text = hostileMap("<tileset firstgid=\"1\" source=\"../outside.tsx\"/>");
+    EXPECT_FALSE(TmxMap::loadFromMemory(text.data(), text.size(), data.root() + "/maps").has_value());
+}
+
+// Small files that used to ask for gigabytes: many layers, tiny tiles on a huge map, huge tiles.
+TEST(TmxMap, MapsTooLargeToHoldOrDrawAreRefused) {
+    const std::string zeros64 = [] {
+        // 64 x 64 empty cells, zlib-compressed and base64-encoded: a few dozen bytes a layer.
+        std::vector<unsigned char> raw(64 * 64 * 4, 0), packed(compressBound(raw.size()));
+        uLongf packedSize = packed.size();
+        compress(packed.data(), &packedSize, raw.data(), raw.size());
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (size_t i = 0; i < packedSize; i += 3) {
+            uint32_t v = uint32_t(packed[i]) << 16;
+            if (i + 1 < packedSize) v |= uint32_t(packed[i + 1]) << 8;
+            if (i + 2 < packedSize) v |= packed[i + 2];
+            out += digits[(v >> 18) & 63];
+            out += digits[(v >> 12) & 63];
+            out += i + 1 < packedSize ? digits[(v >> 6) & 63] : '=';
+            out += i + 2 < packedSize ? digits[v & 63] : '=';
+        }
+        return out;
+    }();
+    std::string manyLayers;
+    for (int i = 0; i < 300; ++i)
+        manyLayers += "<layer name=\"l\" width=\"64\" height=\"64\"><data encoding=\"base64\" compression=\"zlib\">" +
+                      zeros64 + "</data></layer>";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const std::string size64 = "width=\"64\" height=\"64\" tilewidth=\"8\" tileheight=\"8\"";
+    const std::vector<Case> cases = {
+        {"300 layers of 64 x 64", hostileMap(manyLayers, size64), "too large altogether"},
+        {"2048 x 2048 tiles of 4 px", hostileMap("", "width=\"2048\" height=\"2048\" tilewidth=\"4\" tileheight=\"4\""),
+         "map too large"},
+        {"a map tile of 8192 px", hostileMap("", "width=\"1\" height=\"1\" tilewidth=\"8192\" tileheight=\"8192\""),
+         "tilewidth"},
+        {"a tileset tile of 8192 px",
+         hostileMap("<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8192\" tileheight=\"8192\"/>"), "tilewidth"},
+        {"500 x 500 tiles of 1000 px", hostileMap("", "width=\"500\" height=\"500\" tilewidth=\"1000\" tileheight=\"1000\""),
+         "too large to draw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogLines log;
+        EXPECT_FALSE(TmxMap::loadFromMemory(c.text.data(), c.text.size()).has_value());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+    // Our own maps stay well inside the limits.
+    const std::string ours = hostileMap(manyLayers.substr(0, manyLayers.size() / 100 * 4), size64);
+    EXPECT_TRUE(TmxMap::loadFromMemory(ours.data(), ours.size()).has_value());
+}
+
+// Objects made from Tiled templates carry the template's values under their own.
+TEST(TmxMap, TemplatedObjectsTakeTheTemplatesValuesUnderTheirOwn) {
+    MapFolder data;
+    data.write("maps/tiles/t.tsx", tsx("sheet.png"));
+    data.write("maps/templates/tower.tx",
+               "<?xml version=\"1.0\"?><template><tileset firstgid=\"1\" source=\"../tiles/t.tsx\"/>"
+               "<object name=\"tower\" type=\"spawn\" gid=\"3\" width=\"8\" height=\"8\" rotation=\"90\">"
+               "<properties><property name=\"hp\" type=\"int\" value=\"10\"/>"
+               "<property name=\"kind\" value=\"stone\"/></properties></object></template>");
+    data.write("maps/templates/zone.tx", "<?xml version=\"1.0\"?><template><object name=\"zone\" width=\"30\" "
+                                         "height=\"20\"><ellipse/></object></template>");
+    const std::string path = data.write(
+        "maps/level.tmx",
+        hostileMap("<tileset firstgid=\"1\" name=\"e\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"5\"/>"
+                "<tileset firstgid=\"6\" source=\"tiles/t.tsx\"/>"
+                "<objectgroup name=\"g\">"
+                "<object id=\"1\" template=\"templates/tower.tx\" x=\"4\" y=\"12\"/>"
+                "<object id=\"2\" template=\"templates/tower.tx\" name=\"keep\" x=\"1\" y=\"2\">"
+                "<properties><property name=\"hp\" type=\"int\" value=\"99\"/></properties></object>"
+                "<object id=\"3\" template=\"templates/zone.tx\" x=\"0\" y=\"0\" width=\"5\"><point/></object>"
+                "</objectgroup>"));
+    auto map = TmxMap::loadFile(path, data.root());
+    ASSERT_TRUE(map.has_value());
+    const auto& objects = map->objectGroups.at(0).objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].id, 1);
+    EXPECT_EQ(objects[0].name, "tower");
+    EXPECT_EQ(objects[0].type, "spawn");
+    EXPECT_EQ(objects[0].x, 4);
+    EXPECT_EQ(objects[0].width, 8);
+    EXPECT_EQ(objects[0].rotation, 90);
+    EXPECT_EQ(objects[0].tile.gid, 8u);  // tile 3 of the template's tileset, which the map numbers from 6
+    EXPECT_EQ(objects[0].properties.getInt("hp"), 10);
+    EXPECT_EQ(objects[1].name, "keep");
+    EXPECT_EQ(objects[1].properties.getInt("hp"), 99);
+    EXPECT_EQ(objects[1].properties.getString("kind"), "stone");
+    EXPECT_EQ(objects[2].shape, bw::TmxObject::Shape::Point);  // its own shape wins
+    EXPECT_EQ(objects[2].width, 5);
+    EXPECT_EQ(objects[2].height, 20);
+
+    // A template outside the data, or missing, refuses the map like a missing tileset does.
+    for (const char* bad : {"../../outside.tx", "/etc/passwd", "templates/missing.tx"}) {
+        SCOPED_TRACE(bad);
+        const std::string p = data.write(
+            "maps/bad.tmx", hostileMap(std::string("<objectgroup><object template=\"") + bad + "\"/></objectgroup>"));
+        EXPECT_FALSE(TmxMap::loadFile(p, data.root()).has_value());
+    }
+}

@@ -39,7 +39,9 @@ TEST_F(MainMenuFixture, StartsOnTheMainMenuWithItsMusicAndNoFacebookButtonOnTheD
     Node* fb = GAMEUtility::seekNodeByName(game.screen(), "btn_fb");
     ASSERT_NE(fb, nullptr);
     EXPECT_FALSE(fb->isVisible());
-    for (const char* name : {"btn_play", "btn_setting", "btn_rate", "btn_rank"})
+    // No store page on the desktop, so nothing to rate.
+    EXPECT_FALSE(GAMEUtility::seekNodeByName(game.screen(), "btn_rate")->isVisible());
+    for (const char* name : {"btn_play", "btn_setting", "btn_rank"})
         EXPECT_TRUE(GAMEUtility::seekNodeByName(game.screen(), name)->isVisible()) << name;
 }
 

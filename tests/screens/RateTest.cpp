@@ -20,6 +20,7 @@ namespace {
 constexpr int kDay = 24 * 60 * 60;
 
 struct RateFixture : ::testing::Test {
+    virtual bool storeConfigured() const { return true; }
     test::ScratchSaves saves;
     DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
@@ -28,9 +29,12 @@ struct RateFixture : ::testing::Test {
     void SetUp() override {
         // A stand-in for the desktop's link opener that writes down what it was given.
         opened = saves.dir().file("opened.txt");
-        std::string opener = saves.dir().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+        // It appends, so a second opening shows up beside the first instead of replacing it.
+        std::string opener = saves.dir().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" >> '" + opened + "'\n");
         ::chmod(opener.c_str(), 0755);
         saves.files().setUrlOpener(opener);
+        // A host with a store page, as a store build would ship; the desktop build has none.
+        if (storeConfigured()) saves.dir().write("data/config/store.json", "{\"storeUrl\": \"https://store.example/bulwark\"}");
         game.boot(host);
     }
     GAMERateSystem& rate() { return *GAMERateSystem::getInstance(); }
@@ -47,7 +51,7 @@ struct RateFixture : ::testing::Test {
                                                     Variant(GAMEUtility::getTimeSecondsNow() - secondsAgo), true);
     }
     std::string openedLink() {
-        for (int i = 0; i < 200 && !std::filesystem::exists(opened); ++i)
+        for (int i = 0; i < 200 && test::ScratchDir::read(opened).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return test::ScratchDir::read(opened);
     }
@@ -128,18 +132,45 @@ TEST_F(RateFixture, RatingOpensTheStoreLinkAndEndsThePromptForGood) {
 }
 
 TEST_F(RateFixture, MainMenuRateButtonGoesToTheStore) {
+    bw::Node* button = GAMEUtility::seekNodeByName(game.screen(), "btn_rate");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
     game.tap(game.screen(), "btn_rate");
     EXPECT_TRUE(rate().hasRated());
     EXPECT_EQ(openedLink(), GAMERateSystem::storeUrl());
 }
 
-TEST_F(RateFixture, AMissingStoreConfigOpensNothingButStillCountsAsRated) {
-    // A data folder that shadows the shipped configuration with a broken one.
+TEST_F(RateFixture, ABrokenStoreConfigOpensNothingAndRecordsNothing) {
+    // Nested past any stack: read on every tap of rate, it once crashed the game.
+    saves.dir().write("data/config/store.json", std::string(300000, '[') + std::string(300000, ']'));
+    EXPECT_EQ(GAMERateSystem::storeUrl(), "");
     saves.dir().write("data/config/store.json", "{\"storeUrl\": 7}");
     EXPECT_EQ(GAMERateSystem::storeUrl(), "");
     EXPECT_TRUE(game.logged("has no \"storeUrl\" string"));
     rate().gotoRate();
-    EXPECT_TRUE(rate().hasRated());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(std::filesystem::exists(opened));
+    EXPECT_FALSE(rate().hasRated());
+    win(2);
+    EXPECT_FALSE(rate().checkCanPopRate());
+    // A link opened afterwards through the same opener arrives alone: the rating opened nothing
+    // before it.
+    const std::string marker = "https://example.invalid/after-rating";
+    ASSERT_TRUE(Files::current().openUrl(marker));
+    EXPECT_EQ(openedLink(), marker);
+}
+
+// The desktop build ships no store page: no rate button, no prompt, nothing recorded.
+struct NoStoreFixture : RateFixture {
+    bool storeConfigured() const override { return false; }
+};
+
+TEST_F(NoStoreFixture, WithoutAStorePageRatingIsNeverOffered) {
+    EXPECT_FALSE(GAMERateSystem::hasStorePage());
+    bw::Node* button = GAMEUtility::seekNodeByName(game.screen(), "btn_rate");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    win(5);
+    EXPECT_FALSE(rate().checkCanPopRate());
+    rate().gotoRate();
+    EXPECT_FALSE(rate().hasRated());
+    EXPECT_FALSE(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_HAS_RATED, Variant(false), true).asBool());
 }

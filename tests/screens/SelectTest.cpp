@@ -256,6 +256,8 @@ TEST_F(SelectHostFixture, VideoPaysOnceWhenItEnds) {
 
 TEST_F(SelectHostFixture, FacebookPromptOncePerRunThenTheRatePrompt) {
     host.addClass(HostBridge::kFacebookClass);
+    // The rate prompt needs a store page to send the player to.
+    saves.dir().write("data/config/store.json", "{\"storeUrl\": \"https://store.example/bulwark\"}");
     game.boot(host);
     ASSERT_NE(enterSelect(), nullptr);
     game.frames(1);

@@ -1,6 +1,6 @@
-// Checks of the sound files the build generated: all 49 are there and decode, effects sit
-// at their peak level, music has its lengths and level above the effects, loops join without
-// a click, and each sound's numbers fit what its name promises (short bright click, low
+// Checks of the sound files the build generated: all are there and decode (the game's 49 and the
+// drones' own four), effects sit at their peak level and every one at least 6 dB under the
+// music's loud parts, music has its lengths, loops join without a click, and each sound's numbers fit what its name promises (short bright click, low
 // thump, crackle, a bass line under a melody...).
 #include <gtest/gtest.h>
 
@@ -36,6 +36,12 @@ std::vector<std::string> expectedEffects() {
     names.push_back("effect_e020_dead");
     names.push_back("effect_e021_dead");
     for (int id = 22; id <= 28; ++id) {
+        std::snprintf(buf, sizeof buf, "effect_e%03d_dead", id);
+        names.push_back(buf);
+        std::snprintf(buf, sizeof buf, "effect_e%03d_normal", id);
+        names.push_back(buf);
+    }
+    for (int id : {41, 43}) {
         std::snprintf(buf, sizeof buf, "effect_e%03d_dead", id);
         names.push_back(buf);
         std::snprintf(buf, sizeof buf, "effect_e%03d_normal", id);
@@ -105,10 +111,10 @@ int strongestNote(const AudioBuffer& b, double from, double seconds, int lowMidi
 
 }  // namespace
 
-TEST(GeneratedSounds, AllFortyNineFilesExistAndDecodeAt44100) {
+TEST(GeneratedSounds, EveryFileExistsAndDecodesAt44100) {
     std::vector<std::string> all = kMusic;
     for (const auto& e : expectedEffects()) all.push_back(e);
-    ASSERT_EQ(all.size(), 49u);
+    ASSERT_EQ(all.size(), 53u);
     for (const auto& name : all) {
         const auto& d = decoded(name);
         ASSERT_TRUE(d.ok) << name << ": " << d.error;
@@ -148,15 +154,22 @@ TEST(GeneratedSounds, MusicHasItsLengthsAndDoesNotClip) {
     }
 }
 
-TEST(GeneratedSounds, MusicLoudPartsSitAboutSixDbOverTheEffects) {
-    std::vector<double> effects;
-    for (const auto& name : expectedEffects()) effects.push_back(SignalStats::measure(decoded(name).audio).loudRms);
-    std::sort(effects.begin(), effects.end());
-    const double reference = dbfs(effects[effects.size() / 2]);
+// Every effect, loops such as the flamer's roar included, sits at least 6 dB under the quietest
+// track's loud parts; the loudest effects come close to that line, so the mix is not bought by
+// turning effects down into the background.
+TEST(GeneratedSounds, EveryEffectSitsSixDbUnderTheMusicsLoudParts) {
+    double quietestMusic = 0.0;
     for (const auto& name : kMusic) {
         const double loud = dbfs(SignalStats::measure(decoded(name).audio).loudRms);
-        EXPECT_NEAR(loud - reference, 6.0, 1.5) << name;
+        if (quietestMusic == 0.0 || loud < quietestMusic) quietestMusic = loud;
     }
+    double loudestEffect = -100.0;
+    for (const auto& name : expectedEffects()) {
+        const double loud = dbfs(SignalStats::measure(decoded(name).audio).loudRms);
+        EXPECT_GE(quietestMusic - loud, 6.0 - 0.5) << name << " is " << loud << " dBFS against music at " << quietestMusic;
+        loudestEffect = std::max(loudestEffect, loud);
+    }
+    EXPECT_LE(quietestMusic - loudestEffect, 7.5);
 }
 
 TEST(GeneratedSounds, LoopsJoinWithoutAClick) {
@@ -216,6 +229,26 @@ TEST(GeneratedSounds, EffectsSoundLikeTheirNames) {
         EXPECT_LE(stats.centroidHz, c.maxCentroid) << c.name;
         EXPECT_GE(low, c.lowBandMin) << c.name;
         EXPECT_GE(high, c.highBandMin) << c.name;
+    }
+}
+
+// The full-screen clear hits from its first milliseconds; the ground giants walk (thuds under
+// 300 Hz) while the drones buzz (a drone tone well above it).
+TEST(GeneratedSounds, ScreenClearHitsAtOnceAndOnlyDronesBuzz) {
+    const auto& clear = decoded("effect_i001");
+    ASSERT_TRUE(clear.ok);
+    const double peak = SignalStats::measure(clear.audio).peak;
+    EXPECT_GE(SignalStats::measure(slice(clear.audio, 0.0, 0.02)).peak, peak * 0.5);
+    for (const char* walker : {"effect_e027_normal", "effect_e028_normal"}) {
+        const auto& d = decoded(walker);
+        ASSERT_TRUE(d.ok) << walker;
+        EXPECT_GE(SignalStats::bandEnergyFraction(d.audio, 20.0, 300.0), 0.5) << walker << " does not stomp";
+    }
+    for (const char* flyer : {"effect_e041_normal", "effect_e043_normal"}) {
+        const auto& d = decoded(flyer);
+        ASSERT_TRUE(d.ok) << flyer;
+        EXPECT_LT(SignalStats::bandEnergyFraction(d.audio, 20.0, 300.0), 0.5) << flyer << " does not buzz";
+        EXPECT_GT(SignalStats::measure(d.audio).zeroCrossingRate, 300.0) << flyer;
     }
 }
 

@@ -9,14 +9,16 @@
 #include "LoopSeam.h"
 #include "recipes/Mastering.h"
 #include "recipes/SoundCatalogue.h"
+#include "synth/Noise.h"
 #include "synth/Oscillator.h"
 #include "synth/SignalStats.h"
 
 using namespace bw::sound;
 
-TEST(SoundCatalogue, FortyNineUniqueNamesInSoundIdOrder) {
+// The game's 49 numbered sounds come first in id order; the drones' four follow.
+TEST(SoundCatalogue, UniqueNamesWithTheNumberedSoundsInIdOrder) {
     const auto& all = SoundCatalogue::all();
-    ASSERT_EQ(all.size(), 49u);
+    ASSERT_EQ(all.size(), 53u);
     std::set<std::string> names;
     for (const auto& r : all) EXPECT_TRUE(names.insert(r.name).second) << r.name;
     // Ids 0-4 are the music, 5 the button, 33 the first turret, 48 the win star.
@@ -35,6 +37,8 @@ TEST(SoundCatalogue, FortyNineUniqueNamesInSoundIdOrder) {
     for (const char* once : {"music_win", "music_lose", "effect_t007_attack", "effect_e027_dead"})
         EXPECT_FALSE(SoundCatalogue::find(once)->loop) << once;
     EXPECT_EQ(SoundCatalogue::find("effect_nothing"), nullptr);
+    EXPECT_EQ(all[49].name, "effect_e041_dead");
+    EXPECT_EQ(all[52].name, "effect_e043_normal");
 }
 
 TEST(SoundCatalogue, RecipesRenderTheSameSamplesEveryTime) {
@@ -64,7 +68,8 @@ TEST(SoundCatalogue, LoopingEffectsAreSeamlessBeforeCoding) {
 TEST(Mastering, EffectsComeOutAtTheCommonPeakAndEndSilent) {
     AudioBuffer b(1, kSampleRate);
     Oscillator osc(Waveform::Saw);
-    for (std::size_t i = 0; i < 10000; ++i) b.at(0, i) = 0.1f * osc.next(300.0);  // then silence
+    // sparse clicks (quiet over 400 ms, so the loud ceiling leaves them alone), then silence
+    for (std::size_t i = 0; i < 10000; ++i) b.at(0, i) = i % 1000 < 20 ? 0.1f * osc.next(300.0) : 0.0f;
     Mastering::masterEffect(b, false);
     EXPECT_NEAR(SignalStats::toDb(SignalStats::measure(b).peak), Mastering::kEffectPeakDb, 0.01);
     EXPECT_LT(b.frames(), 15000u);                 // trailing silence dropped
@@ -85,5 +90,18 @@ TEST(Mastering, MusicSitsAboveTheEffectsUnderItsCeiling) {
     const auto stats = SignalStats::measure(b);
     EXPECT_NEAR(SignalStats::toDb(stats.loudRms), -14.0 + Mastering::kMusicAboveEffectsDb, 0.5);
     EXPECT_LE(stats.peak, Mastering::fromDb(Mastering::kMusicCeilingDb) + 1e-6);
-    EXPECT_DOUBLE_EQ(Mastering::effectsReferenceLevel({0.1, 0.3, 0.2}), 0.2);
+    EXPECT_DOUBLE_EQ(Mastering::effectsReferenceLevel({0.1, 0.3, 0.2}), 0.3);
+}
+
+TEST(Mastering, DenseEffectsAreHeldUnderTheLoudCeiling) {
+    // Steady noise at the common peak is far louder than a click at the same peak.
+    AudioBuffer roar(1, kSampleRate), click(1, kSampleRate / 2);
+    Noise src(7, NoiseColour::White);
+    for (std::size_t i = 0; i < roar.frames(); ++i) roar.at(0, i) = 0.5f * src.next();
+    for (std::size_t i = 0; i < 400; ++i) click.at(0, i) = 0.5f * src.next();
+    Mastering::masterEffect(roar, true);
+    Mastering::masterEffect(click, false);
+    EXPECT_NEAR(SignalStats::toDb(SignalStats::measure(roar).loudRms), Mastering::kEffectLoudCeilingDb, 0.1);
+    EXPECT_LT(SignalStats::measure(roar).peak, Mastering::fromDb(Mastering::kEffectPeakDb));
+    EXPECT_NEAR(SignalStats::toDb(SignalStats::measure(click).peak), Mastering::kEffectPeakDb, 0.01);
 }

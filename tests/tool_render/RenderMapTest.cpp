@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/Goldens.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(RenderMap, MatchesItsExpectedPicture) {
     std::string tool = std::string(BULWARK_BINARY_DIR) + "/bin/bulwark-tool";
     ASSERT_EQ(std::system((tool + " render-map " + map + " " + ours + " 2>/dev/null").c_str()), 0);
     const std::string expected = std::string(BULWARK_TEST_FIXTURES_DIR) + "/render/map_flips.png";
-    if (std::getenv("BULWARK_UPDATE_GOLDENS")) std::filesystem::copy_file(ours, expected, std::filesystem::copy_options::overwrite_existing);
+    if (bw::test::goldensUpdateWanted()) std::filesystem::copy_file(ours, expected, std::filesystem::copy_options::overwrite_existing);
     auto a = greyComposite(ours, 200, 150), b = greyComposite(expected, 200, 150);
     ASSERT_EQ(a.size(), 200u * 150u * 3u);
     ASSERT_EQ(b.size(), a.size()) << "expected picture missing: " << expected;
@@ -118,4 +119,10 @@ TEST(RenderMap, MatchesTiledsOwnRasterizerOnAMapSavedByTiled) {
     size_t off = 0;
     for (size_t i = 0; i < a.size(); ++i) off += std::abs(a[i] - b[i]) > 24;
     EXPECT_LT(off, a.size() / 200) << "more than 0.5% of channels differ by more than 24";
+}
+
+TEST(Goldens, OnlyTheValueOneRewritesExpectedPictures) {
+    for (const char* v : {"", "0", "no", "true", "10"}) EXPECT_FALSE(bw::test::goldensUpdateWanted(v)) << v;
+    EXPECT_FALSE(bw::test::goldensUpdateWanted(nullptr));
+    EXPECT_TRUE(bw::test::goldensUpdateWanted("1"));
 }

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,4 +132,65 @@ TEST_F(Overrides, AnEnemyAnimationThatIsNoEffectKey) {
     Result r = tool("validate --only levels --data-dir " + dir.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("enemy 14: \"moveCsb\" is not a key of the effect table"), std::string::npos) << r.output;
+}
+
+// Files nested without end, once a stack overflow in the tools' own JSON parsing, are refused.
+TEST_F(Overrides, DeeplyNestedLevelFilesAreRefusedNotCrashedOn) {
+    const std::string deep = "{\"path\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    dir.write("level/level1/level1.json", deep);
+    const Result v = validateLevel1();
+    EXPECT_EQ(v.exitCode, 1) << v.output;
+    EXPECT_NE(v.output.find("level/level1/level1.json"), std::string::npos) << v.output;
+    const Result p = tool("path --level 1 --path 0 --data-dir " + dir.path());
+    EXPECT_EQ(p.exitCode, 2) << p.output;
+    EXPECT_NE(p.output.find("not a usable level file"), std::string::npos) << p.output;
+}
+
+// The tools read a level as the game does: a path the game refuses is refused here too, even a
+// flight path whose checkpoints the route search never uses.
+TEST_F(Overrides, APathTheGameRefusesIsRefusedByTheTools) {
+    rapidjson::Document level = parse(readFile(generated("level/level1/level1.json")));
+    ASSERT_TRUE(level.IsObject());
+    auto& paths = level["path"];
+    rapidjson::Value flight(rapidjson::kObjectType);
+    auto& a = level.GetAllocator();
+    for (const char* k : {"srcx", "srcy", "srcz", "desx", "desy", "desz"}) flight.AddMember(rapidjson::StringRef(k), 0, a);
+    flight.AddMember("isFlightPath", true, a);
+    rapidjson::Value bad(rapidjson::kArrayType);
+    rapidjson::Value point(rapidjson::kObjectType);
+    point.AddMember("x", "one", a);
+    bad.PushBack(point, a);
+    flight.AddMember("middlepoint", bad, a);
+    paths.PushBack(flight, a);
+    const int index = static_cast<int>(paths.Size()) - 1;
+    dir.write("level/level1/level1.json", toText(level));
+    const Result p = tool("path --level 1 --path " + std::to_string(index) + " --data-dir " + dir.path());
+    EXPECT_EQ(p.exitCode, 2) << p.output;
+    EXPECT_NE(p.output.find("refused by the game"), std::string::npos) << p.output;
+    const Result v = validateLevel1();
+    EXPECT_EQ(v.exitCode, 1);
+    EXPECT_NE(v.output.find("path " + std::to_string(index) + " is refused by the game"), std::string::npos) << v.output;
+}
+
+// Numbers are checked before they are narrowed, and --help only ever prints.
+TEST(ToolArguments, NumbersOutOfRangeAreRefusedAndHelpWritesNothing) {
+    for (const char* args : {"path --level 4294967297 --path 0", "path --level 1 --path 4294967296",
+                             "path --level -4294967295 --path 0", "path --level 1x --path 0",
+                             "path --map m.tmx --from 4294967297,0,0 --to 1,1,0", "save set 4294967297 1"}) {
+        SCOPED_TRACE(args);
+        const Result r = tool(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+    }
+    bw::test::ScratchDir cwd;
+    for (const char* command : {"path", "validate", "contact-sheet", "render-map", "tmx-info", "attr", "render-layout",
+                                "save", "version"}) {
+        for (const char* flag : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(command) + " " + flag);
+            const Result r = tool("-h >/dev/null; cd " + cwd.path() + " && " + BULWARK_BINARY_DIR +
+                                  "/bin/bulwark-tool " + command + " " + flag + " out.png");
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_FALSE(r.output.empty());
+            EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << "wrote files";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // it is not found as given. Without SHEET, every generated sheet gets one: OUT-<sheet>.png.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <filesystem>
 #include <string>
@@ -39,10 +40,26 @@ int renderAll(const std::filesystem::path& out) {
     return 0;
 }
 
+const char* const kUsage =
+    "usage: bulwark-tool contact-sheet [SHEET.plist] OUT.png\n"
+    "  draws every frame of SHEET on a grid with its name; without SHEET, every generated sheet\n"
+    "  gets one, written as OUT-<sheet>.png\n";
+
 int contactSheet(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        // An option is never taken for a file to write.
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "contact-sheet: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (argc == 2) return renderAll(argv[1]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bulwark-tool contact-sheet [SHEET.plist] OUT.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::filesystem::path sheet = argv[1];

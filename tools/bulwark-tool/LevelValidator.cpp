@@ -1,6 +1,7 @@
 #include "LevelValidator.h"
 
-#include <rapidjson/document.h>
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEJsonReader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +39,6 @@ bool readInt(const rapidjson::Value& obj, const char* key, int& out) {
     return true;
 }
 
-bool readCell(const rapidjson::Value& obj, const char* kx, const char* ky, const char* kz, Cell& c) {
-    return readInt(obj, kx, c.x) && readInt(obj, ky, c.y) && readInt(obj, kz, c.z);
-}
-
 std::optional<rapidjson::Document> parseJson(const Files& files, const std::string& name, ValidationReport& report) {
     auto text = files.readText(name);
     if (!text) {
@@ -49,10 +46,12 @@ std::optional<rapidjson::Document> parseJson(const Files& files, const std::stri
         return std::nullopt;
     }
     rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
-    if (doc.HasParseError()) {
-        report.problem(name, "does not parse as JSON (error " + std::to_string(doc.GetParseError()) + " at offset " +
-                                 std::to_string(doc.GetErrorOffset()) + ")");
+    if (!GAMEJsonReader::parse(*text, doc, "validate: GetParseError %d\n")) {
+        report.problem(name, doc.HasParseError() ? "does not parse as JSON (error " +
+                                                       std::to_string(doc.GetParseError()) + " at offset " +
+                                                       std::to_string(doc.GetErrorOffset()) + ")"
+                                                 : "nests deeper than " + std::to_string(GAMEJsonReader::kMaxDepth) +
+                                                       " levels");
         return std::nullopt;
     }
     return doc;
@@ -119,23 +118,22 @@ void LevelValidator::check(int level) {
     if ((mode == 1 || mode == 2) && needKill < 1) m_report.problem(levelFile, "modes 1 and 2 need a \"needKill\" target");
     if (mode == 1 && timeSeconds < 1) m_report.problem(levelFile, "mode 1 needs \"timeSeconds\"");
 
+    // The paths as the game reads them: what passes here is what the battle gets.
     std::vector<LevelPath> paths;
-    for (const auto& p : (*doc)["path"].GetArray()) {
+    const GAMEDataLevel::LevelDocument game = GAMEDataLevel::readLevelDocument(m_files.readText(levelFile).value_or(""));
+    for (const GAMEDataLevel::LevelPath& p : game.paths) {
         LevelPath lp;
-        if (!p.IsObject() || !readCell(p, "srcx", "srcy", "srcz", lp.src) || !readCell(p, "desx", "desy", "desz", lp.des)) {
-            m_report.problem(levelFile, "path " + std::to_string(paths.size()) + " lacks integer src/des coordinates");
+        auto cell = [](const GAMEDataLevel::Cell& c) { return Cell{c.x, c.y, c.z}; };
+        if (!p.usable) {
+            m_report.problem(levelFile, "path " + std::to_string(paths.size()) +
+                                            " is refused by the game (missing or mistyped coordinates or middlepoints)");
             lp.src = lp.des = Cell{-1, -1, -1};
+        } else {
+            lp.src = cell(p.src);
+            lp.des = cell(p.des);
+            for (const auto& m : p.middle) lp.middle.push_back(cell(m));
         }
-        lp.flight = p.IsObject() && p.HasMember("isFlightPath") && p["isFlightPath"].IsTrue();
-        if (p.IsObject() && p.HasMember("middlepoint")) {
-            if (!p["middlepoint"].IsArray()) m_report.problem(levelFile, "\"middlepoint\" must be an array");
-            else
-                for (const auto& m : p["middlepoint"].GetArray()) {
-                    Cell c;
-                    if (!m.IsObject() || !readCell(m, "x", "y", "z", c)) m_report.problem(levelFile, "a middlepoint lacks x, y, z");
-                    else lp.middle.push_back(c);
-                }
-        }
+        lp.flight = p.isFlight;
         paths.push_back(lp);
     }
     if (paths.empty()) m_report.problem(levelFile, "has no paths");

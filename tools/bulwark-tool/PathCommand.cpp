@@ -2,15 +2,15 @@
 // grid from the map, marks --built tiles, then searches start, vias, end (or flies with
 // --flying) and prints "ok" and the route one "x,y,z" per line, or "blocked". Exit 0 for either
 // answer, 2 for a bad argument or an unreadable map.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 #include "ToolCommand.h"
+#include "data/GAMEDataLevel.h"
 #include "platform/Files.h"
 #include "map/Astar.h"
 #include "map/BuildingInfoMap.h"
@@ -64,32 +64,20 @@ bool fromLevel(int level, int index, const std::string& dataDir, std::string& ma
     const std::string levelFile = "level/level" + std::to_string(level) + "/level" + std::to_string(level) + ".json";
     auto text = files.readText(levelFile);
     if (!text) return error = "cannot read " + levelFile, false;
-    rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("path") || !doc["path"].IsArray())
-        return error = levelFile + " has no \"path\" array", false;
-    const auto& paths = doc["path"];
-    if (index < 0 || static_cast<rapidjson::SizeType>(index) >= paths.Size())
-        return error = "level " + std::to_string(level) + " has " + std::to_string(paths.Size()) + " paths", false;
-    const auto& p = paths[static_cast<rapidjson::SizeType>(index)];
-    auto cell = [](const rapidjson::Value& v, const char* kx, const char* ky, const char* kz, std::vector<int>& out) {
-        if (!v.IsObject() || !v.HasMember(kx) || !v.HasMember(ky) || !v.HasMember(kz) || !v[kx].IsInt() || !v[ky].IsInt() ||
-            !v[kz].IsInt())
-            return false;
-        out = {v[kx].GetInt(), v[ky].GetInt(), v[kz].GetInt()};
-        return true;
-    };
-    std::vector<int> c;
-    if (!cell(p, "srcx", "srcy", "srcz", c)) return error = "path lacks its start", false;
-    from.push_back(c);
-    if (!cell(p, "desx", "desy", "desz", c)) return error = "path lacks its end", false;
-    to.push_back(c);
-    flying = p.HasMember("isFlightPath") && p["isFlightPath"].IsTrue();
-    if (!flying && p.HasMember("middlepoint") && p["middlepoint"].IsArray())
-        for (const auto& m : p["middlepoint"].GetArray()) {
-            if (!cell(m, "x", "y", "z", c)) return error = "a middlepoint lacks x, y, z", false;
-            vias.push_back(c);
-        }
+    // Read as the game reads it, so the tool answers for what the game will play.
+    const GAMEDataLevel::LevelDocument doc = GAMEDataLevel::readLevelDocument(*text);
+    if (!doc.ok) return error = levelFile + " is not a usable level file", false;
+    if (index < 0 || static_cast<size_t>(index) >= doc.paths.size())
+        return error = "level " + std::to_string(level) + " has " + std::to_string(doc.paths.size()) + " paths", false;
+    const GAMEDataLevel::LevelPath& p = doc.paths[static_cast<size_t>(index)];
+    if (!p.usable) return error = "path " + std::to_string(index) + " of " + levelFile + " is refused by the game", false;
+    auto cell = [](const GAMEDataLevel::Cell& c) { return std::vector<int>{c.x, c.y, c.z}; };
+    from.push_back(cell(p.src));
+    to.push_back(cell(p.des));
+    flying = p.isFlight;
+    // Flying enemies fly straight from start to end; the checkpoints are for walkers.
+    if (!flying)
+        for (const auto& m : p.middle) vias.push_back(cell(m));
     mapFile = files.fullPath("maps/level" + std::to_string(level) + ".tmx");
     if (mapFile.empty()) return error = "cannot find maps/level" + std::to_string(level) + ".tmx", false;
     return true;
@@ -132,9 +120,14 @@ int run(int argc, char** argv) {
             flying = true;
         } else if (arg == "--level" || arg == "--path") {
             if (i + 1 >= argc) return bad(arg + " needs a number");
+            // Whole numbers in range only: a value past int must not wrap round to a valid one.
+            const char* text = argv[++i];
             char* end = nullptr;
-            long v = std::strtol(argv[++i], &end, 10);
-            if (!end || *end) return bad(arg + " needs a number");
+            errno = 0;
+            const long long v = std::strtoll(text, &end, 10);
+            if (end == text || *end || errno == ERANGE) return bad(arg + " needs a whole number");
+            if (arg == "--level" && (v < 1 || v > 18)) return bad("--level takes 1 to 18");
+            if (arg == "--path" && (v < 0 || v > 1000)) return bad("--path takes 0 to the level's path count");
             (arg == "--level" ? level : pathIndex) = static_cast<int>(v);
         } else if (arg == "--data-dir") {
             if (i + 1 >= argc) return bad("--data-dir needs a folder");

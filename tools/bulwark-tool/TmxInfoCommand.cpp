@@ -47,7 +47,9 @@ void writeProperties(Writer& w, const bw::TmxProperties& props) {
 void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
 
 int run(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    bool help = false;
+    for (int i = 1; i < argc; ++i) help = help || !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
+    if (help) {
         std::printf("usage: bulwark-tool tmx-info FILE.tmx\n");
         return 0;
     }

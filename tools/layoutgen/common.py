@@ -129,7 +129,7 @@ def popup_bg(frame, size, children, title=None, close=True, center_y=0):
     kids = []
     if title:
         kids.append(image("", "ui_title_plate.png", [w / 2, h - 4]))
-        kids.append(text("title", title, [w / 2, h - 4], size=30, color=GOLD))
+        kids.append(text("title", title, [w / 2, h - 4], size=30, color=TEXT))  # every popup title alike
     kids += children
     if close:
         kids.append(button("btn_close", "btn_round_close", [w - 18, h - 18], scale=0.8))

@@ -93,11 +93,11 @@ def choose_mode():
 
 
 def turret_cell(tid):
-    return panel("item%03d" % tid, size=[220, 176], touchable=True, tag=tid, children=[
-        image("", "ui_slot.png", [110, 100], scale=0.9),
-        sprite("turret%03d" % tid, "icon_turret_t%03d.png" % tid, [110, 100], tag=tid),
-        text("", TURRET_NAMES[tid], [110, 174], size=20, anchor=[0.5, 1]),
-        el("Button", "btn_t%03d" % tid, normal=img("turret_bnt_select.png"), position=[110, 26], tag=tid, scale=0.85),
+    return panel("item%03d" % tid, size=[180, 176], touchable=True, tag=tid, children=[
+        image("", "ui_slot.png", [90, 100], scale=0.9),
+        sprite("turret%03d" % tid, "icon_turret_t%03d.png" % tid, [90, 100], tag=tid),
+        text("", TURRET_NAMES[tid], [90, 174], size=20, anchor=[0.5, 1]),
+        el("Button", "btn_t%03d" % tid, normal=img("turret_bnt_select.png"), position=[90, 26], tag=tid, scale=0.85),
     ])
 
 
@@ -110,37 +110,48 @@ def cells_grid(ids, cell, cols, w, h):
     return out
 
 
+def choose_panel(page_w):
+    """The dark plate the grid of a choice screen sits on, so it reads over the backdrop."""
+    return image("", "ui_panel_inner.png", [page_w / 2, 180], size=[page_w + 8, 372], opacity=215)
+
+
+# Choice screens keep their grid and info panel inside 912 points, the 4:3 view less a margin.
+CHOICE_W = 912
+
+
 def choose_turret():
-    pages = [panel("turret_page%d" % (p + 1), children=cells_grid(range(7 + p * 6, 13 + p * 6), turret_cell, 3, 226,
+    pages = [panel("turret_page%d" % (p + 1), children=cells_grid(range(7 + p * 6, 13 + p * 6), turret_cell, 3, 186,
                                                                    176)) for p in range(2)]
-    info = panel("info", [716, 0], size=[484, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
-        text("text_turret_name", "Twin gun", [30, 330], size=28, color=GOLD, anchor=[0, 0.5]),
-        image("", "ui_slot.png", [80, 238]),
-        sprite("intro_turret_icon", "icon_turret_t007.png", [80, 238]),
-        text("", "Damage", [150, 270], size=18, anchor=[0, 0.5]),
-        image("", "ui_bar_bg.png", [150, 244], anchor=[0, 0.5], size=[300, 22]),
-        bar("damage_bar", "ui_bar_fill_red.png", [150, 244], percent=50, anchor=[0, 0.5], size=[300, 22]),
-        text("", "Range", [150, 212], size=18, anchor=[0, 0.5]),
-        image("", "ui_bar_bg.png", [150, 186], anchor=[0, 0.5], size=[300, 22]),
-        bar("range_bar", "ui_bar_fill_blue.png", [150, 186], percent=50, anchor=[0, 0.5], size=[300, 22]),
-        text("text_turret_des", "Two quick barrels for the first waves.", [242, 100], size=20, box=[440, 130],
+    page_w, info_w = 558, 340
+    info = panel("info", [CHOICE_W - info_w, 0], size=[info_w, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
+        text("text_turret_name", "Twin gun", [24, 330], size=26, color=GOLD, anchor=[0, 0.5]),
+        image("", "ui_slot.png", [70, 238], scale=0.85),
+        sprite("intro_turret_icon", "icon_turret_t007.png", [70, 238], scale=0.85),
+        text("", "Damage", [130, 272], size=18, anchor=[0, 0.5]),
+        image("", "ui_bar_bg.png", [130, 248], anchor=[0, 0.5], size=[190, 20]),
+        bar("damage_bar", "ui_bar_fill_red.png", [130, 248], percent=50, anchor=[0, 0.5], size=[190, 20]),
+        text("", "Range", [130, 222], size=18, anchor=[0, 0.5]),
+        image("", "ui_bar_bg.png", [130, 198], anchor=[0, 0.5], size=[190, 20]),
+        bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[190, 20]),
+        text("text_turret_des", "Two quick barrels for the first waves.", [170, 70], size=19, box=[300, 112],
              hAlign="left", vAlign="top"),
-        button("btn_level1", "shop_bnt_lv1", [310, 326], tag=0, scale=0.75),
-        button("btn_level2", "shop_bnt_lv2", [372, 326], tag=1, scale=0.75),
-        button("btn_level3", "shop_bnt_lv3", [434, 326], tag=2, scale=0.75),
+        button("btn_level1", "shop_bnt_lv1", [110, 150], tag=0, scale=0.7),
+        button("btn_level2", "shop_bnt_lv2", [170, 150], tag=1, scale=0.7),
+        button("btn_level3", "shop_bnt_lv3", [230, 150], tag=2, scale=0.7),
     ])
     for b in info["children"][10:]:
         del b["disabled"]
         b["pressed"] = b["normal"].replace(".png", "_select.png")
-    main = node("main", size=[1200, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
-        el("PageView", "turret_page", position=[0, 0], size=[700, 360], pages=pages),
+    main = node("main", size=[CHOICE_W, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
+        choose_panel(page_w),
+        el("PageView", "turret_page", position=[0, 0], size=[page_w, 360], pages=pages),
         info,
     ])
     slots = [image("turret_cao_%d" % n, "ui_slot.png", [50 + (n - 1) * 108, 50], touchable=True, tag=n - 1)
              for n in range(1, 6)]
     root = panel("choose_turret_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=200,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         main,
@@ -168,31 +179,33 @@ def unlock_turret():
 
 
 def item_cell(iid):
-    return panel("item%03d" % iid, size=[140, 170], touchable=True, tag=iid, children=[
-        image("", "ui_slot.png", [70, 106]),
-        sprite("", ITEM_FRAMES[iid], [70, 106], scale=0.8),
-        text("left_times_%03d" % iid, "x0", [114, 72], size=20, anchor=[1, 0.5], tag=iid),
-        button("btn_i%03d" % iid, "btn_green_small", [70, 24], title="Add", title_size=28, scale=0.7, tag=iid),
+    return panel("item%03d" % iid, size=[134, 170], touchable=True, tag=iid, children=[
+        image("", "ui_slot.png", [67, 106]),
+        sprite("", ITEM_FRAMES[iid], [67, 106], scale=0.8),
+        text("left_times_%03d" % iid, "x0", [111, 72], size=20, anchor=[1, 0.5], tag=iid),
+        button("btn_i%03d" % iid, "btn_green_small", [67, 24], title="Add", title_size=28, scale=0.66, tag=iid),
     ])
 
 
 def choose_item():
-    cells = cells_grid(range(1, 9), item_cell, 4, 146, 180)
-    info = panel("info", [620, 0], size=[580, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
-        text("text_item_name", "Full-screen clear", [30, 330], size=28, color=GOLD, anchor=[0, 0.5]),
-        image("", "ui_slot.png", [90, 230]),
-        sprite("intro_item_icon", ITEM_FRAMES[1], [90, 230], scale=0.8),
-        text("text_item_des", "Strikes every enemy on the map at once.", [180, 280], size=20, anchor=[0, 1],
-             box=[370, 150], hAlign="left", vAlign="top"),
-        button("btn_buy_item", "btn_brass", [290, 60], title="Buy 3 uses", title_size=26),
+    cells = cells_grid(range(1, 9), item_cell, 4, 140, 180)
+    page_w, info_w = 556, 342
+    info = panel("info", [CHOICE_W - info_w, 0], size=[info_w, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
+        text("text_item_name", "Full-screen clear", [24, 330], size=26, color=GOLD, anchor=[0, 0.5]),
+        image("", "ui_slot.png", [70, 240], scale=0.85),
+        sprite("intro_item_icon", ITEM_FRAMES[1], [70, 240], scale=0.7),
+        text("text_item_des", "Strikes every enemy on the map at once.", [130, 290], size=19, anchor=[0, 1],
+             box=[196, 150], hAlign="left", vAlign="top"),
+        button("btn_buy_item", "btn_brass", [171, 60], title="Buy 3 uses", title_size=26),
     ])
-    main = node("main", size=[1200, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
-        node("item_page", [0, 0], size=[584, 360], children=cells), info])
+    main = node("main", size=[CHOICE_W, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
+        choose_panel(page_w),
+        node("item_page", [0, 0], size=[page_w, 360], children=cells), info])
     slots = [image("item_cao_%d" % n, "ui_slot.png", [50 + (n - 1) * 108, 50], touchable=True, tag=n - 1)
              for n in range(1, 4)]
     root = panel("choose_item_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=200,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         main,
@@ -224,7 +237,7 @@ def shop():
     goods = []
     for n, (gold, gems) in enumerate(offers, start=1):
         goods.append(el("Button", "gold_goods%d" % n, normal=img("shop_goods_bg.png"),
-                        pressed=img("ui_slot_selected.png"), position=[120 + (n - 1) * 240, 150], tag=n - 1,
+                        pressed=img("ui_slot_selected.png"), position=[CHOICE_W / 2 + (n - 3) * 178, 150], tag=n - 1, scale=0.8,
                         children=[
                             image("", "shop_gold_%d.png" % n, [105, 160]),
                             text("", "%d" % gold, [105, 86], size=28, color=GOLD),
@@ -233,11 +246,12 @@ def shop():
                         ]))
     root = panel("shop_root", size=[W, H], children=[
         cover_background("images/main_bg.jpg"),
-        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=165,
+        panel("shade", size=[W, H], backgroundColor=[10, 12, 20], backgroundOpacity=200,
               layout=rules(left=0, right=0, top=0, bottom=0)),
         common_top_bar(),
         text("", "Trade gems for gold", size=30, color=GOLD, layout=rules(centerX=0, top=100)),
-        node("main", size=[1200, 300], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.47), children=goods),
+        node("main", size=[CHOICE_W, 300], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.47), children=[
+            image("", "ui_panel_inner.png", [CHOICE_W / 2, 150], size=[CHOICE_W + 16, 300], opacity=215)] + goods),
         back_button(),
     ])
     return document(root, [SHEET_UI])
@@ -269,22 +283,25 @@ def screen_wait():
 
 
 def banner(name, emblem, title, color, stars):
-    kids = [image("halo", "ui_halo.png", [0, 30], opacity=160), image("emblem", emblem, [0, 30]),
-            image("", "ui_ribbon.png", [0, -80]), text("", title, [0, -74], size=40, color=color)]
+    """The end-of-battle banner; only a victory gets the turning gold rays behind its emblem."""
+    kids = ([image("halo", "ui_halo.png", [0, 30], opacity=160)] if stars else []) + [
+        image("emblem", emblem, [0, 30]),
+        image("", "ui_ribbon.png", [0, -80]), text("", title, [0, -74], size=40, color=color)]
     for i in range(3):
         kids.append(image("", "ui_star_big.png" if stars else "ui_star_big_empty.png", [(i - 1) * 90, 150 +
                                                                                          (16 if i == 1 else 0)],
                           scale=0.6))
     root = el("Node", name, children=kids)
     timeline = {"fps": 30, "duration": 60, "animations": [{"name": "loop", "start": 0, "end": 60}],
-                "tracks": [track("halo", "rotation", [(0, 0), (60, 45)]),
-                           track("emblem", "scale", [(0, 1.0), (30, 1.06), (60, 1.0)])]}
+                "tracks": ([track("halo", "rotation", [(0, 0), (60, 45)])] if stars else []) +
+                          [track("emblem", "scale", [(0, 1.0), (30, 1.06), (60, 1.0)])]}
     return document(root, [SHEET_UI], timeline, (2, 2))
 
 
 def help_overlay(name, lines, hand=None, arrow=None, box=(0, -40), arrow_up=False):
-    """A tutorial picture over the whole view: a message plate, a pointing hand and an arrow
-    (pointing down at the bars below, or up at the HUD's top bar and buttons)."""
+    """A tutorial picture over the whole view: a message plate, an arrow (pointing down at the
+    bars below, or up at the HUD's top bar and buttons) and, beside a down arrow, a hand pointing
+    the same way."""
     kids = [
         image("", "ui_panel_inner.png", size=[700, 150], layout=rules(centerX=box[0], centerY=box[1])),
         text("", lines, size=22, hAlign="center", vAlign="center", box=[660, 130],
@@ -302,16 +319,16 @@ def help_layouts():
     return {
         "help_01_csb": ("ui/help_01.json", help_overlay(
             "help_01", "Drag a turret from the bar onto a free tile.\nEnemies walk around what you build.",
-            hand=rules(left=36, bottom=40), arrow=rules(left=24, bottom=96))),
+            hand=rules(left=80, bottom=96), arrow=rules(left=24, bottom=96))),
         "help_02_csb": ("ui/help_02.json", help_overlay(
-            "help_02", "Tap a turret to upgrade it or sell it.", hand=rules(centerX=40, centerY=110),
+            "help_02", "Click a turret to upgrade it or sell it.", hand=rules(centerX=56, centerY=150),
             arrow=rules(centerX=0, centerY=150))),
         "help_03_csb": ("ui/help_03.json", help_overlay(
-            "help_03", "The super turret charges as enemies fall.\nTap it when it glows, then tap where to fire.",
-            hand=rules(centerX=40, centerY=120), arrow=rules(centerX=0, centerY=160))),
+            "help_03", "The super turret charges as enemies fall.\nClick it when it glows, then click where to fire.",
+            hand=rules(centerX=56, centerY=160), arrow=rules(centerX=0, centerY=160))),
         "help_05_csb": ("ui/help_05.json", help_overlay(
             "help_05", "Items help in a tight spot.\nDrag one from the item bar onto the map.",
-            hand=rules(right=150, bottom=30), arrow=rules(right=172, bottom=86))),
+            hand=rules(right=116, bottom=86), arrow=rules(right=172, bottom=86))),
         "help_08_csb": ("ui/help_08.json", help_overlay(
             "help_08", "Hold out against every round.\nOnly a few enemies may slip through.",
             arrow=rules(left=200, top=80), arrow_up=True)),

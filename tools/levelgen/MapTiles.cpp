@@ -34,6 +34,39 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
         }
     }
 
+    // The colony's wall: up to two tiles either side of each gate, across the road's direction,
+    // over plain ground and decorations only (not over water, cliffs, roads or build plots).
+    std::vector<int> wallFacing(static_cast<size_t>(kCols * kRows), -1);
+    std::vector<uint8_t> wallSides(static_cast<size_t>(kCols * kRows), 0);
+    auto wallable = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kCols || y >= kRows || layout.walkable({x, y, 0})) return false;
+        const char c = d.code(x, y);
+        return c == '.' || c == 'T' || c == 'b' || c == 'r' || c == 'k' || c == 's' || c == 'd' || c == 'n' || c == 'g';
+    };
+    for (const LevelDesign::Path& p : d.paths) {
+        if (p.flight || p.end.z != 0 || d.code(p.end.x, p.end.y) != '=') continue;
+        int facing = -1;
+        for (int dir = 0; dir < 4 && facing < 0; ++dir) {
+            const int nx = p.end.x + kDx[dir], ny = p.end.y + kDy[dir];
+            if (nx >= 0 && ny >= 0 && nx < kCols && ny < kRows && layout.walkable({nx, ny, 0})) facing = dir ^ 1;
+        }
+        if (facing < 0) continue;
+        const int sides[2] = {facing < 2 ? 2 : 0, facing < 2 ? 3 : 1};
+        for (int side : sides) {
+            int x = p.end.x, y = p.end.y;
+            for (int k = 1; k <= 2; ++k) {
+                const int nx = x + kDx[side], ny = y + kDy[side];
+                if (!wallable(nx, ny)) break;
+                const size_t here = static_cast<size_t>(ny * kCols + nx);
+                wallFacing[here] = facing;
+                wallSides[here] |= static_cast<uint8_t>(1u << (side ^ 1));  // towards the gate
+                if (k > 1) wallSides[static_cast<size_t>(y * kCols + x)] |= static_cast<uint8_t>(1u << side);
+                x = nx;
+                y = ny;
+            }
+        }
+    }
+
     std::vector<int> ground(static_cast<size_t>(kCols * kRows), 0);
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kCols; ++x) {
@@ -48,6 +81,11 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
             t.variant = static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
                                           static_cast<unsigned>(d.number) * 83492791u) % 3u);
             t.joinsDeck = joins[static_cast<size_t>(y * kCols + x)];
+            if (wallFacing[static_cast<size_t>(y * kCols + x)] >= 0) {
+                t.marker = TerrainPainter::GroundTile::Marker::Wall;
+                t.facing = wallFacing[static_cast<size_t>(y * kCols + x)];
+                t.wallSides = wallSides[static_cast<size_t>(y * kCols + x)];
+            }
             for (const LevelDesign::Path& p : d.paths) {
                 if (p.flight || d.code(x, y) != '=') continue;
                 const bool start = p.start.x == x && p.start.y == y && p.start.z == 0;

@@ -237,13 +237,44 @@ void drawBaseDetails(cairo_t* cr, World w, const Palette& p, Dice& dice) {
                 cairo_line_to(cr, x + 5, y - 3);
                 cairo_stroke(cr);
                 break;
-            case World::Canyon:  // wind ripples
-                setColor(cr, p.baseDark, 0.8);
-                cairo_set_line_width(cr, 1.4);
-                cairo_move_to(cr, x - 6, y);
-                cairo_curve_to(cr, x - 2, y - 3, x + 2, y - 3, x + 6, y);
-                cairo_stroke(cr);
+            case World::Canyon: {  // wind ripples, pebbles, dry tufts and cracked crust
+                // mostly ripples; now and then one pebble cluster, dry tuft or crack per tile
+                const double pick = i == 0 ? dice.next() * 0.4 + 0.6 : 0.0;
+                if (pick < 0.78) {
+                    setColor(cr, p.baseDark, 0.8);
+                    cairo_set_line_width(cr, 1.4);
+                    cairo_move_to(cr, x - 6, y);
+                    cairo_curve_to(cr, x - 2, y - 3, x + 2, y - 3, x + 6, y);
+                    cairo_stroke(cr);
+                } else if (pick < 0.86) {
+                    for (int k = 0; k < 3; ++k) {
+                        cairo_new_path(cr);
+                        cairo_arc(cr, x + (dice.next() - 0.5) * 9, y + (dice.next() - 0.5) * 7, 1.2 + dice.next() * 1.5, 0,
+                                  2 * kPi);
+                        setColor(cr, k == 0 ? hex(0x9C7A4F) : hex(0xA89A86), 0.9);
+                        cairo_fill(cr);
+                    }
+                } else if (pick < 0.93) {
+                    setColor(cr, hex(0x9C8A4F));
+                    cairo_set_line_width(cr, 1.3);
+                    for (double a : {-0.9, -0.4, 0.0, 0.45, 0.9}) {
+                        cairo_move_to(cr, x, y + 2);
+                        cairo_line_to(cr, x + std::sin(a) * 6, y + 2 - std::cos(a) * 6);
+                    }
+                    cairo_stroke(cr);
+                } else {
+                    setColor(cr, p.baseDark, 0.7);
+                    cairo_set_line_width(cr, 1.0);
+                    cairo_move_to(cr, x - 6, y - 2);
+                    cairo_line_to(cr, x - 1, y);
+                    cairo_line_to(cr, x + 2, y - 4);
+                    cairo_move_to(cr, x - 1, y);
+                    cairo_line_to(cr, x + 1, y + 5);
+                    cairo_line_to(cr, x + 6, y + 6);
+                    cairo_stroke(cr);
+                }
                 break;
+            }
             case World::Frozen:
             case World::Hive:  // drift marks
                 setColor(cr, i == 0 ? p.baseLight : p.baseDark, 0.9);
@@ -354,37 +385,57 @@ void drawDecoration(cairo_t* cr, char code, World w, Dice& dice) {
             break;
         }
         case 'r': {
-            softShadow(cr, cx + 5, cy + 7, 15, 8, 0.35);
-            cairo_new_path(cr);
-            cairo_move_to(cr, cx - 14, cy + 8);
-            cairo_line_to(cr, cx - 11, cy - 6);
-            cairo_line_to(cr, cx - 2, cy - 12);
-            cairo_line_to(cr, cx + 10, cy - 8);
-            cairo_line_to(cr, cx + 14, cy + 5);
-            cairo_line_to(cr, cx + 6, cy + 11);
-            cairo_line_to(cr, cx - 8, cy + 12);
-            cairo_close_path(cr);
-            setColor(cr, hex(0x8E8E8E));
-            cairo_fill_preserve(cr);
-            setColor(cr, hex(0x4E4E55));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-            cairo_new_path(cr);  // shade on the lower right
-            cairo_move_to(cr, cx + 13, cy + 5);
-            cairo_line_to(cr, cx + 6, cy + 10);
-            cairo_line_to(cr, cx - 7, cy + 11);
-            cairo_line_to(cr, cx + 2, cy + 3);
-            cairo_close_path(cr);
-            setColor(cr, hex(0x6F6F73));
-            cairo_fill(cr);
-            cairo_new_path(cr);  // highlight on the upper left
-            cairo_move_to(cr, cx - 9, cy - 5);
-            cairo_line_to(cr, cx - 2, cy - 10);
-            cairo_line_to(cr, cx + 4, cy - 7);
-            cairo_line_to(cr, cx - 4, cy - 3);
-            cairo_close_path(cr);
-            setColor(cr, w == World::Frozen || w == World::Hive ? hex(0xEAF3F8) : hex(0xB4B4B8));
-            cairo_fill(cr);
+            // three shapes, so scattered rocks do not repeat: a boulder, a flat slab pair, a spire
+            const int shape = static_cast<int>(dice.next() * 3) % 3;
+            const bool cold = w == World::Frozen || w == World::Hive;
+            const Rgb fill = w == World::Canyon && shape != 0 ? hex(0x9A8F80) : hex(0x8E8E8E);
+            const Rgb shade = w == World::Canyon && shape != 0 ? hex(0x756A5E) : hex(0x6F6F73);
+            const Rgb light = cold ? hex(0xEAF3F8) : hex(0xB4B4B8);
+            auto rock = [&](std::initializer_list<std::pair<double, double>> pts, double sx, double sy, double ox, double oy) {
+                cairo_new_path(cr);
+                bool first = true;
+                for (auto [px, py] : pts) {
+                    if (first) cairo_move_to(cr, ox + px * sx, oy + py * sy);
+                    else cairo_line_to(cr, ox + px * sx, oy + py * sy);
+                    first = false;
+                }
+                cairo_close_path(cr);
+                setColor(cr, fill);
+                cairo_fill_preserve(cr);
+                setColor(cr, hex(0x4E4E55));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+                // shade on the lower right, highlight on the upper left
+                cairo_new_path(cr);
+                cairo_move_to(cr, ox + 13 * sx, oy + 5 * sy);
+                cairo_line_to(cr, ox + 6 * sx, oy + 10 * sy);
+                cairo_line_to(cr, ox - 7 * sx, oy + 11 * sy);
+                cairo_line_to(cr, ox + 2 * sx, oy + 3 * sy);
+                cairo_close_path(cr);
+                setColor(cr, shade);
+                cairo_fill(cr);
+                cairo_new_path(cr);
+                cairo_move_to(cr, ox - 9 * sx, oy - 5 * sy);
+                cairo_line_to(cr, ox - 2 * sx, oy - 10 * sy);
+                cairo_line_to(cr, ox + 4 * sx, oy - 7 * sy);
+                cairo_line_to(cr, ox - 4 * sx, oy - 3 * sy);
+                cairo_close_path(cr);
+                setColor(cr, light);
+                cairo_fill(cr);
+            };
+            const std::initializer_list<std::pair<double, double>> boulder = {
+                {-14, 8}, {-11, -6}, {-2, -12}, {10, -8}, {14, 5}, {6, 11}, {-8, 12}};
+            if (shape == 0) {
+                softShadow(cr, cx + 5, cy + 7, 15, 8, 0.35);
+                rock(boulder, 1, 1, cx, cy);
+            } else if (shape == 1) {
+                softShadow(cr, cx + 4, cy + 8, 17, 7, 0.35);
+                rock({{-14, 6}, {-12, -4}, {0, -9}, {13, -6}, {15, 4}, {4, 10}, {-9, 10}}, 0.75, 0.55, cx - 6, cy + 4);
+                rock(boulder, 0.55, 0.5, cx + 9, cy - 3);
+            } else {
+                softShadow(cr, cx + 5, cy + 9, 12, 6, 0.35);
+                rock({{-10, 11}, {-7, -2}, {-2, -16}, {3, -14}, {8, -3}, {11, 10}, {0, 13}}, 1.0, 1.0, cx, cy);
+            }
             break;
         }
         case 'k': {
@@ -456,7 +507,7 @@ bool softStyle(Terrain t, World w, Style& s) {
             s = {{{0, hex(0x3A1E4A), 1}, {3, hex(0x5B2A6E), 1}, {10, hex(0x7C3B8F), 0.9}}, 20, 14};
             return true;
         case Terrain::Sand: s = {{{3, hex(0xC4A96A), 0.55}}, 18, 12}; return true;
-        case Terrain::Soil: s = {{{3, hex(0x9C7A4F), 1}}, 18, 12}; return true;
+        case Terrain::Soil: s = {{{3, hex(0x5E4A2A), 1}, {5, hex(0x7E5F3A), 1}}, 18, 12}; return true;
         case Terrain::Snow: s = {{{3, hex(0xEAF3F8), 1}}, 18, 12}; return true;
         case Terrain::Grass: s = {{{3, hex(0x6FA84B), 1}}, 18, 12}; return true;
         default: return false;
@@ -545,8 +596,28 @@ void setFillets(Neighbours& nb, const TerrainPainter::GroundTile& tile, Terrain 
         }
 }
 
-// Burrow where a column enters, gate of the colony where it leaves. Drawn for a road running
-// on to the right and turned to the tile's facing.
+void stoneBlock(cairo_t* cr, double x, double y, double w, double h, double r) {
+    // a block of the colony's masonry seen from above: shadow, dark side, lit top, coping
+    cairo_new_path(cr);
+    roundedRect(cr, x + 3, y + 4, w, h, r);
+    cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 0.3);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    roundedRect(cr, x, y, w, h, r);
+    setColor(cr, hex(0x6F6F73));
+    cairo_fill_preserve(cr);
+    setColor(cr, hex(0x2B3140));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    roundedRect(cr, x + 2.5, y + 2, w - 5, h - 6, std::max(1.0, r - 1));
+    setColor(cr, hex(0x8E8E8E));
+    cairo_fill(cr);
+}
+
+// Burrow where a column enters, gate of the colony where it leaves, and the colony's wall either
+// side of the gate. Drawn for a road running on to the right and turned to the tile's facing;
+// everything stays inside the tile, so a marker on the map's border is seen whole.
 void drawMarker(cairo_t* cr, const TerrainPainter::GroundTile& t) {
     cairo_save(cr);
     cairo_matrix_t m;
@@ -557,11 +628,22 @@ void drawMarker(cairo_t* cr, const TerrainPainter::GroundTile& t) {
         default: cairo_matrix_init_identity(&m); break;
     }
     cairo_transform(cr, &m);
-    if (t.marker == TerrainPainter::GroundTile::Marker::Entrance) {
-        // a burrow torn into the road on the side it comes from
+    using Marker = TerrainPainter::GroundTile::Marker;
+    if (t.marker == Marker::Entrance) {
+        // a burrow torn into the road: a mound of dug earth round a dark hole
         cairo_save(cr);
-        cairo_translate(cr, 17, 25);
-        cairo_scale(cr, 13, 17);
+        cairo_translate(cr, 25, 25);
+        cairo_scale(cr, 15, 18);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        setColor(cr, hex(0x7E5F3A));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x5E4A2A));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 25, 25);
+        cairo_scale(cr, 11, 14);
         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
         cairo_restore(cr);
         setColor(cr, hex(0x5B2A6E));
@@ -570,44 +652,90 @@ void drawMarker(cairo_t* cr, const TerrainPainter::GroundTile& t) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         cairo_save(cr);
-        cairo_translate(cr, 16, 25);
-        cairo_scale(cr, 8, 12);
+        cairo_translate(cr, 24, 25);
+        cairo_scale(cr, 7, 10);
         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
         cairo_restore(cr);
         setColor(cr, hex(0x1A0E22));
         cairo_fill(cr);
         setColor(cr, hex(0x9BF24A));
-        for (auto [x, y] : {std::pair{24.0, 12.0}, {26.0, 37.0}, {9.0, 16.0}, {10.0, 35.0}}) {
+        for (auto [x, y] : {std::pair{30.0, 14.0}, {31.0, 36.0}, {17.0, 17.0}, {18.0, 33.0}}) {
             cairo_new_path(cr);
             cairo_arc(cr, x, y, 1.8, 0, 2 * kPi);
             cairo_fill(cr);
         }
-    } else {
-        // two towers of the wall with the gate between them, trimmed in bronze
-        softShadow(cr, 40, 9, 10, 8, 0.35);
-        softShadow(cr, 40, 45, 10, 7, 0.35);
-        cairo_set_source_rgba(cr, 0.79, 0.64, 0.36, 0.9);
+    } else if (t.marker == Marker::Exit) {
+        // the gate: two towers on the road's edges, the doors swung open between them
+        for (double y : {-1.0, 1.0}) {
+            const double doorY = y < 0 ? 14 : 36;
+            cairo_new_path(cr);
+            cairo_move_to(cr, 30, doorY);
+            cairo_line_to(cr, 20, doorY + (y < 0 ? 6 : -6));
+            setColor(cr, hex(0x5E4528));
+            cairo_set_line_width(cr, 5);
+            cairo_stroke_preserve(cr);
+            setColor(cr, hex(0x9C7A4F));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+        for (double y : {0.0, 35.0}) {
+            stoneBlock(cr, 24, y, 24, 15, 3);
+            setColor(cr, hex(0x4E4E55));
+            for (double x = 27; x < 45; x += 6) {  // battlements
+                cairo_rectangle(cr, x, y < 10 ? 2 : y + 9, 3.5, 3.5);
+                cairo_fill(cr);
+            }
+            setColor(cr, hex(0xB07A3A));
+            cairo_rectangle(cr, 26, y < 10 ? 9 : y + 2, 20, 2.5);
+            cairo_fill(cr);
+        }
+        // the arch over the gateway, in bronze
+        cairo_new_path(cr);
+        cairo_move_to(cr, 37, 13);
+        cairo_line_to(cr, 37, 37);
+        cairo_set_source_rgba(cr, 0.79, 0.64, 0.36, 0.95);
         cairo_set_line_width(cr, 3);
         cairo_set_dash(cr, (const double[]){4, 3}, 2, 0);
-        cairo_move_to(cr, 36, 17);
-        cairo_line_to(cr, 36, 33);
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
-        for (double y : {1.0, 33.0}) {
+    } else {
+        // a stretch of wall across the tile at the gate's line, with a round tower where it ends
+        // which way the frame's -y and +y point on the map decides where the wall runs on
+        auto runsOn = [&](double fy) {
+            double wx = 0, wy = fy;
+            cairo_user_to_device_distance(cr, &wx, &wy);
+            const int dir = std::fabs(wx) > std::fabs(wy) ? (wx < 0 ? 2 : 3) : (wy < 0 ? 0 : 1);
+            return (t.wallSides & (1u << dir)) != 0;
+        };
+        const bool runsUp = runsOn(-1), runsDown = runsOn(1);
+        const double top = runsUp ? 0 : 25, bottom = runsDown ? 50 : 25;
+        stoneBlock(cr, 26, top - (runsUp ? 2 : 0), 20, bottom - top + (runsUp ? 2 : 0) + (runsDown ? 2 : 0), 2);
+        setColor(cr, hex(0x4E4E55));
+        for (double y = top + 3; y < bottom - 3; y += 8) {  // battlements
+            cairo_rectangle(cr, 28.5, y, 4, 4.5);
+            cairo_fill(cr);
+        }
+        if (!runsUp || !runsDown) {
             cairo_new_path(cr);
-            roundedRect(cr, 27, y, 19, 16, 3);
-            setColor(cr, hex(0x6B7785));
+            cairo_arc(cr, 39, 28, 13, 0, 2 * kPi);
+            cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 0.3);
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_arc(cr, 36, 25, 13, 0, 2 * kPi);
+            setColor(cr, hex(0x6F6F73));
             cairo_fill_preserve(cr);
             setColor(cr, hex(0x2B3140));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
             cairo_new_path(cr);
-            roundedRect(cr, 31, y + 4, 11, 8, 2);
-            setColor(cr, hex(0x8C98A6));
+            cairo_arc(cr, 35, 23.5, 10, 0, 2 * kPi);
+            setColor(cr, hex(0x8E8E8E));
             cairo_fill(cr);
-            cairo_rectangle(cr, 28, y < 10 ? y + 12 : y + 1, 17, 3);
+            cairo_new_path(cr);
+            cairo_arc(cr, 35, 23.5, 7, 0, 2 * kPi);
             setColor(cr, hex(0xB07A3A));
-            cairo_fill(cr);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
         }
     }
     cairo_restore(cr);
@@ -641,8 +769,9 @@ std::string TerrainPainter::GroundTile::key() const {
     k += ':';
     k += std::to_string(joinsDeck);
     if (marker != Marker::None) {
-        k += marker == Marker::Entrance ? ":in" : ":out";
+        k += marker == Marker::Entrance ? ":in" : marker == Marker::Exit ? ":out" : ":wall";
         k += std::to_string(facing);
+        if (marker == Marker::Wall) k += "." + std::to_string(wallSides);
     }
     return k;
 }
@@ -771,6 +900,15 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
                     cairo_line_to(cr, x, 48);
                 }
                 cairo_stroke(cr);
+                if (t.world == World::Canyon) {  // layered sandstone in the canyon walls
+                    for (double y : {39.5, 44.5}) {
+                        cairo_move_to(cr, 0, y + (dice.next() - 0.5) * 1.5);
+                        cairo_line_to(cr, kT, y + (dice.next() - 0.5) * 1.5);
+                    }
+                    setColor(cr, hex(0xB08A5A), 0.55);
+                    cairo_set_line_width(cr, 2.2);
+                    cairo_stroke(cr);
+                }
                 cairo_restore(cr);
             }
             fillRegion(cr, nb, {2, 15, 2, 2}, 8, edge);
@@ -785,6 +923,25 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             cairo_line_to(cr, x + 6, y + 4);
             cairo_line_to(cr, x + 9, y + 2);
             cairo_stroke(cr);
+            // a few loose stones or a dry tuft on top, so a plateau is not one flat slab
+            const double pick = dice.next();
+            const double px = 10 + dice.next() * 26, py = 10 + dice.next() * 12;
+            if (pick < 0.4) {
+                for (int k = 0; k < 3; ++k) {
+                    cairo_new_path(cr);
+                    cairo_arc(cr, px + k * 4.5 - 4, py + (k % 2) * 3, 2.2 - k * 0.4, 0, 2 * kPi);
+                    setColor(cr, k == 1 ? light : edge, 0.85);
+                    cairo_fill(cr);
+                }
+            } else if (pick < 0.7 && t.world == World::Canyon) {
+                setColor(cr, hex(0x9C8A4F));
+                cairo_set_line_width(cr, 1.3);
+                for (double a : {-0.8, -0.3, 0.2, 0.7}) {
+                    cairo_move_to(cr, px, py + 3);
+                    cairo_line_to(cr, px + std::sin(a) * 5, py + 3 - std::cos(a) * 5);
+                }
+                cairo_stroke(cr);
+            }
             cairo_restore(cr);
             break;
         }
@@ -833,8 +990,28 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
                     }
             break;
         }
+        case Terrain::Soil: {
+            // ploughed furrows with sprouts, so a patch never reads as a piece of road
+            cairo_save(cr);
+            clipRegion(cr, nb, Insets::all(5), 13);
+            for (double y = 9; y < 50; y += 9) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, y);
+                cairo_line_to(cr, kT, y);
+                setColor(cr, hex(0x5E4A2A));
+                cairo_set_line_width(cr, 2.5);
+                cairo_stroke(cr);
+                for (double x = 6 + dice.next() * 6; x < kT; x += 12) {
+                    cairo_new_path(cr);
+                    cairo_arc(cr, x, y - 3, 2.0, 0, 2 * kPi);
+                    setColor(cr, hex(0x6FA84B));
+                    cairo_fill(cr);
+                }
+            }
+            cairo_restore(cr);
+            break;
+        }
         case Terrain::Sand:
-        case Terrain::Soil:
         case Terrain::Snow:
         case Terrain::Grass: break;  // flat patches: their bands are all there is
     }

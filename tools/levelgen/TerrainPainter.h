@@ -21,9 +21,12 @@ public:
         std::array<char, 9> around{};  // codes row by row, [4] is the tile itself
         int variant = 0;               // 0..2, picks the small details
         uint8_t joinsDeck = 0;         // bit per direction (up, down, left, right): a bridge deck joins here
-        enum class Marker { None, Entrance, Exit };
-        Marker marker = Marker::None;  // where a ground path starts (a burrow) or ends (the colony's gate)
+        enum class Marker { None, Entrance, Exit, Wall };
+        Marker marker = Marker::None;  // where a ground path starts (a burrow) or ends (the colony's gate),
+                                       // and the colony's wall either side of a gate
         int facing = 3;                // direction the road runs on from a marked tile: 0 up .. 3 right
+                                       // (for a wall tile: that of its gate)
+        uint8_t wallSides = 0;         // wall tiles: bit per direction (up, down, left, right) the wall runs on
         std::string key() const;
     };
     struct DeckTile {

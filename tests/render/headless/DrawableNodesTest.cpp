@@ -291,6 +291,34 @@ TEST_F(DrawableNodes, TileLayerDrawsItsTilesetsInOneBatchAndHonoursFlips) {
     EXPECT_EQ(layer.quadCount(), 5u);
 }
 
+// Sizes from a hostile map: the tile's place on the sheet overflows int when computed in int.
+TEST_F(DrawableNodes, TileLayerSkipsTilesWhosePictureLiesOffTheSheet) {
+    struct Case {
+        const char* what;
+        int tile, spacing, margin, columns;
+        uint32_t gid;
+    };
+    const Case cases[] = {
+        {"tall tiles, wide spacing, far tile", 16384, 16384, 0, 0, 200000},
+        {"huge margin", 8, 0, 1 << 30, 0, 1},
+        {"many columns", 8, 0, 0, 1 << 30, 1 << 28},
+        {"past the sheet", 8, 0, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TilesetImage sheet;
+        sheet.texture = gfx->texture("images/quad.png");  // 16 x 16: four 8 x 8 tiles
+        sheet.firstGid = 1;
+        sheet.tileWidth = sheet.tileHeight = c.tile;
+        sheet.spacing = c.spacing;
+        sheet.margin = c.margin;
+        sheet.columns = c.columns;
+        TileLayerBatch layer;
+        layer.setLayer(2, 1, {8, 8}, {c.gid, 1}, {sheet});
+        EXPECT_EQ(layer.skippedTiles(), c.tile == 8 && c.margin == 0 ? 1 : 2);
+    }
+}
+
 TEST_F(DrawableNodes, BitmapLabelLaysOutLinesWithKerning) {
     Rc<BitmapLabel> l = BitmapLabel::create("AB\nC", "fonts/blocks.fnt");
     ASSERT_TRUE(l->font());

@@ -161,7 +161,7 @@ TEST(DesignView, FixedHeightFollowsTheWindowAspect) {
         int w, h;
         float visibleWidth, scale;
     };
-    for (const Case& c : {Case{1120, 720, 1120, 1}, Case{1920, 1080, 1280, 1.5f}, Case{720, 720, 720, 1},
+    for (const Case& c : {Case{1120, 720, 1120, 1}, Case{1920, 1080, 1280, 1.5f}, Case{720, 720, 960, 0.75f},
                           Case{560, 360, 1120, 0.5f}, Case{2400, 1080, 1600, 1.5f}}) {
         DesignView v = DesignView::forWindow(c.w, c.h);
         EXPECT_FLOAT_EQ(v.visibleSize.height, 720);

@@ -1,5 +1,7 @@
 #include "support/RenderTestSupport.h"
 
+#include "support/Goldens.h"
+
 #include "platform/ImageCodec.h"
 
 #include <SDL.h>
@@ -74,8 +76,7 @@ void expectMatchesGolden(const std::string& name, int width, int height, const s
                          int tolerance, int allowedPixels) {
     ASSERT_EQ(rgba.size(), size_t(width) * height * 4) << "no frame read back for " << name;
     const std::filesystem::path golden = std::filesystem::path(BULWARK_RENDER_FIXTURES) / (name + ".png");
-    const char* update = std::getenv("BULWARK_UPDATE_GOLDENS");
-    if (update && *update && std::string(update) != "0") {
+    if (goldensUpdateWanted()) {
         std::filesystem::create_directories(golden.parent_path());
         ASSERT_TRUE(ImageCodec::writePng(golden.string(), width, height, rgba.data()));
         std::cout << "[ golden ] rewrote " << golden.filename().string() << "\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArtOutput.h"
+#include "EnemyArt.h"
 #include "InterfaceArt.h"
 #include "TurretArt.h"
 #include "artkit/Painter.h"
@@ -86,12 +87,19 @@ void colonyWall(const Painter& p, double w, double top, double h) {
     }
 }
 
-void swarmHorizon(const Painter& p, double w, double y, unsigned seed) {
-    for (int i = 0; i < 40; ++i) {
-        const double x = rnd(seed) * w, yy = y + rnd(seed) * 30, k = 0.8 + rnd(seed) * 0.6;
-        p.glow(x, yy, 12 * k, P::glow.withAlpha(0.35));
-        p.flat(Shapes::ellipse(x, yy, 9 * k, 5 * k), P::carapaceDark);
-        p.flat(Shapes::circle(x + 5 * k, yy - 1, 1.6 * k), P::glowBright);
+// The swarm on the far hills, drawn with the battle's own creatures at a small scale. The main
+// menu leaves its backdrop empty and walks live sprites there instead.
+void swarmHorizon(cairo_t* cr, double w, double y, unsigned seed) {
+    static const int kinds[] = {14, 15, 16, 14, 19, 26, 14, 21, 15, 18};
+    for (int i = 0; i < 22; ++i) {
+        const double x = rnd(seed) * w, yy = y + rnd(seed) * 26;
+        const int kind = kinds[i % 10];
+        cairo_save(cr);
+        cairo_translate(cr, x, yy);
+        cairo_scale(cr, 0.34, 0.34);
+        cairo_translate(cr, -64, -64);
+        EnemyArt::draw(cr, kind, 180, false, i % 4);
+        cairo_restore(cr);
     }
 }
 
@@ -104,7 +112,7 @@ void menuBackground(cairo_t* cr, int w, int h, bool canyon) {
     p.glow(w * 0.29, h * 0.2, h * 0.3, P::fire1.withAlpha(0.55));
     p.flat(Shapes::circle(w * 0.29, h * 0.2, h * 0.07), P::fire1.lighter(0.4));
     hills(cr, w, h * 0.5, h * 0.08, 0.006, 1.0, canyon ? P::sandDark.darker(0.25) : P::grassDark.mix(skyBottom, 0.45));
-    swarmHorizon(p, w, h * 0.47, canyon ? 11u : 7u);
+    if (canyon) swarmHorizon(cr, w, h * 0.47, 11u);
     hills(cr, w, h * 0.57, h * 0.06, 0.009, 2.3, canyon ? P::sandDark : P::grassDark);
     verticalGradient(cr, h * 0.62, h, canyon ? P::sand : P::grass, canyon ? P::sandDark : P::grassDark, w);
     colonyWall(p, w, h * 0.62, h * 0.14);

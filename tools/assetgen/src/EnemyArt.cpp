@@ -28,24 +28,27 @@ struct Look {
     double length;  // body length in pixels
     int sacs;       // brood sacs on the abdomen
     Color shell;
+    double width = 0;  // half-width of the abdomen over the length; 0: the build's own
 };
 
 const std::vector<Look>& looks() {
     static const std::vector<Look> all = {
-        {14, Build::Crawler, 80, 53, 0, P::carapaceLight},
-        {15, Build::Runner, 80, 62, 0, P::carapaceLight.lighter(0.12)},
-        {16, Build::Armoured, 100, 72, 0, P::carapace},
+        // Roles read from shape, size and colour: fast kinds are long and slim in warmer or darker
+        // shells, armoured kinds wide under steel or stone plates, bosses huge.
+        {14, Build::Crawler, 80, 50, 0, P::carapaceLight, 0.27},
+        {15, Build::Runner, 80, 56, 0, P::carapaceLight.mix(P::fire3, 0.35)},
+        {16, Build::Armoured, 100, 66, 0, P::carapace, 0.31},
         {17, Build::Shielded, 100, 72, 0, P::carapace},
         {18, Build::Brood, 100, 75, 3, P::carapaceLight},
         {19, Build::HeatPlated, 100, 72, 0, P::carapace},
         {20, Build::Insulated, 100, 72, 0, P::carapaceDark.lighter(0.1)},
-        {21, Build::Beast, 128, 96, 0, P::carapace},
+        {21, Build::Beast, 128, 92, 0, P::carapace.mix(P::soilDark, 0.5), 0.27},
         {22, Build::Brood, 128, 96, 6, P::carapace},
         {23, Build::Brood, 128, 100, 4, P::carapaceLight.darker(0.1)},
         {24, Build::Resin, 110, 81, 0, P::carapace},
-        {25, Build::Spiked, 128, 100, 0, P::carapaceDark.lighter(0.15)},
-        {26, Build::Blade, 100, 70, 0, P::carapaceLight},
-        {27, Build::Colossus, 160, 131, 0, P::carapace},
+        {25, Build::Spiked, 128, 100, 0, P::carapaceDark.lighter(0.05), 0.34},
+        {26, Build::Blade, 100, 70, 0, P::carapaceDark.lighter(0.12)},
+        {27, Build::Colossus, 160, 128, 0, P::carapaceDark.mix(P::stoneDark, 0.45), 0.36},
         {28, Build::HiveLord, 160, 120, 0, P::carapaceDark.lighter(0.2)},
         {41, Build::Drone, 120, 70, 0, P::flyer},
         {43, Build::HeavyDrone, 150, 90, 0, P::flyer},
@@ -166,7 +169,7 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
     const bool heavy = l.build == Build::Beast || l.build == Build::Colossus || l.build == Build::HiveLord ||
                        l.build == Build::Spiked;
     const bool slim = l.build == Build::Runner || l.build == Build::Blade;
-    const int pairs = slim ? 2 : 3;
+    const int pairs = slim ? 2 : l.build == Build::Colossus ? 4 : 3;
     const double reach = L * (slim ? 0.5 : heavy ? 0.46 : 0.5);
     legs(p, l, phase, curl, pairs, reach, heavy ? 3.2 : slim ? 1.8 : 2.4);
     if (l.build == Build::Blade) {
@@ -183,7 +186,7 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
     }
 
     // abdomen, thorax, head
-    const double aw = slim ? 0.16 : heavy ? 0.3 : 0.25;
+    const double aw = l.width > 0 ? l.width : slim ? 0.16 : heavy ? 0.3 : 0.25;
     const PathFn abdomen = Shapes::ellipse(-L * 0.18, 0, L * 0.3 * bob, L * aw);
     const PathFn thorax = Shapes::ellipse(L * 0.12, 0, L * 0.17, L * (aw * 0.78));
     const PathFn head = Shapes::ellipse(L * 0.34, 0, L * 0.12, L * (slim ? 0.1 : 0.14));
@@ -205,10 +208,19 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
     cairo_clip(cr);
     switch (l.build) {
     case Build::Armoured:
-    case Build::Colossus:
+        // steel-grey plates across the back
         for (int i = 0; i < 4; ++i) {
             const double x = -L * (0.02 + 0.1 * i);
-            p.solid(Shapes::ellipse(x, 0, L * 0.06, L * aw * 0.95), shell.darker(0.2).mix(P::metalDark, 0.35), 1.2, 1.4);
+            p.solid(Shapes::ellipse(x, 0, L * 0.06, L * aw * 0.95), P::metalDark.mix(shell, 0.25), 1.2, 1.4);
+        }
+        break;
+    case Build::Colossus:
+        // boulder-like stone plates with the swarm's glow in the seams
+        for (int i = 0; i < 3; ++i) {
+            const double x = -L * (0.03 + 0.13 * i);
+            p.flat(Shapes::ellipse(x - L * 0.065, 0, L * 0.02, L * aw * 0.9), P::glow.withAlpha(0.8));
+            p.solid(Shapes::roundedRect(x - L * 0.05, -L * aw * 0.8, L * 0.1, L * aw * 1.6, L * 0.03),
+                    P::stoneMid.mix(shell, 0.3), 1.4, 1.6);
         }
         break;
     case Build::HeatPlated:
@@ -241,7 +253,7 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
             const double x = L * (0.05 - 0.09 * i);
             for (int s = -1; s <= 1; s += 2) {
                 const double y = s * L * aw * 0.55;
-                const Color spike = l.build == Build::HiveLord ? P::glow : l.build == Build::Resin ? P::bronze : P::carapaceDark;
+                const Color spike = l.build == Build::HiveLord ? P::glow : l.build == Build::Resin ? P::bronze : P::sand.lighter(0.2);
                 p.solid(Shapes::polygon({{x - L * 0.03, y}, {x - L * 0.015, y + s * L * 0.14}, {x + L * 0.03, y}}), spike, 0.6, 1.2);
             }
         }
@@ -249,7 +261,9 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
 
     p.solid(thorax, shell.lighter(0.06), 1.8);
     if (l.build == Build::Armoured || l.build == Build::Colossus || l.build == Build::Insulated)
-        p.solid(Shapes::ellipse(L * 0.12, 0, L * 0.1, L * aw * 0.6), l.build == Build::Insulated ? P::stoneMid : P::metalDark, 1.0, 1.4);
+        p.solid(Shapes::ellipse(L * 0.12, 0, L * 0.1, L * aw * 0.6),
+                l.build == Build::Insulated ? P::stoneMid : l.build == Build::Colossus ? P::stoneMid.mix(shell, 0.3) : P::metalDark,
+                1.0, 1.4);
     p.solid(head, shell.darker(0.12), 1.4);
     // mandibles
     const double open = 0.25 + 0.15 * std::sin(phase * 2);
@@ -261,10 +275,36 @@ void creature(const Painter& p, const Look& l, double phase, int frame, bool dyi
         };
         p.stroke(mandible, shell.darker(0.55), heavy ? 3.6 : 2.4);
     }
-    if (l.build == Build::Beast || l.build == Build::Colossus) {
+    if (l.build == Build::Beast) {
+        // two great horns sweeping forward, and a third on the snout
         for (int s = -1; s <= 1; s += 2)
-            p.solid(Shapes::polygon({{L * 0.3, s * L * 0.1}, {L * 0.52, s * L * 0.26}, {L * 0.36, s * L * 0.03}}),
+            p.solid(Shapes::polygon({{L * 0.26, s * L * 0.12}, {L * 0.44, s * L * 0.3}, {L * 0.6, s * L * 0.22},
+                                     {L * 0.36, s * L * 0.04}}),
+                    P::sand.lighter(0.1), 0.8, 1.6);
+        p.solid(Shapes::polygon({{L * 0.4, -L * 0.04}, {L * 0.56, 0}, {L * 0.4, L * 0.04}}), P::sand.lighter(0.1), 0.6, 1.2);
+    }
+    if (l.build == Build::Colossus) {
+        for (int s = -1; s <= 1; s += 2)
+            p.solid(Shapes::polygon({{L * 0.3, s * L * 0.1}, {L * 0.5, s * L * 0.2}, {L * 0.36, s * L * 0.03}}),
                     P::sand.darker(0.1), 0.8, 1.4);
+    }
+    if (slim) {
+        // long feelers: the fast kinds sense the road ahead
+        for (int s = -1; s <= 1; s += 2) {
+            const double wave = 0.04 * std::sin(phase + s);
+            auto feeler = [=](cairo_t* c) {
+                cairo_move_to(c, L * 0.4, s * L * 0.04);
+                cairo_curve_to(c, L * 0.52, s * L * (0.1 + wave), L * 0.58, s * L * (0.2 + wave), L * 0.6, s * L * (0.26 + wave));
+            };
+            p.stroke(feeler, shell.darker(0.5), 1.6);
+        }
+    }
+    if (l.build == Build::Blade) {
+        // a glowing seam down the back
+        p.stroke([=](cairo_t* c) {
+            cairo_move_to(c, -L * 0.42, 0);
+            cairo_line_to(c, L * 0.26, 0);
+        }, P::glow.withAlpha(0.9), 1.8);
     }
     if (l.build == Build::HiveLord) {
         for (int i = -2; i <= 2; ++i)

@@ -287,7 +287,12 @@ void InterfaceArt::describe(ArtOutput& out) {
     }
     s.add("images/currency_xing.png", 48, 48, [](cairo_t* cr) { IconArt::draw(cr, "star", 24, 24, 44); }, false);
     s.add("images/help_xian_kuang.png", 460, 404, [](cairo_t* cr) { speechBox(cr, 460, 404); }, false);
-    s.add("images/help_hand.png", 80, 80, [](cairo_t* cr) { IconArt::draw(cr, "hand", 40, 40, 72); }, false);
+    // The hand points down, the way the tutorial's arrow does.
+    s.add("images/help_hand.png", 80, 80, [](cairo_t* cr) {
+        cairo_translate(cr, 40, 40);
+        cairo_rotate(cr, kPi);
+        IconArt::draw(cr, "hand", 0, 0, 72);
+    }, false);
     s.add("images/help_arrow.png", 64, 72, [](cairo_t* cr) {
         cairo_translate(cr, 32, 36);
         cairo_rotate(cr, kPi);

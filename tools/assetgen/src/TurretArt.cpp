@@ -55,6 +55,21 @@ void drawBase(const Painter& p, BaseShape shape, int level, Color plate = P::met
     }
 }
 
+// A ring of sandbags round the mortar pit.
+void sandbags(const Painter& p, int level) {
+    const double r = baseRadius(level) - 2;
+    const int bags = 9 + 2 * level;
+    for (int i = 0; i < bags; ++i) {
+        const double a = 2 * kPi * i / bags;
+        cairo_t* cr = p.cr();
+        cairo_save(cr);
+        cairo_translate(cr, 50 + r * std::cos(a), 50 + r * 0.92 * std::sin(a));
+        cairo_rotate(cr, a + kPi / 2);
+        p.solid(Shapes::roundedRect(-6.5, -3.6, 13, 7.2, 3.2), (i % 2 ? P::soil : P::sandDark), 1.0, 1.4);
+        cairo_restore(cr);
+    }
+}
+
 void muzzleFlash(const Painter& p, double x, double y, double size) {
     cairo_t* cr = p.cr();
     p.glow(x, y, size * 1.35, P::fire2.withAlpha(0.75));
@@ -79,16 +94,26 @@ void muzzleFlash(const Painter& p, double x, double y, double size) {
 
 void head007(const Painter& p, int level, bool shot) {
     const double g = growth(level);
-    const double len = 26 + 3 * level;
-    std::vector<double> rows = level >= 3 ? std::vector<double>{-9, -3.5, 3.5, 9} : std::vector<double>{-5, 5};
+    const double len = 27 + 3 * level;
+    std::vector<double> rows = level >= 3 ? std::vector<double>{-10, -4, 4, 10} : std::vector<double>{-5.5, 5.5};
     for (double y : rows) {
-        p.solid(Shapes::capsule(4, y, len, y, 2.6), P::metalDark.darker(0.2), 0.8, 1.6);
-        p.solid(Shapes::rect(len - 5, y - 3.2, 4, 6.4), P::metalDark.darker(0.4), 0.5, 1.2);
+        p.solid(Shapes::capsule(4, y, len, y, 2.4), P::metalDark.darker(0.25), 0.8, 1.6);
+        p.solid(Shapes::rect(len - 4, y - 3, 4, 6), P::metalDark.darker(0.45), 0.5, 1.2);
     }
-    // ammunition box on the left flank
-    p.solid(Shapes::roundedRect(-10 * g, -17 * g, 14 * g, 7 * g, 2), trimColor(level), 1.0);
-    p.solid(Shapes::roundedRect(-15 * g, -11 * g, 24 * g, 22 * g, 6 * g), P::metalLight.darker(0.1), 2.0);
-    p.solid(Shapes::roundedRect(-8 * g, -6 * g, 10 * g, 12 * g, 3), P::metalDark, 1.0, 1.4);
+    // ammunition belt from a side box into the breech
+    p.solid(Shapes::roundedRect(-14 * g, -22 * g, 14 * g, 9 * g, 2), P::uniform.lighter(0.2), 1.0, 1.6);
+    for (int i = 0; i < 4; ++i) p.flat(Shapes::rect(-12 * g + i * 3.2 * g, -14 * g, 2.0, 4.0), trimColor(level));
+    p.solid(Shapes::roundedRect(-13 * g, -10 * g, 20 * g, 20 * g, 5 * g), P::metalLight.darker(0.1), 1.8);
+    // a curved gun shield in front: the kind's silhouette
+    const double r0 = 9 * g, r1 = 15 * g, a = 1.15;
+    auto shield = [=](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, 0, 0, r1, -a, a);
+        cairo_arc_negative(c, 0, 0, r0, a, -a);
+        cairo_close_path(c);
+    };
+    p.solid(shield, P::uniform.lighter(0.3), 1.4, 2.0);
+    p.flat(Shapes::circle(-3 * g, 0, 3 * g), P::uniform.darker(0.2));
     if (shot)
         for (double y : rows) muzzleFlash(p, len + 1, y, 5.5);
 }
@@ -96,20 +121,21 @@ void head007(const Painter& p, int level, bool shot) {
 void head008(const Painter& p, int level, bool shot) {
     const double g = growth(level);
     const double len = 28 + 3 * level;
-    const double half = level >= 3 ? 10 : 8;
-    // rotary barrel cluster: a sleeve with barrels and a front ring
-    p.solid(Shapes::roundedRect(6, -half, len - 6, half * 2, 4), P::metalDark.darker(0.15), 1.0, 1.8);
-    const int barrels = level >= 3 ? 5 : level == 2 ? 4 : 3;
+    const double half = 7.5 + level;
+    // rotary barrel cluster: a long sleeve of barrels ending in a wide muzzle ring
+    p.solid(Shapes::roundedRect(4, -half, len - 4, half * 2, 3), P::metalDark.darker(0.25), 1.0, 1.8);
+    const int barrels = 2 + level;
     for (int i = 0; i < barrels; ++i) {
-        const double y = -half + 3 + (2 * half - 6) * i / (barrels - 1);
-        p.flat(Shapes::rect(12, y - 1.1, len - 14, 2.2), P::metalDark.darker(0.5));
+        const double y = -half + 2.5 + (2 * half - 5) * i / (barrels - 1);
+        p.flat(Shapes::rect(10, y - 1.0, len - 10, 2.0), P::metalLight.darker(0.2));
     }
-    p.solid(Shapes::ellipse(len, 0, 4, half + 1.5), P::metal, 0.8, 1.6);
-    p.solid(Shapes::rect(len * 0.55, -half - 1.5, 5, half * 2 + 3), trimColor(level), 0.8, 1.4);
-    // heavy drum housing
-    p.solid(Shapes::circle(-4, 0, 16 * g), P::metalLight.darker(0.08), 2.2);
-    p.solid(Shapes::ring(-4, 0, 9 * g, 5 * g), P::metalDark, 0.8, 1.4);
-    p.solid(Shapes::roundedRect(-24 * g, -7 * g, 8 * g, 14 * g, 2), trimColor(level), 1.0);
+    for (double x : {len * 0.45, len * 0.75}) p.solid(Shapes::rect(x, -half - 2, 4, half * 2 + 4), P::fire2.darker(0.1), 0.8, 1.4);
+    p.solid(Shapes::ellipse(len, 0, 4.5, half + 3), P::metalDark, 0.8, 1.8);
+    // box housing with a big ammunition drum hung on its side
+    p.solid(Shapes::roundedRect(-18 * g, -12 * g, 24 * g, 24 * g, 3), P::metalLight.darker(0.05), 2.0);
+    p.flat(Shapes::rect(-18 * g, -3 * g, 24 * g, 6 * g), trimColor(level));
+    p.solid(Shapes::circle(-8 * g, 19 * g, 9 * g), P::fire2.darker(0.25), 1.6);
+    p.solid(Shapes::ring(-8 * g, 19 * g, 5 * g, 2.5 * g), P::metalDark, 0.6, 1.2);
     if (shot) muzzleFlash(p, len + 2, 0, 6.5);
 }
 
@@ -159,16 +185,20 @@ void head010(const Painter& p, int level, bool shot) {
 void head011(const Painter& p, int level, bool shot) {
     const double g = growth(level);
     const double len = 26 + 3 * level;
-    std::vector<double> rows = level >= 3 ? std::vector<double>{-6.5, 6.5} : std::vector<double>{0};
-    const double bore = level >= 3 ? 4.5 : 5.5 + (level - 1) * 0.7;
+    std::vector<double> rows = level >= 3 ? std::vector<double>{-7, 7} : std::vector<double>{0};
+    const double bore = level >= 3 ? 5.0 : 6.0 + (level - 1) * 0.8;
+    // long hull of a tank turret, a red band across it
+    p.solid(Shapes::roundedRect(-22 * g, -15 * g, 32 * g, 30 * g, 9 * g), P::metalLight.darker(0.15), 2.4);
+    p.flat(Shapes::rect(-14 * g, -15 * g + 1.5, 5 * g, 30 * g - 3), P::bad);
     for (double y : rows) {
-        p.solid(Shapes::capsule(4, y, len, y, bore), P::metalDark, 1.2, 1.8);
-        p.solid(Shapes::rect(len - 4, y - bore - 1.8, 7, 2 * bore + 3.6), P::metalDark.darker(0.2), 0.8, 1.6);
-        p.flat(Shapes::circle(len + 2.4, y, bore * 0.45), P::black.withAlpha(0.8));
+        // tapered barrel with a muzzle brake
+        p.solid(Shapes::polygon({{4, y - bore}, {len - 6, y - bore * 0.75}, {len - 6, y + bore * 0.75}, {4, y + bore}}),
+                P::metalDark.darker(0.1), 1.2, 1.8);
+        p.solid(Shapes::roundedRect(len - 7, y - bore - 2.5, 9, 2 * bore + 5, 2), P::metalDark.darker(0.3), 0.8, 1.6);
+        p.flat(Shapes::rect(len - 4, y - bore - 2.5, 1.6, 2 * bore + 5), P::black.withAlpha(0.5));
     }
-    p.solid(Shapes::circle(-2, 0, 17 * g), P::metalLight.darker(0.12), 2.4);
-    p.solid(Shapes::circle(-4, 0, 8 * g), trimColor(level), 1.2);
-    p.solid(Shapes::rect(-14 * g, -3, 6, 6), P::metalDark, 0.6, 1.2);
+    p.solid(Shapes::circle(-6 * g, 0, 7 * g), trimColor(level), 1.2);
+    p.flat(Shapes::circle(-6 * g, 0, 3 * g), P::metalDark);
     if (shot)
         for (double y : rows) muzzleFlash(p, len + 2, y, 6.0);
 }
@@ -197,19 +227,20 @@ void head014(const Painter& p, int level, bool shot) {
 void head015(const Painter& p, int level, bool shot) {
     const double g = growth(level);
     std::vector<double> rows = level >= 3 ? std::vector<double>{-9, 9} : std::vector<double>{0};
-    const double r = level >= 3 ? 8.5 : 10.5 + (level - 1);
-    // support cradle
-    p.solid(Shapes::roundedRect(-16 * g, -15 * g, 20 * g, 30 * g, 5), P::metal, 1.6);
+    const double r = level >= 3 ? 8.5 : 10.5 + (level - 1) * 1.2;
+    // a squat tube standing almost upright: seen from above a wide dark mouth, no long barrel
+    p.solid(Shapes::roundedRect(-15 * g, -16 * g, 17 * g, 32 * g, 5), P::metal, 1.6);
     for (double y : rows) {
-        p.solid(Shapes::capsule(-6, y, 14, y, r), P::metalDark, 1.6, 2.0);
-        p.solid(Shapes::ellipse(16, y, r * 0.62, r), P::metalDark.lighter(0.15), 0.8, 1.6);
-        p.flat(Shapes::ellipse(16.5, y, r * 0.4, r * 0.72), P::black.withAlpha(0.85));
-        p.flat(Shapes::rect(2, y - r - 0.5, 3.5, 2 * r + 1), trimColor(level));
+        p.solid(Shapes::capsule(-4, y, 7, y, r), P::metalDark, 1.6, 2.0);
+        p.solid(Shapes::circle(9, y, r * 1.02), P::metalDark.lighter(0.1), 0.8, 1.8);
+        p.solid(Shapes::ring(9, y, r * 1.02, r * 0.78), P::frostDeep, 0.6, 1.2);
+        p.flat(Shapes::circle(9.5, y, r * 0.62), P::black.withAlpha(0.88));
+        p.flat(Shapes::rect(-1, y - r - 0.5, 3.5, 2 * r + 1), trimColor(level));
     }
     if (shot)
         for (double y : rows) {
-            p.glow(18, y, 14, P::fire2.withAlpha(0.8));
-            p.flat(Shapes::circle(18, y, 5), P::fire1);
+            p.glow(10, y, 14, P::fire2.withAlpha(0.8));
+            p.flat(Shapes::circle(10, y, 5), P::fire1);
         }
 }
 
@@ -270,32 +301,37 @@ void body012(const Painter& p, int level, int part) {
 void body013(const Painter& p, int level) {
     const double g = growth(level);
     drawBase(p, BaseShape::Square, level);
-    // hazard frame
-    const double f = 21 * g;
+    // hazard plate the hammer strikes
+    const double f = 19 * g;
     cairo_t* cr = p.cr();
-    p.solid(Shapes::roundedRect(50 - f, 50 - f, 2 * f, 2 * f, 4), P::fire1.mix(P::uiGold, 0.5), 1.2);
+    p.solid(Shapes::roundedRect(50 - f, 52 - f, 2 * f, 2 * f, 4), P::fire1.mix(P::uiGold, 0.5), 1.2);
     cairo_save(cr);
-    Shapes::roundedRect(50 - f, 50 - f, 2 * f, 2 * f, 4)(cr);
+    Shapes::roundedRect(50 - f, 52 - f, 2 * f, 2 * f, 4)(cr);
     cairo_clip(cr);
     for (int i = -8; i < 8; ++i) {
         const double x = 50 + i * 8.0;
-        p.flat(Shapes::polygon({{x, 50 - f}, {x + 4, 50 - f}, {x + 4 + 2 * f, 50 + f}, {x + 2 * f, 50 + f}}),
+        p.flat(Shapes::polygon({{x, 52 - f}, {x + 4, 52 - f}, {x + 4 + 2 * f, 52 + f}, {x + 2 * f, 52 + f}}),
                P::panel.withAlpha(0.9));
     }
     cairo_restore(cr);
-    p.outline(Shapes::roundedRect(50 - f, 50 - f, 2 * f, 2 * f, 4), P::fire2);
-    // pistons at the corners
-    const int pistons = level >= 3 ? 8 : 4;
-    for (int i = 0; i < pistons; ++i) {
-        const double a = kPi / 4 + 2 * kPi * i / pistons;
-        const double d = (i % 2 == 1 && pistons == 8) ? f * 0.95 : f * 1.15;
-        p.solid(Shapes::circle(50 + d * std::cos(a) * 0.85, 50 + d * std::sin(a) * 0.85, 4.2), P::metalLight, 1.0, 1.6);
+    // a gantry: two posts and a cross beam holding the raised hammer
+    const double px = 24 * g;
+    for (double s : {-1.0, 1.0}) {
+        p.shadow(Shapes::rect(50 + s * px - 5, 30, 10, 28), 4, 2.5, 0.4);
+        p.solid(Shapes::roundedRect(50 + s * px - 5, 34, 10, 26, 2), P::metalDark, 1.0, 1.8);
     }
-    // the hammer head
-    p.shadow(Shapes::circle(50, 48, 14 * g), 3, 2.5, 0.45);
-    p.solid(Shapes::circle(50, 48, 14 * g), P::metalDark.darker(0.1), 2.4);
-    p.solid(Shapes::ring(50, 48, 14 * g, 10.5 * g), trimColor(level), 1.0, 1.4);
-    p.solid(Shapes::circle(50, 48, 5 * g), P::metal, 1.2, 1.4);
+    p.solid(Shapes::roundedRect(50 - px - 6, 28, 2 * px + 12, 9, 3), P::metal, 1.0, 1.8);
+    // the hammer head: a heavy block across the plate, high above it (long shadow)
+    const double hw = (17 + 3 * level) * g * 0.9, hh = 11 * g;
+    const PathFn headBlock = Shapes::roundedRect(50 - hw, 44 - hh, 2 * hw, 2 * hh, 4);
+    p.shadow(headBlock, 8, 3, 0.45);
+    p.solid(Shapes::rect(46, 34, 8, 12), P::metalDark.darker(0.2), 0.6, 1.4);
+    p.solid(headBlock, P::metalDark.darker(0.05), 2.4);
+    p.solid(Shapes::roundedRect(50 - hw + 3, 44 - hh + 3, 2 * hw - 6, 5, 2), trimColor(level), 0.8, 1.2);
+    for (int i = 0; i < level + 1; ++i) {
+        const double x = 50 - hw + 7 + (2 * hw - 14) * i / std::max(1, level);
+        p.flat(Shapes::rect(x - 1, 44, 2, hh - 3), P::metalDark.darker(0.45));
+    }
 }
 
 void body017(const Painter& p, int level, bool shot) {
@@ -352,10 +388,11 @@ void drawTurning(const Painter& p, int kind, int level, double angle, bool shot)
         BaseShape::Octagon, // 11
         BaseShape::Round, BaseShape::Round,
         BaseShape::Diamond, // 14
-        BaseShape::Octagon, // 15
+        BaseShape::Round,   // 15
         BaseShape::Hexagon, // 16
         BaseShape::Round, BaseShape::Round};
     drawBase(p, shapes[kind], level, kind == 15 ? P::stoneMid : P::metalDark.lighter(0.12));
+    if (kind == 15) sandbags(p, level);
     cairo_t* cr = p.cr();
     cairo_save(cr);
     cairo_translate(cr, 50, 50);

@@ -175,21 +175,43 @@ AudioBuffer winStar() {
 
 // ---- items ----------------------------------------------------------------------------------
 
-// Full-screen clear: a rising whoosh, then a huge blast with debris in a big room (stereo).
+// Full-screen clear: the blast comes at once (a sharp crack on a sub boom), then the big
+// explosion's rumble, debris and a rushing wind settle in a big room (stereo).
 AudioBuffer itemScreenClear() {
     AudioBuffer b = mono();
-    NoiseHit whoosh;
-    whoosh.attack = 0.35;
-    whoosh.tau = 0.05;
-    whoosh.length = 0.42;
-    whoosh.cutoffHz = 300.0;
-    whoosh.cutoffEndHz = 5000.0;
-    whoosh.q = 1.5;
-    whoosh.level = 0.6;
-    whoosh.seed = 91;
-    EffectKit::noise(b, whoosh);
-    EffectKit::explosion(b, 0.36, 1.0, 92);
-    return EffectKit::room(b, 0.8, 1.4, 1.0);
+    NoiseHit crack;
+    crack.tau = 0.03;
+    crack.length = 0.2;
+    crack.mode = FilterMode::HighPass;
+    crack.cutoffHz = 1200.0;
+    crack.q = 0.7;
+    crack.level = 1.4;
+    crack.seed = 90;
+    EffectKit::noise(b, crack);
+    ToneHit boom;
+    boom.startHz = 95.0;
+    boom.endHz = 28.0;
+    boom.sweep = 0.35;
+    boom.curve = 0.6;
+    boom.tau = 0.45;
+    boom.length = 1.6;
+    boom.level = 1.6;
+    EffectKit::tone(b, boom);
+    EffectKit::explosion(b, 0.0, 1.0, 92);
+    NoiseHit wind;
+    wind.at = 0.05;
+    wind.attack = 0.12;
+    wind.tau = 0.45;
+    wind.length = 1.4;
+    wind.colour = NoiseColour::Pink;
+    wind.cutoffHz = 2500.0;
+    wind.cutoffEndHz = 300.0;
+    wind.q = 1.2;
+    wind.level = 0.45;
+    wind.seed = 91;
+    EffectKit::noise(b, wind);
+    EffectKit::drive(b, 1.8);
+    return EffectKit::room(b, 0.8, 1.2, 1.0);
 }
 
 // Slowing device: a cold hiss settling, falling glassy notes, the soft thump of deployment.
@@ -718,10 +740,62 @@ AudioBuffer enemyNormal(int id) {
             return b;
         }
         case 26: return skitter(1.0, 12.0, 2400.0, 2626);
-        case 27: return wingBuzz(1.0, 150.0, 28.0, 2727);
-        case 28: return wingBuzz(1.0, 92.0, 19.0, 2828);
+        case 27: {
+            // the colossus: the heaviest feet, plates grinding under them
+            AudioBuffer b = stomps(1.6, 2, 1.0, 2727);
+            BellVoice::Params grind;
+            grind.partials = {{1.0, 1.0}, {1.73, 0.7}, {2.6, 0.4}};
+            grind.decay = 0.09;
+            grind.length = 0.3;
+            grind.gain = 0.2;
+            AudioBuffer c(1, b.frames());
+            EffectKit::bell(c, 0.03, 310.0, grind, 1.0f, 2728);
+            EffectKit::bell(c, 0.83, 290.0, grind, 0.8f, 2729);
+            c.wrapTail(b.frames());
+            b.mix(c);
+            return b;
+        }
+        case 28: {
+            // the hive lord: heavy steps under a rattle of many legs
+            AudioBuffer b = stomps(1.2, 2, 0.9, 2828);
+            b.mix(skitter(1.2, 5.0, 1500.0, 2829), 0, 0.45f);
+            return b;
+        }
+        case 41: return wingBuzz(1.0, 210.0, 34.0, 4141);
+        case 43: return wingBuzz(1.0, 118.0, 22.0, 4343);
         default: return skitter(1.0, 8.0, 3500.0, static_cast<std::uint64_t>(id));
     }
+}
+
+// A drone shot down: a dry snap of its shell, the wing buzz sputtering and falling in pitch,
+// then a small wet splat where it lands.
+AudioBuffer flyerDead(double hz, double size, std::uint64_t seed) {
+    AudioBuffer b = mono();
+    NoiseHit snap;
+    snap.tau = 0.01;
+    snap.length = 0.06;
+    snap.cutoffHz = 3500.0;
+    snap.q = 1.2;
+    snap.level = 1.2;
+    snap.seed = seed;
+    EffectKit::noise(b, snap);
+    const double fall = 0.45 + 0.15 * size;
+    AudioBuffer buzz(1, frames(fall));
+    Oscillator saw(Waveform::Saw);
+    StateVariableFilter body(FilterMode::BandPass, 900.0, 1.4);
+    float* p = buzz.channel(0);
+    for (std::size_t i = 0; i < buzz.frames(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate, k = t / fall;
+        const double f = hz * std::pow(0.35, k);
+        const double beat = 0.5 + 0.5 * std::sin(kTwoPi * (30.0 - 18.0 * k) * t);
+        p[i] = static_cast<float>(body.process(saw.next(f)) * beat * (1.0 - k) * 0.9);
+    }
+    b.mix(buzz, frames(0.01));
+    EffectKit::Crunch splat;
+    splat.size = 0.15 + 0.3 * size;
+    splat.seed = seed + 1;
+    EffectKit::wetCrunch(b, fall - 0.05, splat);
+    return b;
 }
 
 std::string effectName(const char* fmt, int id) {
@@ -762,6 +836,14 @@ std::vector<SoundRecipe> EffectRecipes::all() {
     add("effect_turret_sold", turretSold);
     add("effect_turret_upgrade", turretUpgrade);
     add("effect_win_star", winStar);
+    // After the game's numbered sounds: the drones' own wings and falls, played by name from the
+    // enemy table.
+    const std::size_t numbered = r.size();
+    add("effect_e041_dead", [] { return flyerDead(210.0, 0.2, 4100); });
+    add("effect_e041_normal", [] { return enemyNormal(41); }, true);
+    add("effect_e043_dead", [] { return flyerDead(118.0, 0.8, 4300); });
+    add("effect_e043_normal", [] { return enemyNormal(43); }, true);
+    for (std::size_t i = numbered; i < r.size(); ++i) r[i].numbered = false;
     return r;
 }
 

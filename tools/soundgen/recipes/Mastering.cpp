@@ -30,13 +30,14 @@ void Mastering::masterEffect(AudioBuffer& buffer, bool loop) {
     }
     const double peak = SignalStats::measure(buffer).peak;
     if (peak > 0.0) buffer.applyGain(static_cast<float>(fromDb(kEffectPeakDb) / peak));
+    // A dense sound at the common peak can be as loud as the music: hold it under the ceiling.
+    const double loud = SignalStats::measure(buffer).loudRms;
+    if (loud > fromDb(kEffectLoudCeilingDb)) buffer.applyGain(static_cast<float>(fromDb(kEffectLoudCeilingDb) / loud));
 }
 
 double Mastering::effectsReferenceLevel(const std::vector<double>& effectLoudRms) {
     if (effectLoudRms.empty()) return fromDb(-15.0);
-    std::vector<double> v = effectLoudRms;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return *std::max_element(effectLoudRms.begin(), effectLoudRms.end());
 }
 
 namespace {

@@ -16,6 +16,9 @@ struct SoundRecipe {
     SoundKind kind = SoundKind::Effect;
     bool loop = false;
     std::function<AudioBuffer()> render;
+    // False for sounds the game plays only by name and has no sound id for; they follow the
+    // numbered ones.
+    bool numbered = true;
 };
 
 }  // namespace bw::sound

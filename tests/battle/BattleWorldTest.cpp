@@ -1,0 +1,243 @@
+// The battle through the real world on small fixture levels: how each mode ends, the frame
+// victory falls on, speed and pause, and the bad data a battle must survive.
+#include "battle/units/GAMEEffectSlowDown.h"
+#include "battle/world/GAMEMap.h"
+#include "map/BuildingInfoMap.h"
+#include "map/pathNode.h"
+#include "platform/Sprite.h"
+#include "platform/ui/UiText.h"
+#include "app/GAMESceneManager.h"
+#include "app/GameRunner.h"
+#include "BattleFixture.h"
+
+using namespace bw;
+
+using bw::test::BattleFixture;
+using bw::test::TestLevel;
+
+namespace {
+
+// Kills every enemy in play through its own damage operation.
+void killAll(GAMEWorld* w) {
+    for (auto& e : std::vector<bw::Rc<GAMEEnemy>>(w->m_enemies))
+        if (!e->isOutOfPlay()) e->beAttack(1000000, 0);
+}
+
+class BattleWorld : public BattleFixture {};
+
+TEST_F(BattleWorld, RoundsModeIsLostOnTheEscapeThatUsesUpTheLast) {
+    TestLevel level;
+    level.escape = 3;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0), TestLevel::spawn(14, 0.5f), TestLevel::spawn(14, 1),
+                                      TestLevel::spawn(14, 1.5f), TestLevel::spawn(14, 2)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return w->m_isOver; }));
+    EXPECT_FALSE(w->m_isWin);
+    EXPECT_EQ(count("enemyEscape"), 3);
+    EXPECT_EQ(w->m_escapeLeft, 0);
+    EXPECT_TRUE(w->m_isPaused);
+    EXPECT_TRUE(logged("battle: lost"));
+    // Nothing more happens once lost: the battle is paused and stays so.
+    const size_t left = w->m_enemies.size();
+    ticks(120);
+    EXPECT_EQ(w->m_enemies.size(), left);
+    EXPECT_EQ(count("enemyEscape"), 3);
+}
+
+TEST_F(BattleWorld, RoundsModeIsWonInTheFrameAfterTheLastEnemyIsGone) {
+    TestLevel level;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)}),
+                    TestLevel::round({TestLevel::spawn(14, 0), TestLevel::spawn(15, 3)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return !w->m_enemies.empty(); }));
+    killAll(w);
+    // Round 2 begins once the first enemy's death has played out.
+    ASSERT_TRUE(tickUntil([&] { return w->roundManage()->m_currRound == 1 && !w->m_enemies.empty(); }));
+    killAll(w);
+    // The map is empty, but the last round still has a spawn to come: no victory.
+    ASSERT_TRUE(tickUntil([&] { return w->m_enemies.empty(); }));
+    EXPECT_FALSE(w->roundManage()->m_enemyConfigs.empty());
+    ticks(1);
+    EXPECT_FALSE(w->m_isWin);
+    ASSERT_TRUE(tickUntil([&] { return !w->m_enemies.empty(); }));
+    killAll(w);
+    ASSERT_TRUE(tickUntil([&] { return w->m_enemies.empty(); }));
+    EXPECT_FALSE(w->m_isWin) << "the frame that removes the last enemy is not yet the victory";
+    ticks(1);
+    EXPECT_TRUE(w->m_isWin);
+    EXPECT_FALSE(w->m_isOver);
+    EXPECT_TRUE(logged("battle: won"));
+    EXPECT_EQ(w->m_killedNum, 3);
+    // Gold and score of every kill: 5 + 5 + 6 gold; Casual halves 10 + 10 + 15.
+    EXPECT_EQ(w->m_battleGold, 100 + 16);
+    EXPECT_EQ(w->m_scores, 17);
+}
+
+TEST_F(BattleWorld, TimeLimitAtDoubleSpeedRunsOutInHalfTheTicks) {
+    TestLevel level;
+    level.mode = 1;
+    level.timeSeconds = 10;
+    level.needKill = 1000;
+    level.rounds = {"[]"};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->m_textTime, nullptr) << "the time limit counts down only with its display";
+    w->btnSpeedUpTouchEvent();
+    ASSERT_EQ(w->m_gameSpeed, 2);
+    int n = 0;
+    while (!w->m_isOver && n < 60 * 20) {
+        ticks(1);
+        ++n;
+    }
+    EXPECT_TRUE(w->m_isOver);
+    // Ten seconds of game clock at two game seconds per real second: about five real seconds.
+    EXPECT_NEAR(n, 5 * 60, 3);
+    EXPECT_EQ(w->m_timeLeft, 0);
+}
+
+TEST_F(BattleWorld, KillTargetModeEndsInVictoryWhenTheLastEscapeAndTheTargetMeet) {
+    TestLevel level;
+    level.mode = 2;
+    level.escape = 1;
+    level.needKill = 1;
+    level.columns = 4;
+    GAMEWorld* w = start(level, 11);
+    ASSERT_NE(w, nullptr);
+    // Wait for one enemy about to leave (escaped, not yet removed) while another is in play.
+    GAMEEnemy* victim = nullptr;
+    ASSERT_TRUE(tickUntil([&] {
+        bool escaping = false;
+        victim = nullptr;
+        for (auto& e : w->m_enemies) {
+            if (e->hasState(GAMEEnemy::kStateEscaped)) escaping = true;
+            else if (!e->isOutOfPlay() && !e->m_path.empty()) victim = e.get();
+        }
+        return escaping && victim;
+    }));
+    // In the next frame the victim's route search fails (its way on is built over), which kills
+    // it, and the sweep then removes the escaped one: the kill and the last escape land together.
+    pathNode* next = victim->getNextNode();
+    ASSERT_NE(next, nullptr);
+    BuildingInfoMap::sharedBuildingInfoMap()->setHasBuilt(next->x, next->y, true);
+    victim->setState(GAMEEnemy::kStatePathPending, true);
+    ticks(1);
+    EXPECT_EQ(w->m_escapeLeft, 0);
+    EXPECT_EQ(w->m_killedNum, 1);
+    EXPECT_FALSE(w->m_isWin || w->m_isOver);
+    ticks(1);
+    EXPECT_TRUE(w->m_isWin);
+    EXPECT_FALSE(w->m_isOver);
+}
+
+TEST_F(BattleWorld, PauseFreezesSpawnsMovementAndEffectsWhileTheDisplayRuns) {
+    TestLevel level;
+    level.columns = 10;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0), TestLevel::spawn(14, 2)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return !w->m_enemies.empty() && !w->m_enemies[0]->m_path.empty(); }));
+    ticks(10);
+    GAMEEnemy* e = w->m_enemies[0].get();
+    auto slow = GAMEEffectSlowDown::create(2, 0.4f);
+    e->addEffect(slow.get());
+    ticks(1);
+    w->gamePause(true, true);
+    const bw::Vec2 at = e->position();
+    const float elapsed = slow->m_elapsedTime;
+    const size_t pending = w->roundManage()->m_enemyConfigs.size();
+    const double clock = w->battleSeconds();
+    ASSERT_EQ(pending, 1u);
+    w->m_battleGold = 4321;
+    ticks(180);
+    EXPECT_EQ(e->position().x, at.x);
+    EXPECT_EQ(e->position().y, at.y);
+    EXPECT_EQ(slow->m_elapsedTime, elapsed);
+    EXPECT_EQ(w->roundManage()->m_enemyConfigs.size(), pending);
+    EXPECT_EQ(w->m_enemies.size(), 1u);
+    EXPECT_EQ(w->battleSeconds(), clock);
+    ASSERT_NE(w->m_textGoldNum, nullptr);
+    EXPECT_EQ(w->m_textGoldNum->string(), "4321") << "the display keeps running while paused";
+    EXPECT_TRUE(w->m_colorTiles.front()->isVisible()) << "the play button's pause shows the hint tiles";
+    w->gameResume();
+    ticks(1);
+    EXPECT_NE(e->position().x, at.x);
+}
+
+TEST_F(BattleWorld, SpeedAlternatesAndRestartGivesARunningBattleAtSpeedOne) {
+    TestLevel level;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    w->changeGameSpeed();
+    w->gamePause(false, false);
+    EXPECT_FLOAT_EQ(GAME::getInstance()->m_scheduler->timeScale(), 2.0f);
+    w->gameRestart();
+    GAMEWorld* fresh = world();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, w);
+    EXPECT_EQ(GAMEWorld::existingGameWorld(), fresh);
+    EXPECT_EQ(fresh->m_gameSpeed, 1);
+    EXPECT_FALSE(fresh->m_isPaused);
+    EXPECT_FALSE(GAME::getInstance()->isPaused());
+    EXPECT_FLOAT_EQ(GAME::getInstance()->m_scheduler->timeScale(), 1.0f);
+    ASSERT_TRUE(tickUntil([&] { return !fresh->m_enemies.empty(); }));
+    fresh->changeGameSpeed();
+    fresh->changeGameSpeed();
+    EXPECT_EQ(fresh->m_gameSpeed, 1);
+}
+
+TEST_F(BattleWorld, GeometryScoresAndDepths) {
+    TestLevel level;
+    level.rounds = {"[]"};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getTileCoordinateByPosition({-10, 140}).x, 0);  // left of the map: column 0
+    EXPECT_EQ(w->getTileCoordinateByPosition({60, 140}).y, 0);   // row 0 is the top
+    EXPECT_EQ(w->getMapPositionByTileCoordinate({1, 2}).x, 75);
+    EXPECT_EQ(w->getMapPositionByTileCoordinate({1, 2}).y, 25);
+    w->m_scores = 0;
+    w->addScores(101);
+    EXPECT_EQ(w->m_scores, 50);
+    w->addScores(101);
+    EXPECT_EQ(w->m_scores, 100);  // 50 + 50.5, truncated on the sum
+    const int depths[][2] = {{-1, 151}, {0, 1}, {1, 51}, {2, 101}, {3, 151}, {4, 151}};
+    for (auto& d : depths) EXPECT_EQ(GAMEWorld::getObjectZorderOnMap(d[0]), d[1]) << "layer " << d[0];
+}
+
+TEST_F(BattleWorld, BadDataFallsBackSafely) {
+    TestLevel level;
+    level.escape = 2;
+    level.rounds = {"not json", "[]", TestLevel::round({TestLevel::spawn(99, 0), TestLevel::spawn(14, 0, 5)}),
+                    "[{\"id\":14}]", TestLevel::round({TestLevel::spawn(14, 0)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return w->m_isOver || w->m_isWin; }));
+    EXPECT_TRUE(logged("parse level1_round1.json file failed!"));
+    EXPECT_TRUE(logged("m_enemyNumInOneRound can not be zero!"));
+    EXPECT_TRUE(logged("enemy id 99 is not in the enemy catalogue"));
+    EXPECT_TRUE(logged("no usable path 5"));
+    EXPECT_TRUE(logged("round file element 0 skipped"));
+    // The broken rounds pass at once and the one good round plays to its end.
+    EXPECT_TRUE(w->m_isWin);
+    EXPECT_EQ(w->roundManage()->m_currRound, 4);
+    EXPECT_EQ(count("enemyEscape"), 1);
+}
+
+TEST_F(BattleWorld, AMapThatDoesNotLoadSendsThePlayerBackToTheMenu) {
+    TestLevel level;
+    level.writeMap = false;
+    m_saves.dir().write("data/maps/level1.tmx", "<map broken");
+    level.rounds = {"[]"};
+    EXPECT_EQ(start(level), nullptr);
+    EXPECT_TRUE(logged("m_map create error!"));
+    EXPECT_EQ(GAMEWorld::existingGameWorld(), nullptr);
+    GAMESceneManager::getInstance()->gotoPlayScene();
+    EXPECT_TRUE(logged("battle could not start; back to the main menu"));
+    ticks(100);
+    EXPECT_NE(dynamic_cast<GAMELayer*>(Stage::instance().runningScene()->children().front().get()), nullptr);
+    EXPECT_EQ(GameRunner::rootLayerClassName(Stage::instance().runningScene()), "GAMELayerMainMenu");
+}
+
+} // namespace
