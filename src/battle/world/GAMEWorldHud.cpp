@@ -3,7 +3,6 @@
 // speed and settings buttons.
 #include <cstdio>
 
-#include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLoadingBar.h"
 #include "platform/ui/UiText.h"
+#include "screens/GAMELayerPlaySetting.h"
 
 namespace {
 
@@ -114,9 +114,6 @@ void GAMEWorld::btnSpeedUpTouchEvent() {
 }
 
 void GAMEWorld::btnSettingTouchEvent() {
-    // The pause menu belongs to the screens still to come; until then the settings button and
-    // the back key leave the battle for the main menu.
     gamePause(false, false);
-    BW_LOG_INFO("battle: left for the main menu");
-    GAMESceneManager::getInstance()->gotoMenuScene();
+    if (auto menu = GAMELayerPlaySetting::create()) GAMELayerPopup::pushLayerPopup(menu.get());
 }

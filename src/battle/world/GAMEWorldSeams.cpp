@@ -1,9 +1,11 @@
 // What the battle world takes from pieces built later, each a small seam here that the piece
 // fills: the turret and item bars, the touches that build and place, the path arrows, the items
-// on the map, the battle save, and the victory and defeat layers. Until a piece lands its seam
-// does nothing (nothing is simulated in its place).
+// on the map and the battle save. Until a piece lands its seam does nothing (nothing is
+// simulated in its place). The victory and defeat layers go over the battle on its parent.
 #include "battle/world/GAMEWorld.h"
 #include "platform/Log.h"
+#include "screens/GAMELayerPlayDefeat.h"
+#include "screens/GAMELayerPlayVictory.h"
 
 void GAMEWorld::initTurretBar() {}
 void GAMEWorld::initItemBar() {}
@@ -26,6 +28,10 @@ void GAMEWorld::saveRoundInfo() {}
 void GAMEWorld::readRoundInfo(unsigned) {}
 
 void GAMEWorld::showEndLayer(bool win) {
-    // The victory and defeat layers go on the world's parent at kEndLayerDepth once they exist.
+    bw::Rc<GAMELayer> layer;
+    if (win) layer = GAMELayerPlayVictory::create();
+    else layer = GAMELayerPlayDefeat::create();
     BW_LOG_INFO("battle: %s", win ? "won" : "lost");
+    bw::Node* host = parent() ? parent() : this;
+    if (layer) host->addChild(layer, kEndLayerDepth);
 }
