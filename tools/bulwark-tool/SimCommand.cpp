@@ -16,6 +16,7 @@
 #include "ToolCommand.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
+#include "battle/turrets/GAMETurretRecord.h"
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMERoundManage.h"
@@ -108,6 +109,18 @@ struct ScratchFolder {
         if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
 };
+
+// Every turret that stood on the map, in placement order.
+std::string turretsJson(const GAMEWorld& world) {
+    std::string out = "[";
+    for (const auto& r : world.m_turretRecords) {
+        char one[160];
+        std::snprintf(one, sizeof one, "%s{\"kind\":%d,\"col\":%d,\"row\":%d,\"level\":%d,\"damage\":%lld,\"kills\":%d}",
+                      out.size() > 1 ? "," : "", r->kind, r->col, r->row, r->level, r->damage, r->kills);
+        out += one;
+    }
+    return out + "]";
+}
 
 int simulate(const SimOptions& o) {
     GAMEBattlePlan plan;
@@ -209,9 +222,10 @@ int simulate(const SimOptions& o) {
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
-                "\"refused\":%zu,\"turrets\":[],\"items\":[]}\n",
+                "\"refused\":%zu,\"turrets\":%s,\"items\":[]}\n",
                 outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, escapes, kills,
-                world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount());
+                world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
+                turretsJson(*world).c_str());
         }
         stage.eventDispatcher().setCustomEventObserver(nullptr);
     }

@@ -1,5 +1,7 @@
 #include "battle/units/GAMEEffectAddDamage.h"
 
+#include "battle/turrets/GAMETurret.h"
+
 bw::Rc<GAMEEffectAddDamage> GAMEEffectAddDamage::create(float duration, float value) {
     auto e = bw::makeRc<GAMEEffectAddDamage>();
     e->init(duration, value);
@@ -29,7 +31,16 @@ void GAMEEffectAddDamage::castOver() {
     m_isCastOver = true;
 }
 
-// No turret kind exists yet, so every acceptor is of the wrong kind: the effect changes nothing
-// and runs out. The turret base makes these two change its damage.
-bool GAMEEffectAddDamage::applyToAcceptor() { return false; }
-bool GAMEEffectAddDamage::undoOnAcceptor() { return false; }
+bool GAMEEffectAddDamage::applyToAcceptor() {
+    auto* turret = dynamic_cast<GAMETurret*>(m_acceptor);
+    if (!turret) return false;
+    turret->setDamage((m_value + 1) * turret->m_damage);
+    return true;
+}
+
+bool GAMEEffectAddDamage::undoOnAcceptor() {
+    auto* turret = dynamic_cast<GAMETurret*>(m_acceptor);
+    if (!turret) return false;
+    turret->setDamage(turret->m_damage / (m_value + 1));
+    return true;
+}

@@ -6,7 +6,9 @@
 #include "app/GAME.h"
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
+#include "battle/turrets/GAMETurret.h"
 #include "battle/units/GAMEEnemy.h"
+#include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMERoundManage.h"
 #include "data/GAMEDataItem.h"
@@ -69,6 +71,7 @@ GAMEWorld::~GAMEWorld() {
     m_turretIcons.clear();
     m_itemIcons.clear();
     m_colorTiles.clear();
+    releaseTurrets();
     // Enemies go with clean-up so their effect lists (which hold them) are let go.
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();
@@ -139,9 +142,13 @@ void GAMEWorld::initBuildingInfo() {
 }
 
 void GAMEWorld::initSuperTurret() {
-    // The super turret stands at "superTurretPos"; the turret pieces create it there.
     bw::Vec3 p = GAMEUtility::Vec3FromString(m_map->property("superTurretPos"));
     m_superTurretPos = bw::Vec2(p.x, p.y);
+    bw::Rc<GAMESuperTurret> super = GAMESuperTurret::create();
+    if (!super) return;
+    m_superTurret = super.get();
+    super->setPosition(m_superTurretPos);
+    m_map->addChild(super, getObjectZorderOnMap(0) + 3);
 }
 
 void GAMEWorld::initTimers() {
@@ -161,7 +168,7 @@ void GAMEWorld::update(float dt) {
     if (m_roundManage) m_roundManage->update(dt);
     runOneRouteSearch();
     sweepEnemies(dt);
-    // Turrets: each placed turret's update(dt) runs here, in placement order.
+    updateTurrets(dt);
     checkItem(dt);
     updateTimeLimit(dt);
 }
@@ -262,7 +269,8 @@ void GAMEWorld::gamePause(bool showTiles, bool showArrows) {
 void GAMEWorld::gameResume() {
     m_isPaused = false;
     GAME::getInstance()->resume();
-    // Turrets placed while paused leave their ready-to-build state here.
+    for (auto& t : m_turrets)
+        if (t->isReadyToBuild()) t->setReadyToBuildState(false);
     setColorTileVisible(false);
     showPathArrow(false, {-1, -1});
     judgeBtn();
@@ -336,6 +344,7 @@ void GAMEWorld::gameRestart() {
         BuildingInfoMap::deleteBuildingInfoMap();
         m_ownsGrids = false;
     }
+    releaseTurrets();
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();
     GAME* game = GAME::getInstance();

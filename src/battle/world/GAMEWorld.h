@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "map/MapDepth.h"
@@ -19,6 +20,9 @@
 class GAMEEnemy;
 class GAMEMap;
 class GAMERoundManage;
+class GAMESuperTurret;
+class GAMETurret;
+struct GAMETurretRecord;
 
 namespace bw {
 class Sprite;
@@ -96,6 +100,26 @@ public:
     void btnSettingTouchEvent();
     void showPathArrow(bool show, bw::Vec2 tile);
     void updatePathArrow(float dt);
+    // --- turrets: the operations a player's touch ends in (GAMEWorldBuild.cpp) ---
+    enum class BuildRefusal { None, UnknownKind, NotEnoughGold, TileTaken, WouldBlock };
+    // Buildable, nothing built there, no item on it.
+    bool isFreeTile(int x, int y) const;
+    // Some ground path of the level / some walking enemy has no route (with the grid as it is).
+    bool checkPathBlocked();
+    bool checkEnemyBlocked();
+    // Puts a made turret on a tile (price, free tile, blocking rule, payment, grid, re-planning,
+    // "turretPlaced"); the turret must not be on the map's turret list yet.
+    BuildRefusal placeTurret(const bw::Rc<GAMETurret>& turret, int col, int row);
+    // Makes a turret of a kind and places it; null (with the reason) when refused.
+    GAMETurret* buildTurret(int id, int col, int row, BuildRefusal* why = nullptr);
+    GAMETurret* turretAt(int col, int row) const;
+    // Level-up paid from the battle gold; false at the top level or without the gold.
+    bool levelUpTurret(GAMETurret* turret);
+    bool sellTurret(GAMETurret* turret);
+    // Fires a ready super turret at a map point; false when it is not ready.
+    bool fireSuperTurret(bw::Vec2 mapPoint);
+    static const char* describe(BuildRefusal why);
+
     // --- the player's hands (building, items, touches) ---
     void updateReadyToBuildTurretState(float dt);
     void updateReadyToUseItemState(float dt);
@@ -117,8 +141,10 @@ public:
     int m_gameSpeed = 1;
     GAMEMap* m_map = nullptr;
     std::vector<bw::Rc<GAMEEnemy>> m_enemies;
-    // Turrets: the turret list (`m_turrets`, placement order) belongs here, filled by the turret
-    // pieces together with their step in update().
+    std::vector<bw::Rc<GAMETurret>> m_turrets;  // placement order
+    // Every turret that stood on the map in this battle, sold ones included, in placement order.
+    std::vector<std::shared_ptr<GAMETurretRecord>> m_turretRecords;
+    GAMESuperTurret* m_superTurret = nullptr;
     // Items: the placed-item list (`m_items`) belongs here, filled by the item pieces.
     std::vector<bw::Rc<bw::Sprite>> m_colorTiles;
     bw::Rc<GAMERoundManage> m_roundManage;
@@ -157,6 +183,9 @@ private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.
     void sweepEnemies(float dt);
     void runOneRouteSearch();
+    void updateTurrets(float dt);
+    // Lets go of the turrets and the super turret (their pieces on the map go with them).
+    void releaseTurrets();
     void updateTimeLimit(float dt);
     void showEscapeHit();
     void showTimeLeft();
