@@ -10,6 +10,7 @@
 #include "data/GAMEResManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAME_RES_UI_ID.h"
+#include "platform/KeyboardListener.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
@@ -62,6 +63,14 @@ bool GAMETurretSelectLayer::init(GAMETurret* turret) {
     m_touchListener->onMoved = [](bw::Touch&, bw::Event&) {};
     m_touchListener->onEnded = [this](bw::Touch&, bw::Event&) { close(); };
     bw::Stage::instance().eventDispatcher().addListener(m_touchListener, this);
+    // The back key (Escape) closes the menu before it reaches the battle's pause menu.
+    auto keys = bw::KeyboardListener::create();
+    keys->onKeyReleased = [this](bw::KeyCode key, bw::Event& event) {
+        if (key != bw::KeyCode::Back) return;
+        event.stopPropagation();
+        close();
+    };
+    bw::Stage::instance().eventDispatcher().addListener(keys, this);
     scheduleUpdate();
     update(0);
     return true;

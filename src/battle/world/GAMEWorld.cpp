@@ -19,6 +19,7 @@
 #include "data/GAMESoundManage.h"
 #include "host/GAMEAddition.h"
 #include "map/BuildingInfoMap.h"
+#include "map/MapTextParser.h"
 #include "map/NodeMap.h"
 #include "platform/Actions.h"
 #include "platform/Log.h"
@@ -142,8 +143,10 @@ void GAMEWorld::initBuildingInfo() {
 }
 
 void GAMEWorld::initSuperTurret() {
-    bw::Vec3 p = GAMEUtility::Vec3FromString(m_map->property("superTurretPos"));
-    m_superTurretPos = bw::Vec2(p.x, p.y);
+    // A point, two numbers in braces ("{600,400}"): the three-number reader would give (0, 0).
+    bool ok = false;
+    m_superTurretPos = MapTextParser::pointFromString(m_map->property("superTurretPos"), &ok);
+    if (!ok) BW_LOG_WARN("battle map has no usable superTurretPos; the super turret stands at the corner");
     bw::Rc<GAMESuperTurret> super = GAMESuperTurret::create();
     if (!super) return;
     m_superTurret = super.get();
