@@ -12,6 +12,7 @@
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
@@ -224,6 +225,7 @@ int GameRunner::run(const GameRunOptions& options) {
         return bw::Screenshot::savePng(screen.graphics->renderer(), path);
     };
 
+    if (!options.recordPlan.empty()) GAMEBattlePlanRecorder::start(options.recordPlan);
     int exitCode = 0;
     {
         GameApplication app;
@@ -338,6 +340,7 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->remember(*screen.window);
         screen.windowSettings->save();
     }
+    GAMEBattlePlanRecorder::stop();
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);

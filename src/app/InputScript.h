@@ -1,13 +1,16 @@
 // InputScript: a scripted player for tests and demos. One command a line, '#' starts a comment:
 //   wait N | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
 // Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
-// and releases at the centre of the first visible element of that name in the running scene.
+// and releases at the centre of the first visible element of that name in the running scene;
+// `down`, `move` and `up` take such a NAME in place of X Y too (a drag from a bar icon).
 // A `screenshot` shows the frame as the commands before it left it; the rest run a frame later.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Geometry.h"
 
 namespace bw {
 class Stage;
@@ -34,6 +37,8 @@ public:
 
 private:
     bool fail(int line, const std::string& message);
+    // The centre, in design units, of the first visible element named by the command's argument.
+    bool elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out);
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
