@@ -48,7 +48,7 @@ bool InputScript::parse(const std::string& text) {
         std::string w;
         while (words >> w) c.args.push_back(w);
         size_t want = 0;
-        if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot") want = 1;
+        if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot" || c.verb == "waitfor") want = 1;
         else if (c.verb == "down" || c.verb == "move" || c.verb == "up") want = c.args.size() == 1 ? 1 : 2;
         else if (c.verb == "back" || c.verb == "quit") want = 0;
         else return fail(lineNo, "unknown command '" + c.verb + "'");
@@ -96,6 +96,18 @@ InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool
         if (c.verb == "wait") {
             m_wait = std::atol(c.args[0].c_str());
             if (m_wait > 0) return Status::Running;
+        } else if (c.verb == "waitfor") {
+            // Until the element is on screen and touches reach it (no fade in the way).
+            if (stage.isInTransition() || !findVisible(stage.runningScene(), c.args[0])) {
+                if (++m_waitedFor > kWaitForLimit) {
+                    m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "' after " +
+                              std::to_string(kWaitForLimit) + " frames";
+                    return Status::Error;
+                }
+                --m_next;
+                return Status::Running;
+            }
+            m_waitedFor = 0;
         } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
             bw::TouchPhase phase = c.verb == "down" ? bw::TouchPhase::Began
                                    : c.verb == "move" ? bw::TouchPhase::Moved
