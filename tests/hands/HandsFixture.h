@@ -21,6 +21,7 @@
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
 #include "host/HostBridge.h"
+#include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "map/BuildingInfoMap.h"
@@ -138,7 +139,8 @@ inline Vec2 centreOf(const Node* n) {
 
 class HandsWorld {
 public:
-    explicit HandsWorld(const HandsLevel& level, const std::vector<int>& turrets = {7, 10, 11}, long seed = 7, bool waves = false) {
+    explicit HandsWorld(const HandsLevel& level, const std::vector<int>& turrets = {7, 10, 11}, long seed = 7, bool waves = false,
+                        const std::vector<int>& items = {}, const std::vector<std::pair<int, int>>& stock = {}) {
         Stage::instance().shutdown();
         Stage::instance().eventDispatcher().setEnabled(true);
         m_saves.dir().write("data/maps/level1.tmx", level.tmx());
@@ -156,7 +158,9 @@ public:
         HostBridge::setCurrent(&m_host);
         m_app = std::make_unique<GameApplication>();
         EXPECT_TRUE(m_app->applicationDidFinishLaunching());
-        GAMEBattleSetup::prepare(0, 0, turrets, {});
+        GAMEBattleSetup::prepare(0, 0, turrets, items);
+        for (auto [id, uses] : stock)
+            GAMEDataManager::_dataItem->addItemLeftUseTimes(id, uses - GAMEDataManager::_dataItem->getItemLeftUseTimes(id));
         GAMELayerLoading::addBattleSheets();
         GAMEWorld::setBattleSeed(seed);
         Stage::instance().eventDispatcher().setCustomEventObserver([this](const std::string& n) { events.push_back(n); });

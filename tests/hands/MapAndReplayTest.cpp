@@ -14,6 +14,9 @@
 #include "platform/InputTranslator.h"
 #include "platform/ui/UiText.h"
 #include "support/ScratchDir.h"
+#include "support/ToolRun.h"
+#include "data/GAMEDataItem.h"
+#include "screens/GAMELayer.h"
 
 namespace bw::test {
 namespace {
@@ -306,6 +309,86 @@ TEST(RecordedPlan, ABattlePlayedByTouchesReplaysToTheSameEnd) {
     EXPECT_EQ(replayed.gold, played.gold);
     EXPECT_EQ(replayed.kills, played.kills);
     EXPECT_DOUBLE_EQ(replayed.seconds, played.seconds);
+}
+
+} // namespace
+} // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+TEST(BattleHud, SupplyItemsPayAtTheStartAndTheBarShowsTheRest) {
+    // Items 5 and 7 are supplies: the last one chosen (7) adds 20 gold and is used up once;
+    // neither is put in the bar. Item 2 goes to slot 1, with none left.
+    HandsLevel l = twoRoads();
+    HandsWorld h(l, {7, 10, 11}, 7, false, {5, 2, 7}, {{2, 0}, {5, 3}, {7, 3}});
+    EXPECT_EQ(h.world->m_battleGold, l.gold + 20);
+    GAMEDataItem* items = GAMEDataManager::_dataItem;
+    EXPECT_EQ(items->getItemLeftUseTimes(7), 2);
+    EXPECT_EQ(items->getItemLeftUseTimes(5), 3);
+    ASSERT_EQ(h.world->m_itemIcons.size(), 1u);
+    EXPECT_EQ(h.world->m_itemIcons[0]->name(), "play_item1");
+    EXPECT_EQ(h.world->m_itemIcons[0]->tag(), 2);
+    ASSERT_EQ(h.world->m_itemTimesTexts.size(), 1u);
+    EXPECT_EQ(h.world->m_itemTimesTexts[0]->string(), "x0");
+    for (const char* slot : {"item2", "item3"}) EXPECT_FALSE(GAMEUtility::seekNodeByName(h.world->m_rootNode, slot)->isVisible()) << slot;
+    items->addItemLeftUseTimes(2, 4);
+    h.frames(1);
+    EXPECT_EQ(h.world->m_itemTimesTexts[0]->string(), "x4") << "counts follow the stock every frame";
+}
+
+TEST(BattleHud, AnItemWithNoUsesLeftOffersToBuyAndLeavesTheBattlePausedWithRoutesShown) {
+    HandsWorld h(twoRoads(), {7, 10, 11}, 7, false, {2}, {{2, 0}});
+    ASSERT_EQ(h.world->m_itemIcons.size(), 1u);
+    std::vector<std::string> shown;
+    GAMELayer::setShownObserver([&](GAMELayer* layer) { shown.push_back(typeid(*layer).name()); });
+    h.tap(centreOf(h.world->m_itemIcons[0].get()));
+    GAMELayer::setShownObserver(nullptr);
+    EXPECT_TRUE(h.world->m_isPaused);
+    EXPECT_FALSE(h.world->m_isDragging);
+    EXPECT_TRUE(h.world->m_colorTiles.front()->isVisible());
+    bool buy = false;
+    for (auto& n : shown) buy = buy || n.find("GAMELayerBuyItem") != std::string::npos;
+    EXPECT_TRUE(buy) << "the buy popup is shown";
+}
+
+TEST(BattleKeys, SpaceTogglesPauseAndEveryToggleIsKeptForTheRecord) {
+    ScratchDir dir;
+    GAMEBattlePlanRecorder::start(dir.file("keys.plan"));
+    {
+        HandsWorld h(twoRoads());
+        for (bool paused : {true, false, true}) {
+            Stage::instance().postKey(KeyCode::Space, true);
+            Stage::instance().postKey(KeyCode::Space, false);
+            h.frames(1);
+            EXPECT_EQ(h.world->m_isPaused, paused);
+        }
+        h.tap(centreOf(GAMEUtility::seekNodeByName(h.world->m_rootNode, "btn_speed_up")));
+        EXPECT_EQ(h.world->m_gameSpeed, 2);
+    }
+    GAMEBattlePlanRecorder::stop();
+    GAMEBattlePlan plan;
+    std::string error;
+    ASSERT_TRUE(GAMEBattlePlan::parse(ScratchDir::read(dir.file("keys.plan")), plan, error)) << error;
+    std::vector<std::string> lines;
+    for (auto& a : plan.actions) lines.push_back(a.verb + (a.args.empty() ? "" : " " + a.args[0]));
+    EXPECT_EQ(lines, (std::vector<std::string>{"pause", "resume", "pause", "speed 2"}));
+}
+
+TEST(RecordedPlan, SimTakesTheBattleFromTheHeaderForWhatItsCommandLineLeavesOpen) {
+    ScratchDir dir;
+    const std::string plan = dir.write("p.plan", "# plan level=2 difficulty=tough seed=42 turrets=7 items=\n0 speed 2\n");
+    auto r = runTool("sim --plan " + plan + " --max-seconds 3");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("seed 42\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"level\":2,\"difficulty\":\"tough\""), std::string::npos) << r.out;
+    auto own = runTool("sim --plan " + plan + " --max-seconds 3 --level 3 --seed 5");
+    EXPECT_EQ(own.out.rfind("seed 5\n", 0), 0u) << own.out;
+    EXPECT_NE(own.out.find("\"level\":3,\"difficulty\":\"tough\""), std::string::npos) << own.out;
+    const std::string bad = dir.write("bad.plan", "# plan level=40\n");
+    auto b = runTool("sim --plan " + bad, true);
+    EXPECT_EQ(b.code, 2);
+    EXPECT_NE(b.out.find("level is 1 to 18"), std::string::npos) << b.out;
 }
 
 } // namespace
