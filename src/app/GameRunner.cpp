@@ -17,6 +17,7 @@
 #include "app/InputScript.h"
 #include "app/MonkeyPlayer.h"
 #include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
 #include "host/DesktopHost.h"
@@ -239,6 +240,7 @@ int GameRunner::run(const GameRunOptions& options) {
         return bw::Screenshot::savePng(screen.graphics->renderer(), path);
     };
 
+    if (!options.recordPlan.empty()) GAMEBattlePlanRecorder::start(options.recordPlan);
     int exitCode = 0;
     // A battle plan: its actions go through the same world operations as the player's touches,
     // in whichever battle is running (the runner starts afresh with each new battle).
@@ -396,6 +398,7 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->remember(*screen.window);
         screen.windowSettings->save();
     }
+    GAMEBattlePlanRecorder::stop();
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
