@@ -6,14 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
 #include "app/MonkeyPlayer.h"
+#include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattleSetup.h"
+#include "battle/world/GAMEWorld.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -228,6 +233,33 @@ int GameRunner::run(const GameRunOptions& options) {
     };
 
     int exitCode = 0;
+    // A battle plan: its actions go through the same world operations as the player's touches,
+    // in whichever battle is running (the runner starts afresh with each new battle).
+    GAMEBattlePlan plan;
+    if (!options.planPath.empty()) {
+        bw::Files plain;  // the plan's path is the user's, not a data file's
+        std::optional<std::string> text = plain.readText(std::filesystem::absolute(options.planPath).string());
+        std::string error;
+        if (!text || !GAMEBattlePlan::parse(*text, plan, error)) {
+            std::fprintf(stderr, "bulwark: plan %s: %s\n", options.planPath.c_str(), text ? error.c_str() : "cannot be read");
+            bw::Files::setCurrent(nullptr);
+            return 2;
+        }
+    }
+    std::unique_ptr<GAMEBattlePlanRunner> planRunner;
+    GAMEWorld* planWorld = nullptr;
+    auto runPlan = [&] {
+        if (options.planPath.empty()) return;
+        GAMEWorld* world = GAMEWorld::existingGameWorld();
+        if (world != planWorld) {
+            planWorld = world;
+            planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(plan) : nullptr;
+        }
+        if (!planRunner || world->m_isWin || world->m_isOver) return;
+        std::vector<std::string> refusals;
+        planRunner->runDue(*world, refusals);
+        for (const std::string& r : refusals) BW_LOG_INFO("plan refused: %s", r.c_str());
+    };
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
@@ -313,6 +345,7 @@ int GameRunner::run(const GameRunOptions& options) {
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
             }
             screen.settleLoads(fixedSteps);
+            runPlan();
             stage.frame(dt);
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);

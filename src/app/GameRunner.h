@@ -20,6 +20,7 @@ struct GameRunOptions {
     bool stats = false;          // print a frame-statistics line once a second
     bool traceEvents = false;    // print 'event: NAME' for every custom event posted
     std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
+    std::string planPath;        // battle plan played in each battle (docs/battle-plan.md)
     std::string scriptPath;
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;

@@ -126,7 +126,7 @@ int simulate(const SimOptions& o) {
     GAMEBattlePlan plan;
     if (!o.planPath.empty()) {
         bw::Files plain;
-        std::optional<std::string> text = plain.readText(o.planPath);
+        std::optional<std::string> text = plain.readText(std::filesystem::absolute(o.planPath).string());  // relative to where it runs
         if (!text) return usageError("cannot read plan " + o.planPath);
         std::string error;
         if (!GAMEBattlePlan::parse(*text, plan, error)) return usageError("plan " + o.planPath + ", " + error);

@@ -72,6 +72,7 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
         turret->removeFromParent(false);
         m_map->addChild(turret, depth);
     }
+    if (bw::Node* ring = turret->childByTag(GAMETurret::kRangeRingTag)) ring->removeFromParent(true);
     m_turrets.push_back(turret);
     const auto& record = turret->record();
     record->col = col;
