@@ -18,8 +18,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--stats", o.stats, "print frame statistics once a second (F3 shows them in the window)");
     cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
     cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
+    cli.add_option("--plan", o.planPath, "battle plan to play in the battle (timed build, upgrade, sell, super, ...)")
+        ->check(CLI::ExistingFile);
     cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--record-plan", o.recordPlan,
+                   "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");
     cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (default 1120x720)")
         ->check([](const std::string& v) { return GameRunOptions::parseWindowSize(v, nullptr, nullptr) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");

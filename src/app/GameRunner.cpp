@@ -6,14 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
 #include "app/MonkeyPlayer.h"
+#include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
+#include "battle/world/GAMEWorld.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -109,6 +115,13 @@ struct Presentation {
         r.endFrame();
     }
 };
+
+// CPU time of the calling thread: a frame's own cost, not the time others on the machine took.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string screenshotName() {
     char stamp[32];
@@ -227,7 +240,35 @@ int GameRunner::run(const GameRunOptions& options) {
         return bw::Screenshot::savePng(screen.graphics->renderer(), path);
     };
 
+    if (!options.recordPlan.empty()) GAMEBattlePlanRecorder::start(options.recordPlan);
     int exitCode = 0;
+    // A battle plan: its actions go through the same world operations as the player's touches,
+    // in whichever battle is running (the runner starts afresh with each new battle).
+    GAMEBattlePlan plan;
+    if (!options.planPath.empty()) {
+        bw::Files plain;  // the plan's path is the user's, not a data file's
+        std::optional<std::string> text = plain.readText(std::filesystem::absolute(options.planPath).string());
+        std::string error;
+        if (!text || !GAMEBattlePlan::parse(*text, plan, error)) {
+            std::fprintf(stderr, "bulwark: plan %s: %s\n", options.planPath.c_str(), text ? error.c_str() : "cannot be read");
+            bw::Files::setCurrent(nullptr);
+            return 2;
+        }
+    }
+    std::unique_ptr<GAMEBattlePlanRunner> planRunner;
+    GAMEWorld* planWorld = nullptr;
+    auto runPlan = [&] {
+        if (options.planPath.empty()) return;
+        GAMEWorld* world = GAMEWorld::existingGameWorld();
+        if (world != planWorld) {
+            planWorld = world;
+            planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(plan) : nullptr;
+        }
+        if (!planRunner || world->m_isWin || world->m_isOver) return;
+        std::vector<std::string> refusals;
+        planRunner->runDue(*world, refusals);
+        for (const std::string& r : refusals) BW_LOG_INFO("plan refused: %s", r.c_str());
+    };
     {
         GameApplication app;
         if (!app.applicationDidFinishLaunching()) return 1;
@@ -257,11 +298,13 @@ int GameRunner::run(const GameRunOptions& options) {
 
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
         const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
+        // Background decodes must not make a replay depend on the machine's speed.
+        screen.graphics->textures().setWaitForDecodes(fixedSteps);
         Uint64 last = SDL_GetPerformanceCounter();
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
-        // Frame figures for --stats and the F3 overlay: the frame thread's time up to the swap.
+        // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
         bw::FrameStatistics frameStats;
         bw::Rc<bw::FrameStatsOverlay> statsOverlay;
         bool showStats = false;
@@ -269,7 +312,7 @@ int GameRunner::run(const GameRunOptions& options) {
 
         long frame = 0;
         for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
-            const Uint64 frameStart = SDL_GetPerformanceCounter();
+            const double frameCpuStart = threadCpuSeconds();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
                 if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
@@ -313,12 +356,12 @@ int GameRunner::run(const GameRunOptions& options) {
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
             }
             screen.settleLoads(fixedSteps);
+            runPlan();
             stage.frame(dt);
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
             const Uint64 frameEnd = SDL_GetPerformanceCounter();
-            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond,
-                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
+            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond, threadCpuSeconds() - frameCpuStart,
                                     screen.graphics->renderer().lastFrameStats())) {
                 if (options.stats) {
                     std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
@@ -355,6 +398,7 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->remember(*screen.window);
         screen.windowSettings->save();
     }
+    GAMEBattlePlanRecorder::stop();
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);

@@ -20,7 +20,9 @@ struct GameRunOptions {
     bool stats = false;          // print a frame-statistics line once a second
     bool traceEvents = false;    // print 'event: NAME' for every custom event posted
     std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
+    std::string planPath;        // battle plan played in each battle (docs/battle-plan.md)
     std::string scriptPath;
+    std::string recordPlan;      // write each battle's actions to this plan file
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
     std::string windowSize;      // "WxH"; empty: the design size

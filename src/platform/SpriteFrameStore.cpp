@@ -44,6 +44,23 @@ bool SpriteFrameStore::addSheet(const std::string& sheetName, TexturePtr page) {
     return addSheetData(sheetName, xml, std::move(page));
 }
 
+std::string SpriteFrameStore::pageNameOf(const std::string& sheetName) const {
+    std::string path = m_textures.resolve(sheetName);
+    std::string xml;
+    if (path.empty() || !readText(path, xml)) {
+        BW_LOG_ERROR("sprite sheet: cannot find \"%s\"", sheetName.c_str());
+        return {};
+    }
+    std::optional<VariantMap> root = pf::parseDict(xml);
+    const VariantMap* meta = root ? pf::childDict(*root, "metadata") : nullptr;
+    std::string pageFile = meta ? pf::string(*meta, "textureFileName") : std::string();
+    if (pageFile.empty()) {
+        BW_LOG_ERROR("sprite sheet \"%s\": no textureFileName", sheetName.c_str());
+        return {};
+    }
+    return siblingName(sheetName, pageFile);
+}
+
 bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
     std::optional<VariantMap> root = pf::parseDict(xml);
     const VariantMap* frames = root ? pf::childDict(*root, "frames") : nullptr;

@@ -24,6 +24,9 @@ public:
     bool addSheet(const std::string& sheetName);
     // Same, with a page the caller supplies.
     bool addSheet(const std::string& sheetName, TexturePtr page);
+    // The name of a sheet's page picture ("textureFileName" beside the sheet), read without
+    // loading it; "" with a log line when the sheet is missing or names none.
+    std::string pageNameOf(const std::string& sheetName) const;
     // Parses sheet text already in memory (the sheet's name groups its frames).
     bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
 

@@ -45,6 +45,7 @@ public:
         if (!renderer) renderer = std::make_unique<NullRenderer>();
         m_graphics = std::make_unique<GraphicsContext>(std::move(renderer), resolve);
         m_graphics->install();
+        m_graphics->textures().setWaitForDecodes(true); // as the runner's fixed steps do
         auto audio = std::make_unique<NullAudioEngine>(resolve);
         m_audio = audio.get();
         Audio::install(std::move(audio));
@@ -88,7 +89,7 @@ public:
         boot(host);
     }
 
-    // Fixed frames as the runner steps them: finished texture loads first, then the stage.
+    // Frames as the runner makes them: finished picture loads first, then the stage.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             m_graphics->pump();

@@ -29,8 +29,12 @@ TEST(WorldBuild, PlacesAPaidTurretOnAFreeTileAndTellsTheEnemiesToReplan) {
         bw::Stage::instance().eventDispatcher().addCustomListener("turretPlaced", [&](bw::CustomEvent&) { ++placed; });
     GAMEEnemy* e = w.enemyAt(w.tile(0, 1));
     w.world->m_battleGold = 150;
-    GAMETurret* t = w.world->buildTurret(7, 3, 2);
-    ASSERT_TRUE(t);
+    // The way a drag ends: a made turret, carrying its ring, is put down.
+    bw::Rc<GAMETurret> made = GAMETurret::create(7);
+    made->addChild(bw::Node::create(), 0, GAMETurret::kRangeRingTag);
+    ASSERT_EQ(w.world->placeTurret(made, 3, 2), Refusal::None);
+    GAMETurret* t = made.get();
+    EXPECT_FALSE(t->childByTag(GAMETurret::kRangeRingTag)) << "the ring goes once it is placed";
     EXPECT_EQ(w.world->m_battleGold, 150 - t->m_buildCost[0]);
     EXPECT_EQ(placed, 1);
     EXPECT_TRUE(BuildingInfoMap::sharedBuildingInfoMap()->isHasBuilt(3, 2));

@@ -46,7 +46,9 @@ const char* kUsage =
     "the time, printed). --plan lists timed player actions (docs/battle-plan.md). --gold sets the\n"
     "start gold; --turrets and --items set the loadout (default: the turrets a player who won every\n"
     "earlier level has, up to five, and no items). --max-seconds bounds the game-clock time (default\n"
-    "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n";
+    "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n"
+    "A plan recorded by 'bulwark --record-plan' names its level, difficulty, seed and loadout on its\n"
+    "header line; those are used for any of the options not given.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "bulwark-tool sim: %s\n\n%s", message.c_str(), kUsage);
@@ -126,7 +128,7 @@ int simulate(const SimOptions& o) {
     GAMEBattlePlan plan;
     if (!o.planPath.empty()) {
         bw::Files plain;
-        std::optional<std::string> text = plain.readText(o.planPath);
+        std::optional<std::string> text = plain.readText(std::filesystem::absolute(o.planPath).string());  // relative to where it runs
         if (!text) return usageError("cannot read plan " + o.planPath);
         std::string error;
         if (!GAMEBattlePlan::parse(*text, plan, error)) return usageError("plan " + o.planPath + ", " + error);
@@ -238,6 +240,7 @@ int simulate(const SimOptions& o) {
 
 int run(int argc, char** argv) {
     SimOptions o;
+    bool itemsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -267,6 +270,7 @@ int run(int argc, char** argv) {
             o.turrets = ids;
         } else if (arg == "--items") {
             if (!parseIdList(value, 1, 8, o.items)) return usageError("--items lists item ids 1 to 8, like 1,2");
+            itemsGiven = true;
         } else if (arg == "--max-seconds") {
             char* end = nullptr;
             o.maxSeconds = std::strtod(value.c_str(), &end);
@@ -277,6 +281,23 @@ int run(int argc, char** argv) {
             o.dataDirs.push_back(value);
         } else {
             return usageError("unknown option " + arg);
+        }
+    }
+    // A recorded plan names its battle on its header line; the command line has the last word.
+    if (!o.planPath.empty()) {
+        bw::Files plain;
+        if (std::optional<std::string> text = plain.readText(o.planPath)) {
+            GAMEBattlePlanHeader header;
+            std::string error;
+            if (GAMEBattlePlanHeader::find(*text, header, error)) {
+                if (o.level == 0) o.level = header.level;
+                if (o.difficulty < 0) o.difficulty = header.difficulty;
+                if (!o.seed && header.seed >= 0) o.seed = header.seed;
+                if (!o.turrets && !header.turrets.empty()) o.turrets = header.turrets;
+                if (!itemsGiven) o.items = header.items;
+            } else if (!error.empty()) {
+                return usageError("plan " + o.planPath + ", " + error);
+            }
         }
     }
     if (o.level == 0) return usageError("--level is required");

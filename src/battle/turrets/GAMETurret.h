@@ -30,6 +30,8 @@ public:
     static constexpr int kProjectileDepth = 201;
     static constexpr float kSoldShare = 0.7f;
     static constexpr int kInitialSpriteAngle = 230;
+    // Child tag of the range ring shown under a turret while it is dragged.
+    static constexpr int kRangeRingTag = 9999;
 
     // The kind for ids 7 to 18, null for any other id or when its set-up fails.
     static bw::Rc<GAMETurret> create(int id);
