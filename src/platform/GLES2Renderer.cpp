@@ -21,6 +21,7 @@ constexpr GLuint kPositionAttr = 0;
 constexpr GLuint kTexCoordAttr = 1;
 constexpr GLuint kColorAttr = 2;
 constexpr GLuint kTextureSlotAttr = 3;
+constexpr GLuint kEffectAttr = 4;
 
 struct GlFormat {
     GLenum format;
@@ -89,6 +90,7 @@ GLES2Renderer::GLES2Renderer() {
     glEnableVertexAttribArray(kTexCoordAttr);
     glEnableVertexAttribArray(kColorAttr);
     glEnableVertexAttribArray(kTextureSlotAttr);
+    glEnableVertexAttribArray(kEffectAttr);
     pointAttributesAt(0);
 
     GLint units = 0;
@@ -226,6 +228,7 @@ void GLES2Renderer::pointAttributesAt(size_t offset) {
     glVertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
     glVertexAttribPointer(kTextureSlotAttr, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
                           at(offsetof(Vertex, textureSlot)));
+    glVertexAttribPointer(kEffectAttr, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, effect)));
 }
 
 void GLES2Renderer::useProgram(ShaderProgram& program) {
@@ -318,6 +321,7 @@ bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
     glBindAttribLocation(p, kTexCoordAttr, "a_texCoord");
     glBindAttribLocation(p, kColorAttr, "a_color");
     glBindAttribLocation(p, kTextureSlotAttr, "a_textureSlot");
+    glBindAttribLocation(p, kEffectAttr, "a_effect");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
