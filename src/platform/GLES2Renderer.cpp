@@ -1,6 +1,7 @@
 #include "platform/GLES2Renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ImageCodec.h"
 
@@ -119,6 +120,15 @@ GLES2Renderer::~GLES2Renderer() {
     releaseAll();
     if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
     if (m_indexBuffer) glDeleteBuffers(1, &m_indexBuffer);
+}
+
+// BULWARK_TEXTURE_SLOTS=N overrides the choice (to compare the batched and the one-texture paths).
+int GLES2Renderer::preferredTextureSlots() const {
+    if (const char* forced = std::getenv("BULWARK_TEXTURE_SLOTS")) {
+        const int n = std::atoi(forced);
+        if (n >= 1) return std::min(n, int(kMaxTextureSlots));
+    }
+    return m_softwareRasteriser ? 1 : kMaxTextureSlots;
 }
 
 uint32_t GLES2Renderer::createTextureObject() {
