@@ -87,7 +87,7 @@ void BM_BattleStep(benchmark::State& state) {
     files.setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle").string());
     bw::Files::setCurrent(&files);
     auto resolve = [](const std::string& n) { return bw::Files::current().fullPath(n); };
-    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(), resolve);
+    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly), resolve);
     graphics->install();
     bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
     {

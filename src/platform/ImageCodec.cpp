@@ -130,13 +130,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, ImageData& out, std::string& e
     return true;
 }
 
-} // namespace
-
-void ImageCodec::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixels, kDefaultMaxSide) : kDefaultMaxSide; }
-
-int ImageCodec::maxSide() { return g_maxSide.load(); }
-
-bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string& error, bool premultiply) {
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     if (path.empty()) {
         error = "empty file name";
         return false;
@@ -148,12 +142,12 @@ bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string
         if (fd >= 0) ::close(fd);
         return false;
     }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+    if (static_cast<unsigned long long>(st.st_size) > ImageCodec::kMaxFileBytes) {
         ::close(fd);
         error = path + " is larger than any picture the game reads";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -166,7 +160,86 @@ bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string
         error = "cannot read " + path;
         return false;
     }
+    return true;
+}
+
+bool readPngSize(const uint8_t* data, size_t size, ImageData& out, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        error = std::string("not a readable PNG: ") + image.message;
+        return false;
+    }
+    const bool ok = acceptableSize(image.width, image.height, error);
+    png_image_free(&image);
+    if (!ok) return false;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return true;
+}
+
+// No C++ object with a destructor lives in this frame: libjpeg leaves through longjmp.
+bool readJpegSize(const uint8_t* data, size_t size, ImageData& out, std::string& error) {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.emit_message = onJpegMessage;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("broken JPEG: ") + errors.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const unsigned long width = info.image_width, height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    if (!acceptableSize(width, height, error)) return false;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    return true;
+}
+
+} // namespace
+
+void ImageCodec::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixels, kDefaultMaxSide) : kDefaultMaxSide; }
+
+int ImageCodec::maxSide() { return g_maxSide.load(); }
+
+bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string& error, bool premultiply) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error)) return false;
     return decodeMemory(bytes.data(), bytes.size(), out, error, premultiply);
+}
+
+bool ImageCodec::readSizeFile(const std::string& path, ImageData& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error)) return false;
+    return readSizeMemory(bytes.data(), bytes.size(), out, error);
+}
+
+bool ImageCodec::readSizeMemory(const void* data, size_t size, ImageData& out, std::string& error) {
+    if (!data || size == 0 || size > kMaxFileBytes) {
+        error = "no image data";
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out = ImageData{};
+    bool ok = false;
+    if (isPng(bytes, size)) {
+        ok = readPngSize(bytes, size, out, error);
+    } else if (isJpeg(bytes, size)) {
+        ok = readJpegSize(bytes, size, out, error);
+    } else {
+        error = "not a PNG or JPEG picture";
+    }
+    if (!ok) return false;
+    out.format = PixelFormat::RGBA8888;
+    out.premultiplied = true;  // as decodeFile would hand it out
+    return true;
 }
 
 bool ImageCodec::decodeMemory(const void* data, size_t size, ImageData& out, std::string& error, bool premultiply) {

@@ -24,6 +24,10 @@ public:
     static bool decodeFile(const std::string& path, ImageData& out, std::string& error, bool premultiply = true);
     static bool decodeMemory(const void* data, size_t size, ImageData& out, std::string& error,
                              bool premultiply = true);
+    // Reads only the header: the size and format, no pixels (out.pixels stays empty), with the
+    // same checks and errors as decodeFile up to the first pixel. For a backend that never draws.
+    static bool readSizeFile(const std::string& path, ImageData& out, std::string& error);
+    static bool readSizeMemory(const void* data, size_t size, ImageData& out, std::string& error);
     // Writes RGBA rows from the top as a PNG (straight alpha). False with a log line on failure.
     static bool writePng(const std::string& path, int width, int height, const uint8_t* rgba);
     static void premultiply(ImageData& image);

@@ -4,7 +4,7 @@
 
 namespace bw {
 
-NullRenderer::NullRenderer() { installStandardPrograms(); }
+NullRenderer::NullRenderer(Pictures pictures) : m_pictures(pictures) { installStandardPrograms(); }
 
 NullRenderer::~NullRenderer() { releaseAll(); }
 

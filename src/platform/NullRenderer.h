@@ -11,11 +11,15 @@ namespace bw {
 
 class NullRenderer final : public Renderer {
 public:
-    NullRenderer();
+    // SizesOnly skips decoding pictures nobody will see (the simulator, benchmarks); tests that
+    // look at loading keep Decoded, so a broken picture fails as it does on the GPU.
+    enum class Pictures { Decoded, SizesOnly };
+    explicit NullRenderer(Pictures pictures = Pictures::Decoded);
     ~NullRenderer() override;
 
     const char* backendName() const override { return "null"; }
     bool hasGpu() const override { return false; }
+    bool needsPixels() const override { return m_pictures == Pictures::Decoded; }
 
     uint32_t createTextureObject() override;
     void uploadTexture(uint32_t id, PixelFormat format, int width, int height, const void* pixels) override;
@@ -48,6 +52,7 @@ private:
         Sampling sampling = Sampling::Linear;
     };
     std::unordered_map<uint32_t, TextureRecord> m_textures;
+    const Pictures m_pictures;
     uint32_t m_nextId = 1;
     int m_uploads = 0;
 };

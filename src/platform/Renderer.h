@@ -48,6 +48,9 @@ public:
 
     virtual const char* backendName() const = 0;
     virtual bool hasGpu() const = 0;
+    // False on a backend that never draws a texel: loaders then read a picture's size, not its
+    // pixels (pictures kept on the CPU for editing are decoded all the same).
+    virtual bool needsPixels() const { return true; }
     // Unique per renderer made in this process (caches key on it, not on the address).
     uint64_t serial() const { return m_serial; }
     // Points at this renderer until it is destroyed, then at null (textures hold it).

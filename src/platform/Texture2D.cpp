@@ -60,6 +60,15 @@ TexturePtr Texture2D::createBlank(Renderer& renderer, PixelFormat format, int wi
 TexturePtr Texture2D::fromFile(Renderer& renderer, const std::string& path, bool keepPixels) {
     ImageData image;
     std::string error;
+    if (!keepPixels && !renderer.needsPixels()) {
+        if (!ImageCodec::readSizeFile(path, image, error)) {
+            BW_LOG_ERROR("texture: cannot load \"%s\": %s", path.c_str(), error.c_str());
+            return nullptr;
+        }
+        TexturePtr t = createBlank(renderer, image.format, image.width, image.height, image.premultiplied);
+        if (t) t->m_path = path;
+        return t;
+    }
     if (!ImageCodec::decodeFile(path, image, error)) {
         BW_LOG_ERROR("texture: cannot load \"%s\": %s", path.c_str(), error.c_str());
         return nullptr;

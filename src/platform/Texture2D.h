@@ -37,7 +37,8 @@ public:
     static TexturePtr fromImage(Renderer& renderer, ImageData&& image, bool keepPixels = false);
     // Storage for width x height pixels, filled later (updateRegion): for uploads in parts.
     static TexturePtr createBlank(Renderer& renderer, PixelFormat format, int width, int height, bool premultiplied);
-    // Decodes PNG or JPEG (premultiplying); null with a log line when the file is unreadable.
+    // Decodes PNG or JPEG (premultiplying); null with a log line when the file is unreadable. On a
+    // renderer that needs no pixels only the size is read, unless keepPixels.
     static TexturePtr fromFile(Renderer& renderer, const std::string& path, bool keepPixels = false);
 
 

@@ -2,6 +2,7 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,7 +13,7 @@
 namespace bw {
 
 TextureStore::TextureStore(Renderer& renderer, Resolver resolver)
-    : m_renderer(renderer), m_resolver(std::move(resolver)) {
+    : m_renderer(renderer), m_sizesOnly(!renderer.needsPixels()), m_resolver(std::move(resolver)) {
     // Loads the codecs once here, not concurrently from the worker.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
@@ -83,7 +84,9 @@ TexturePtr TextureStore::takeDecoded(const std::string& path) {
             t->setPath(path);
             return t;
         }
-        TexturePtr t = Texture2D::fromImage(m_renderer, std::move(d.image));
+        TexturePtr t = d.image.pixels.empty()
+                           ? Texture2D::createBlank(m_renderer, d.image.format, d.image.width, d.image.height, d.image.premultiplied)
+                           : Texture2D::fromImage(m_renderer, std::move(d.image));
         d.ok = false; // the pump delivers the cached texture
         if (t) t->setPath(path);
         return t;
@@ -164,7 +167,7 @@ void TextureStore::workerLoop() {
             ++m_busy;
         }
         const std::string& path = d.path;
-        d.ok = ImageCodec::decodeFile(path, d.image, d.error);
+        d.ok = m_sizesOnly ? ImageCodec::readSizeFile(path, d.image, d.error) : ImageCodec::decodeFile(path, d.image, d.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished.push_back(std::move(d));
         --m_busy;
@@ -193,6 +196,13 @@ size_t TextureStore::pump() {
         if (auto it = m_cache.find(d.path); it != m_cache.end()) {
             texture = it->second; // a synchronous load got there first
             m_uploading = nullptr;
+        } else if (d.ok && d.image.pixels.empty()) {
+            // Only the size was read: nothing to upload in parts.
+            texture = Texture2D::createBlank(m_renderer, d.image.format, d.image.width, d.image.height, d.image.premultiplied);
+            if (texture) {
+                texture->setPath(d.path);
+                m_cache[d.path] = texture;
+            }
         } else if (d.ok) {
             const size_t rowBytes = size_t(std::max(0, d.image.width)) * bytesPerPixel(d.image.format);
             if (uploadedAny && budget < rowBytes) break; // the next frame goes on

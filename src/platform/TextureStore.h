@@ -87,6 +87,7 @@ private:
     void startWorkers();
 
     Renderer& m_renderer;
+    const bool m_sizesOnly;  // copied here so the workers never call into the renderer
     Resolver m_resolver;
     std::map<std::string, TexturePtr> m_cache; // by resolved path
 

@@ -144,7 +144,7 @@ int simulate(const SimOptions& o) {
     files.setWritableDir(o.saveDir.empty() ? scratch.path : o.saveDir);
     bw::Files::setCurrent(&files);
     auto resolve = [](const std::string& n) { return bw::Files::current().fullPath(n); };
-    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(), resolve);
+    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly), resolve);
     graphics->install();
     bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
     bw::DesktopHost host;
