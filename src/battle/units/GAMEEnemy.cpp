@@ -1,5 +1,7 @@
 #include "battle/units/GAMEEnemy.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +45,14 @@ const char* const kMoveAnimations[] = {"moveRight", "moveUp", "moveLeft", "moveD
 const char* const kDeadAnimations[] = {"deadRight", "deadUp", "deadLeft", "deadDown"};
 
 float distance(bw::Vec2 a, bw::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A cheap test that can only say yes where distance(a, b) > r too: the margin is far wider than
+// the rounding of hypot and of the float differences, so near the boundary it says no and the
+// exact test decides. Lets the hot paths skip most hypot calls without changing one answer.
+bool clearlyFartherThan(bw::Vec2 a, bw::Vec2 b, float r) {
+    const double dx = double(a.x) - double(b.x), dy = double(a.y) - double(b.y);
+    return dx * dx + dy * dy > double(r) * double(r) * 1.0001;
+}
 
 bool sameCell(const pathNode* a, const pathNode* b) { return a && b && a->x == b->x && a->y == b->y && a->z == b->z; }
 
@@ -437,7 +447,8 @@ void GAMEEnemy::changeDirection(float a) {
 
 void GAMEEnemy::checkTargetPosition(float dt) {
     const bw::Vec2 p = position();
-    bool reached = distance(p, m_targetPosition) <= dt * m_speed;
+    const float step = dt * m_speed;
+    bool reached = !clearlyFartherThan(p, m_targetPosition, step) && distance(p, m_targetPosition) <= step;
     if (!reached && std::fabs(m_direction - kNoDirection) < kEpsilon) {
         // Standing with a route: there is nothing to walk towards, so this is an arrival (at the
         // last node it is the escape; elsewhere it sets off).
@@ -478,19 +489,39 @@ bool GAMEEnemy::checkCollision() {
     GAMEWorld* w = world();
     if (!w) return false;
     const bw::Vec2 p = position();
-    for (const auto& other : w->m_enemies) {
-        GAMEEnemy* e = other.get();
-        if (e == this || e->m_currNode != m_currNode || e->isOutOfPlay() || e->isFlying()) continue;
-        if (distance(p, e->position()) >= kTileSize / 2) continue;
+    // Every test below is pure, so their order changes the cost only: the first match in the
+    // list's order is the same. The cheapest and most selective go first.
+    float ownLeft = 0;  // distance to this enemy's own target, worked out once if needed
+    bool ownLeftKnown = false;
+    auto collidesWith = [&](GAMEEnemy* e) {
+        if (e == this || e->m_currNode != m_currNode) return false;
+        if (!(m_speed > e->m_speed)) return false;
         if (std::fabs(m_targetPosition.x - e->m_targetPosition.x) >= kEpsilon ||
             std::fabs(m_targetPosition.y - e->m_targetPosition.y) >= kEpsilon)
-            continue;
-        if (!(m_speed > e->m_speed)) continue;
-        if (!(distance(p, m_targetPosition) > distance(e->position(), e->m_targetPosition))) continue;
-        findPossibleTargetPosAfterCollision();
-        return true;
+            return false;
+        if (e->isOutOfPlay() || e->isFlying()) return false;
+        const bw::Vec2 q = e->position();
+        if (clearlyFartherThan(p, q, kTileSize / 2) || distance(p, q) >= kTileSize / 2) return false;
+        if (!ownLeftKnown) {
+            ownLeft = distance(p, m_targetPosition);
+            ownLeftKnown = true;
+        }
+        return ownLeft > distance(q, e->m_targetPosition);
+    };
+    auto walkAll = [&] {
+        for (const auto& other : w->m_enemies)
+            if (collidesWith(other.get())) return true;
+        return false;
+    };
+    bool collided = false;
+    if (const GAMEEnemyNodeIndex* index = w->enemyNodeIndex()) {
+        collided = index->anyOn(m_currNode, w->m_enemies, collidesWith);
+        assert(collided == walkAll());  // debug builds check the index against the whole list
+    } else {
+        collided = walkAll();
     }
-    return false;
+    if (collided) findPossibleTargetPosAfterCollision();
+    return collided;
 }
 
 void GAMEEnemy::findPossibleTargetPosAfterCollision() {

@@ -205,25 +205,30 @@ void GAMEWorld::runOneRouteSearch() {
 }
 
 void GAMEWorld::sweepEnemies(float dt) {
+    if (NodeMap* nodes = NodeMap::sharedMap()) m_enemyNodeIndex.begin(m_enemies, nodes->getX(), nodes->getY(), nodes->getZ());
     // By index: an enemy's update may append released enemies (they are ticked this frame too).
     for (size_t i = 0; i < m_enemies.size();) {
         bw::Rc<GAMEEnemy> e = m_enemies[i];
         if (e->hasState(GAMEEnemy::kStateDeathFinished)) {
             e->removeFromParent(true);
             m_enemies.erase(m_enemies.begin() + static_cast<long>(i));
+            m_enemyNodeIndex.removeCurrent();
             continue;
         }
         if (e->hasState(GAMEEnemy::kStateEscaped)) {
             bw::Stage::instance().eventDispatcher().dispatchCustomEvent("enemyEscape", &e->m_costGold);
             e->removeFromParent(true);
             m_enemies.erase(m_enemies.begin() + static_cast<long>(i));
+            m_enemyNodeIndex.removeCurrent();
             m_escapeLeft -= 1;
             showEscapeHit();
             continue;
         }
         e->update(dt);
+        m_enemyNodeIndex.advance(m_enemies);
         ++i;
     }
+    m_enemyNodeIndex.end();
 }
 
 void GAMEWorld::showEscapeHit() {

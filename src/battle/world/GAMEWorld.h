@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/world/GAMEEnemyNodeIndex.h"
 #include "map/MapDepth.h"
 #include "platform/Variant.h"
 #include "screens/GAMELayer.h"
@@ -168,6 +169,9 @@ public:
     int pathLayerCount() const { return m_pathLayers; }
     // Map point of the super turret's place ("superTurretPos"), (0, 0) without one.
     bw::Vec2 superTurretPosition() const { return m_superTurretPos; }
+    // While the frame's enemy sweep runs: the enemies by node, for collision avoidance. Null
+    // outside the sweep (or when it cannot follow it), and callers walk m_enemies instead.
+    const GAMEEnemyNodeIndex* enemyNodeIndex() const { return m_enemyNodeIndex.active() ? &m_enemyNodeIndex : nullptr; }
 
     // Fields, as units and screens know them.
     bool m_isPaused = false;
@@ -235,6 +239,7 @@ private:
     static GAMEWorld* _gameWorldInstance;
     static long s_nextSeed;
 
+    GAMEEnemyNodeIndex m_enemyNodeIndex;
     double m_battleSeconds = 0;
     long m_battleSeed = 0;
     int m_pathLayers = 0;
