@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace bw {
 
@@ -130,7 +132,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, ImageData& out, std::string& e
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+// Reads the file, or only its first `limit` bytes when it is longer.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, size_t limit = SIZE_MAX) {
     if (path.empty()) {
         error = "empty file name";
         return false;
@@ -147,7 +150,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = path + " is larger than any picture the game reads";
         return false;
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(std::min(static_cast<size_t>(st.st_size), limit));
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -216,7 +219,14 @@ bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string
 }
 
 bool ImageCodec::readSizeFile(const std::string& path, ImageData& out, std::string& error) {
+    // The header sits at the start; the whole file is read only when the start does not hold it
+    // (a PNG with long chunks before its pixels), so the answer is the same as from the whole.
+    constexpr size_t kHead = 64u << 10;
     std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error, kHead)) return false;
+    if (readSizeMemory(bytes.data(), bytes.size(), out, error)) return true;
+    if (bytes.size() < kHead) return false;
+    error.clear();
     if (!readWholeFile(path, bytes, error)) return false;
     return readSizeMemory(bytes.data(), bytes.size(), out, error);
 }

@@ -152,3 +152,44 @@ TEST(ImageCodec, BrokenAndForeignFilesAreRefusedWithAReason) {
     EXPECT_FALSE(ImageCodec::decodeFile(dir.path(), image, error));  // a folder
     EXPECT_FALSE(ImageCodec::decodeFile(dir.file("missing.png"), image, error));
 }
+
+// Reading the size alone agrees with decoding on every picture and refuses what decoding refuses
+// from the header; a picture past the first 64 KiB of the file reads from its start.
+TEST(ImageCodec, ReadingTheSizeAloneAgreesWithDecoding) {
+    ScratchDir dir;
+    std::vector<uint8_t> noise(size_t(300) * 200 * 4);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    ASSERT_TRUE(ImageCodec::writePng(dir.file("noise.png"), 300, 200, noise.data()));
+    const std::string big = ScratchDir::read(dir.file("noise.png"));
+    ASSERT_GT(big.size(), 64u << 10);
+    for (const std::string& bytes : {smallPng(dir), smallJpeg(dir), big}) {
+        const std::string path = dir.write("picture.img", bytes);
+        ImageData decoded, sized;
+        std::string error;
+        ASSERT_TRUE(ImageCodec::decodeFile(path, decoded, error)) << error;
+        ASSERT_TRUE(ImageCodec::readSizeFile(path, sized, error)) << error;
+        EXPECT_EQ(sized.width, decoded.width);
+        EXPECT_EQ(sized.height, decoded.height);
+        EXPECT_EQ(sized.format, decoded.format);
+        EXPECT_TRUE(sized.pixels.empty());
+    }
+    const std::string png = smallPng(dir), jpeg = smallJpeg(dir);
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"PNG without its header", png.substr(0, 20)},
+        {"JPEG header only", jpeg.substr(0, 30)},
+        {"a bitmap", std::string("BM") + std::string(60, '\0')},
+        {"PNG 65500 x 65500", pngClaiming(png, 65500, 65500)},
+        {"JPEG 20000 x 20000", jpegClaiming(jpeg, 20000, 20000)},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        ImageData image;
+        std::string error;
+        EXPECT_FALSE(ImageCodec::readSizeFile(dir.write("bad.img", bytes), image, error));
+        EXPECT_FALSE(error.empty());
+    }
+    ImageData image;
+    std::string error;
+    EXPECT_FALSE(ImageCodec::readSizeFile(dir.file("missing.png"), image, error));
+}

@@ -212,5 +212,47 @@ TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
     EXPECT_EQ(renderer.liveTextureCount(), live - 1);
 }
 
+// A null renderer that never draws reads only the sizes: the textures come out as large as the
+// pictures, synchronous or not, the editable copy is still decoded, and a file that is no picture
+// is still refused with its log line.
+TEST(TextureStoreSizesOnly, TexturesGetThePicturesSizesWithoutTheirPixels) {
+    const std::filesystem::path dir = test::scratchDir();
+    writeImage(dir / "wide.png", 300, 7);
+    writeImage(dir / "tall.png", 5, 90);
+    std::ofstream(dir / "broken.png") << "not a png";
+    NullRenderer renderer(NullRenderer::Pictures::SizesOnly);
+    EXPECT_FALSE(renderer.needsPixels());
+    TextureStore store{renderer, [&](const std::string& name) {
+                           auto p = dir / name;
+                           return std::filesystem::exists(p) ? p.string() : std::string();
+                       }};
+    auto wide = store.load("wide.png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->contentSize(), Size(300, 7));
+    EXPECT_TRUE(wide->premultiplied());
+    EXPECT_EQ(store.load("wide.png"), wide);
+
+    store.setWaitForDecodes(true);
+    TexturePtr tall;
+    bool brokenCalled = false;
+    test::LogCapture log;
+    store.loadAsync("tall.png", [&](const TexturePtr& t) { tall = t; });
+    store.loadAsync("broken.png", [&](const TexturePtr& t) {
+        brokenCalled = true;
+        EXPECT_EQ(t, nullptr);
+    });
+    store.pump();
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->contentSize(), Size(5, 90));
+    EXPECT_EQ(store.find("tall.png"), tall);
+    EXPECT_TRUE(brokenCalled);
+    EXPECT_TRUE(log.contains("broken.png"));
+    EXPECT_EQ(store.load("broken.png"), nullptr);
+
+    auto editable = store.loadUncached("tall.png", true);
+    ASSERT_TRUE(editable);
+    EXPECT_EQ(editable->pixels().size(), 5u * 90 * 4);
+}
+
 } // namespace
 } // namespace bw
