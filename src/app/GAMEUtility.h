@@ -22,6 +22,13 @@ public:
     static int getTimeSecondsNow();
     // low..high inclusive from the C library's 48-bit generator; high below low yields low.
     static int RandomInt(int low, int high);
+    // True only where hypot(a - b) > r as well: the margin is far wider than the rounding of
+    // hypot and of the float differences, so near the boundary it says false and the exact test
+    // decides. Hot loops use it to skip most hypot calls without changing one answer.
+    static bool clearlyFartherThan(bw::Vec2 a, bw::Vec2 b, float r) {
+        const double dx = double(a.x) - double(b.x), dy = double(a.y) - double(b.y);
+        return dx * dx + dy * dy > double(r) * double(r) * 1.0001;
+    }
     static void seedRandom(long seed);
     static void setBit(int& value, unsigned bit, bool on);
     static int getBit(int value, unsigned bit);

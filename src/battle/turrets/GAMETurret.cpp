@@ -244,7 +244,7 @@ bool GAMETurret::findTarget(const std::vector<bw::Rc<GAMEEnemy>>& enemies) {
     const bw::Vec2 p = position();
     for (auto it = enemies.rbegin(); it != enemies.rend(); ++it) {
         GAMEEnemy* e = it->get();
-        if (e->isOutOfPlay()) continue;
+        if (e->isOutOfPlay() || GAMEUtility::clearlyFartherThan(p, e->position(), m_range)) continue;
         const float d = distance(p, e->position());
         if (m_minRange < d && d < m_range) {
             setTargetEnemy(e);
@@ -477,7 +477,8 @@ std::vector<GAMEEnemy*> GAMETurret::enemiesWithin(bw::Vec2 centre, float radius,
     if (!w) return found;
     for (auto& e : w->m_enemies) {
         if (e.get() == spare || e->isOutOfPlay()) continue;
-        if (distance(centre, e->position()) < radius) found.push_back(e.get());
+        if (!GAMEUtility::clearlyFartherThan(centre, e->position(), radius) && distance(centre, e->position()) < radius)
+            found.push_back(e.get());
     }
     return found;
 }

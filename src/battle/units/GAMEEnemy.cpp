@@ -46,14 +46,6 @@ const char* const kDeadAnimations[] = {"deadRight", "deadUp", "deadLeft", "deadD
 
 float distance(bw::Vec2 a, bw::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// A cheap test that can only say yes where distance(a, b) > r too: the margin is far wider than
-// the rounding of hypot and of the float differences, so near the boundary it says no and the
-// exact test decides. Lets the hot paths skip most hypot calls without changing one answer.
-bool clearlyFartherThan(bw::Vec2 a, bw::Vec2 b, float r) {
-    const double dx = double(a.x) - double(b.x), dy = double(a.y) - double(b.y);
-    return dx * dx + dy * dy > double(r) * double(r) * 1.0001;
-}
-
 bool sameCell(const pathNode* a, const pathNode* b) { return a && b && a->x == b->x && a->y == b->y && a->z == b->z; }
 
 GAMEWorld* world() { return GAMEWorld::existingGameWorld(); }
@@ -448,7 +440,7 @@ void GAMEEnemy::changeDirection(float a) {
 void GAMEEnemy::checkTargetPosition(float dt) {
     const bw::Vec2 p = position();
     const float step = dt * m_speed;
-    bool reached = !clearlyFartherThan(p, m_targetPosition, step) && distance(p, m_targetPosition) <= step;
+    bool reached = !GAMEUtility::clearlyFartherThan(p, m_targetPosition, step) && distance(p, m_targetPosition) <= step;
     if (!reached && std::fabs(m_direction - kNoDirection) < kEpsilon) {
         // Standing with a route: there is nothing to walk towards, so this is an arrival (at the
         // last node it is the escape; elsewhere it sets off).
@@ -501,7 +493,7 @@ bool GAMEEnemy::checkCollision() {
             return false;
         if (e->isOutOfPlay() || e->isFlying()) return false;
         const bw::Vec2 q = e->position();
-        if (clearlyFartherThan(p, q, kTileSize / 2) || distance(p, q) >= kTileSize / 2) return false;
+        if (GAMEUtility::clearlyFartherThan(p, q, kTileSize / 2) || distance(p, q) >= kTileSize / 2) return false;
         if (!ownLeftKnown) {
             ownLeft = distance(p, m_targetPosition);
             ownLeftKnown = true;
