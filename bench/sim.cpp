@@ -1,9 +1,9 @@
 // Whole battles as bulwark-tool sim plays them (null renderer reading only picture sizes, null
 // audio, no plan, a fixed seed), so the simulator's speed stays measured:
 // - BM_SimBattle/LEVEL/DIFFICULTY: set-up, then the battle from its first tick to its end. The
-//   time is the battle's loop alone; x_real_time is game-clock seconds per second of it (the
-//   simulator's goal is 1,000 or more), setup_ms the start of the battle before it (application,
-//   level, map, sheets, play screen).
+//   time is the battle's loop alone; x_real_time is game-clock seconds per CPU second of it (the
+//   simulator's goal is 1,000 or more; CPU time, so a busy machine does not blur it), setup_ms
+//   the wall time of the start before it (application, level, map, sheets, play screen).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,6 +89,6 @@ void BM_SimBattle(benchmark::State& state) {
     state.counters["setup_ms"] = setupSeconds * 1000 / runs;
 }
 // The two levels of the third mode on Heroic (the slowest to simulate), and two of the first.
-BENCHMARK(BM_SimBattle)->Args({9, 2})->Args({16, 2})->Args({1, 2})->Args({5, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimBattle)->Args({9, 2})->Args({16, 2})->Args({1, 2})->Args({5, 2})->Unit(benchmark::kMillisecond);
 
 } // namespace
