@@ -1,6 +1,6 @@
 // What the battle world takes from pieces built later, each a small seam here that the piece
 // fills: the turret and item bars, the touches that build and place, the path arrows, the items
-// on the map, the battle save, and the victory and defeat layers. Until a piece lands its seam
+// on the map, and the victory and defeat layers. Until a piece lands its seam
 // does nothing (nothing is simulated in its place).
 #include "battle/world/GAMEWorld.h"
 #include "platform/Log.h"
@@ -20,10 +20,6 @@ void GAMEWorld::updatePathArrow(float) {}
 
 bool GAMEWorld::isHaveItemPutted(int, int) const { return false; }
 void GAMEWorld::checkItem(float) {}
-
-void GAMEWorld::gameSave() {}
-void GAMEWorld::saveRoundInfo() {}
-void GAMEWorld::readRoundInfo(unsigned) {}
 
 void GAMEWorld::showEndLayer(bool win) {
     // The victory and defeat layers go on the world's parent at kEndLayerDepth once they exist.
