@@ -123,7 +123,9 @@ bool GAMEWorld::initWhenContinueGame() {
 
     m_roundManage = GAMERoundManage::createRoundManage();
     m_roundManage->setCurrRound(s.round);
-    if (m_roundManage->m_currRound != s.round)
+    // Rounds of waves only: with random bursts the count may stand one past the level's rounds.
+    const bool waves = level()->getMode() == 0 || level()->getMode() == 3;
+    if (waves && m_roundManage->m_currRound != s.round)
         BW_LOG_WARN("battle snapshot: round %d is not a round of level %d; its rounds start again", s.round + 1, s.level + 1);
     m_roundManage->m_roundTime = s.roundDeltaTime;
     const size_t pending = m_roundManage->m_enemyConfigs.size();
