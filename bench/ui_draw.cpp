@@ -1,6 +1,7 @@
 // Draw calls of every UI screen layout (each key of xml/ui.xml), drawn offscreen through GLES2 at
 // 1120 x 720 as the game fits screens: the user counters draw_calls, quads and texture_switches
-// are those of one frame of the screen as it first shows. The CPU time is the frame's (visit,
+// are those of one frame of the screen as it first shows, with all 16 texture slots in use (the
+// counts equal the null renderer's). The CPU time is the frame's (visit,
 // batching, the one upload and the draws, finished with glFinish).
 #include "data/GAMEResKeys.h"
 #include "platform/Files.h"
@@ -41,6 +42,8 @@ struct OffscreenGame {
         if (!window.open(o)) return;
         auto renderer = std::make_unique<bw::GLES2Renderer>();
         if (!renderer->ok()) return;
+        // The batching a GPU gets (a software rasteriser would draw one texture per batch).
+        renderer->setTextureSlotLimit(bw::Renderer::kMaxTextureSlots);
         graphics = std::make_unique<bw::GraphicsContext>(
             std::move(renderer), [](const std::string& name) { return bw::Files::current().fullPath(name); });
         graphics->install();

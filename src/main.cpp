@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--record-plan", o.recordPlan,
+                   "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");
     cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (default 1120x720)")
         ->check([](const std::string& v) { return GameRunOptions::parseWindowSize(v, nullptr, nullptr) ? "" : "expected WIDTHxHEIGHT"; });
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");

@@ -17,6 +17,7 @@
 #include "app/InputScript.h"
 #include "app/MonkeyPlayer.h"
 #include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
 #include "host/DesktopHost.h"
@@ -114,6 +115,13 @@ struct Presentation {
         r.endFrame();
     }
 };
+
+// CPU time of the calling thread: a frame's own cost, not the time others on the machine took.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string screenshotName() {
     char stamp[32];
@@ -232,6 +240,7 @@ int GameRunner::run(const GameRunOptions& options) {
         return bw::Screenshot::savePng(screen.graphics->renderer(), path);
     };
 
+    if (!options.recordPlan.empty()) GAMEBattlePlanRecorder::start(options.recordPlan);
     int exitCode = 0;
     // A battle plan: its actions go through the same world operations as the player's touches,
     // in whichever battle is running (the runner starts afresh with each new battle).
@@ -289,11 +298,13 @@ int GameRunner::run(const GameRunOptions& options) {
 
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
         const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
+        // Background decodes must not make a replay depend on the machine's speed.
+        screen.graphics->textures().setWaitForDecodes(fixedSteps);
         Uint64 last = SDL_GetPerformanceCounter();
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
-        // Frame figures for --stats and the F3 overlay: the frame thread's time up to the swap.
+        // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
         bw::FrameStatistics frameStats;
         bw::Rc<bw::FrameStatsOverlay> statsOverlay;
         bool showStats = false;
@@ -301,7 +312,7 @@ int GameRunner::run(const GameRunOptions& options) {
 
         long frame = 0;
         for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
-            const Uint64 frameStart = SDL_GetPerformanceCounter();
+            const double frameCpuStart = threadCpuSeconds();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
                 if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
@@ -350,8 +361,7 @@ int GameRunner::run(const GameRunOptions& options) {
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
             const Uint64 frameEnd = SDL_GetPerformanceCounter();
-            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond,
-                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
+            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond, threadCpuSeconds() - frameCpuStart,
                                     screen.graphics->renderer().lastFrameStats())) {
                 if (options.stats) {
                     std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
@@ -388,6 +398,7 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->remember(*screen.window);
         screen.windowSettings->save();
     }
+    GAMEBattlePlanRecorder::stop();
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);

@@ -22,6 +22,7 @@ struct GameRunOptions {
     std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
     std::string planPath;        // battle plan played in each battle (docs/battle-plan.md)
     std::string scriptPath;
+    std::string recordPlan;      // write each battle's actions to this plan file
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
     std::string windowSize;      // "WxH"; empty: the design size

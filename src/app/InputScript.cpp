@@ -62,8 +62,8 @@ bool InputScript::parse(const std::string& input) {
         std::string w;
         while (words >> w) c.args.push_back(w);
         size_t want = 0;
-        if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot") want = 1;
-        else if (c.verb == "down" || c.verb == "move" || c.verb == "up") want = 2;
+        if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot" || c.verb == "waitfor") want = 1;
+        else if (c.verb == "down" || c.verb == "move" || c.verb == "up") want = c.args.size() == 1 ? 1 : 2;
         else if (c.verb == "back" || c.verb == "quit") want = 0;
         else return fail(lineNo, "unknown command '" + c.verb + "'");
         if (c.args.size() != want)
@@ -97,6 +97,17 @@ bool InputScript::load(const std::string& path) {
     return true;
 }
 
+bool InputScript::elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out) {
+    bw::Node* target = findVisible(stage.runningScene(), c.args[0]);
+    if (!target) {
+        m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
+        return false;
+    }
+    bw::Size s = target->contentSize();
+    out = target->convertToWorldSpace({s.width / 2, s.height / 2});
+    return true;
+}
+
 InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot) {
     if (m_wait > 0) {
         --m_wait;
@@ -107,19 +118,32 @@ InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool
         if (c.verb == "wait") {
             m_wait = std::atol(c.args[0].c_str());
             if (m_wait > 0) return Status::Running;
+        } else if (c.verb == "waitfor") {
+            // Until the element is on screen and touches reach it (no fade in the way).
+            if (stage.isInTransition() || !findVisible(stage.runningScene(), c.args[0])) {
+                if (++m_waitedFor > kWaitForLimit) {
+                    m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "' after " +
+                              std::to_string(kWaitForLimit) + " frames";
+                    return Status::Error;
+                }
+                --m_next;
+                return Status::Running;
+            }
+            m_waitedFor = 0;
         } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
             bw::TouchPhase phase = c.verb == "down" ? bw::TouchPhase::Began
                                    : c.verb == "move" ? bw::TouchPhase::Moved
                                                       : bw::TouchPhase::Ended;
-            stage.postTouches(phase, {{0, {std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr)}}});
-        } else if (c.verb == "tap") {
-            bw::Node* target = findVisible(stage.runningScene(), c.args[0]);
-            if (!target) {
-                m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
-                return Status::Error;
+            bw::Vec2 at;
+            if (c.args.size() == 1) {
+                if (!elementCentre(stage, c, at)) return Status::Error;
+            } else {
+                at = {std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr)};
             }
-            bw::Size s = target->contentSize();
-            bw::Vec2 centre = target->convertToWorldSpace({s.width / 2, s.height / 2});
+            stage.postTouches(phase, {{0, at}});
+        } else if (c.verb == "tap") {
+            bw::Vec2 centre;
+            if (!elementCentre(stage, c, centre)) return Status::Error;
             stage.postTouches(bw::TouchPhase::Began, {{0, centre}});
             stage.postTouches(bw::TouchPhase::Ended, {{0, centre}});
         } else if (c.verb == "back") {

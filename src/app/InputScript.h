@@ -1,7 +1,9 @@
 // InputScript: a scripted player for tests and demos. One command a line, '#' starts a comment:
-//   wait N | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
+//   wait N | waitfor NAME | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
 // Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
-// and releases at the centre of the first visible element of that name in the running scene.
+// and releases at the centre of the first visible element of that name in the running scene;
+// `down`, `move` and `up` take such a NAME in place of X Y too (a drag from a bar icon).
+// `waitfor NAME` waits until such an element is on screen and no scene fade is running.
 // A `screenshot` shows the frame as the commands before it left it; the rest run a frame later.
 // `wait` takes a whole number of frames (decimal, at most a day's worth); coordinates are finite
 // decimal numbers. A UTF-8 byte-order mark is skipped; a file over kMaxBytes is refused.
@@ -11,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Geometry.h"
 
 namespace bw {
 class Stage;
@@ -41,9 +45,13 @@ public:
 
 private:
     bool fail(int line, const std::string& message);
+    // The centre, in design units, of the first visible element named by the command's argument.
+    bool elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out);
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
     long m_wait = 0;
+    static constexpr long kWaitForLimit = 3600;  // a minute of frames
+    long m_waitedFor = 0;
     std::string m_error;
 };

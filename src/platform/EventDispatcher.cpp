@@ -83,9 +83,14 @@ void EventDispatcher::removeCustomListeners(const std::string& name) {
 }
 
 void EventDispatcher::removeAllListeners() {
-    // Repeated: letting one batch go may register new listeners (a destructor adding one).
-    while (!m_listeners.empty()) {
+    // Repeated: letting one batch go may register new listeners (a destructor adding one); a
+    // chain of destructors that keeps adding is cut off rather than looping for ever.
+    for (int round = 0; round < 16 && !m_listeners.empty(); ++round) {
         auto gone = takeOut([](const EventListener&) { return true; });
+    }
+    if (!m_listeners.empty()) {
+        BW_LOG_WARN("events: listeners kept adding listeners while all were removed; %zu left registered",
+                    m_listeners.size());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <string>
 #include <cstddef>
 #include <vector>
 
@@ -93,6 +94,14 @@ GLES2Renderer::GLES2Renderer() {
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     m_textureUnits = std::clamp(int(units), 1, kMaxTextureSlots);
+    // A software rasteriser runs every branch of the slot choice for every pixel, so each slot
+    // costs fill while its draw calls are cheap: one texture per batch is faster there.
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software Rasterizer"})
+        if (rendererName.find(soft) != std::string::npos) m_softwareRasteriser = true;
+    if (m_softwareRasteriser)
+        BW_LOG_INFO("renderer: software rasteriser; batches hold one texture each (of %d units)", m_textureUnits);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -28,6 +28,7 @@ public:
 
 protected:
     int maxTextureUnits() const override { return m_textureUnits; }
+    int preferredTextureSlots() const override { return m_softwareRasteriser ? 1 : kMaxTextureSlots; }
     void onBeginFrame(const DesignView& view, Color4 clearColor) override;
     void submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
                      size_t commandCount) override;
@@ -46,6 +47,7 @@ private:
 
     bool m_ok = false;
     int m_textureUnits = 1;
+    bool m_softwareRasteriser = false;
     uint32_t m_vertexBuffer = 0;
     uint32_t m_indexBuffer = 0;
     size_t m_vertexBufferBytes = 0;

@@ -57,9 +57,13 @@ bool GameWindow::open(const Options& options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const bool placed = options.positioned && isOnADisplay(options.x, options.y, options.width, options.height);
+    // A window the player can resize opens at least at the minimum size (growing it afterwards is
+    // not honoured by every driver); fixed-size windows (tests, tools) keep theirs.
+    const int width = options.resizable ? std::max(options.width, kMinWidth) : options.width;
+    const int height = options.resizable ? std::max(options.height, kMinHeight) : options.height;
+    const bool placed = options.positioned && isOnADisplay(options.x, options.y, width, height);
     m_window = SDL_CreateWindow(options.title.c_str(), placed ? options.x : SDL_WINDOWPOS_CENTERED,
-                                placed ? options.y : SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                placed ? options.y : SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         BW_LOG_ERROR("window: cannot create the window: %s", SDL_GetError());
         close();
@@ -75,9 +79,9 @@ bool GameWindow::open(const Options& options) {
     m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_windowedX = placed ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     m_windowedY = placed ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    m_windowedWidth = options.width;
-    m_windowedHeight = options.height;
-    SDL_SetWindowMinimumSize(m_window, kMinWidth, kMinHeight);
+    m_windowedWidth = width;
+    m_windowedHeight = height;
+    if (options.resizable) SDL_SetWindowMinimumSize(m_window, kMinWidth, kMinHeight);
     bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (options.vsync && !vsync) BW_LOG_DEBUG("window: vsync not available: %s", SDL_GetError());
     SDL_DisplayMode mode;

@@ -1,7 +1,7 @@
 // GameWindow: the SDL2 window and its OpenGL ES 2 context (RGBA 8-8-8-8, depth 24, stencil 8,
 // vsync), the F11 full-screen toggle and the translation of window events into engine calls.
 // Frames are paced to the frame interval (the display's rate with vsync, else 1/60 s), so the
-// loop never spins; the window cannot be made smaller than kMinWidth x kMinHeight.
+// loop never spins; a resizable window cannot be made smaller than kMinWidth x kMinHeight.
 // Works with SDL_VIDEODRIVER=offscreen (EGL, no display). Input goes to an InputTranslator.
 // Does not draw: the GLES2Renderer uses the context this window makes current.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 
 namespace bw {
 
@@ -78,6 +77,22 @@ void InputTranslator::pinchPoints(Vec2 cursor, TouchPoint& a, TouchPoint& b) con
     b = {kPinchSecondId, m_pinchPivot - offset};
 }
 
+// One whole two-finger gesture per notch, centred on the cursor: the fingers land, a first move
+// sets the distance the gesture is measured from, a second spreads (up) or pinches (down) them
+// by kWheelNotchSpread.
+void InputTranslator::wheelPinch(Vec2 c, int notches) {
+    const float step = notches > 0 ? kWheelNotchSpread * 0.5f : -kWheelNotchSpread * 0.5f;
+    const float from = kWheelStartHalfSpan, to = kWheelStartHalfSpan + step;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+        const TouchPoint a0{kPinchFirstId, c + Vec2(from, 0)}, b0{kPinchSecondId, c - Vec2(from, 0)};
+        const TouchPoint a1{kPinchFirstId, c + Vec2(to, 0)}, b1{kPinchSecondId, c - Vec2(to, 0)};
+        pushTouch(TouchPhase::Began, {a0, b0});
+        pushTouch(TouchPhase::Moved, {a0, b0});
+        pushTouch(TouchPhase::Moved, {a1, b1});
+        pushTouch(TouchPhase::Ended, {a1, b1});
+    }
+}
+
 int InputTranslator::fingerId(int64_t sdlFinger, bool create) {
     auto it = m_fingers.find(sdlFinger);
     if (it != m_fingers.end()) return it->second;
@@ -91,10 +106,12 @@ int InputTranslator::fingerId(int64_t sdlFinger, bool create) {
 void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        const Uint8 button = event.button.button;
+        const bool panButton = button == SDL_BUTTON_RIGHT || button == SDL_BUTTON_MIDDLE;
+        if (event.button.which == SDL_TOUCH_MOUSEID || (button != SDL_BUTTON_LEFT && !panButton)) return;
         if (m_mouseDown || m_pinchActive) return;
         Vec2 p = view.windowToDesign(float(event.button.x), float(event.button.y));
-        if (SDL_GetModState() & KMOD_CTRL) {
+        if (button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)) {
             m_pinchActive = true;
             m_pinchPivot = p;
             m_pinchPress = p;
@@ -103,7 +120,9 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
             pinchPoints(p, a, b);
             pushTouch(TouchPhase::Began, {a, b});
         } else {
+            // The right and middle buttons drag the map: the same one-finger touch a phone gives.
             m_mouseDown = true;
+            m_mouseButton = button;
             m_mouseAt = p;
             pushTouch(TouchPhase::Began, {{kMouseTouchId, p}});
         }
@@ -124,14 +143,15 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         return;
     }
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+        if (event.button.which == SDL_TOUCH_MOUSEID) return;
+        const Uint8 button = event.button.button;
         Vec2 p = view.windowToDesign(float(event.button.x), float(event.button.y));
-        if (m_pinchActive) {
+        if (m_pinchActive && button == SDL_BUTTON_LEFT) {
             m_pinchActive = false;
             TouchPoint a, b;
             pinchPoints(p, a, b);
             pushTouch(TouchPhase::Ended, {a, b});
-        } else if (m_mouseDown) {
+        } else if (m_mouseDown && button == m_mouseButton) {
             m_mouseDown = false;
             pushTouch(TouchPhase::Ended, {{kMouseTouchId, p}});
         }
@@ -141,14 +161,10 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         if (event.wheel.which == SDL_TOUCH_MOUSEID || m_mouseDown || m_pinchActive || event.wheel.y == 0) return;
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        Vec2 c = view.windowToDesign(float(mx), float(my));
         int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        float span = kPinchHalfSpan * std::pow(kWheelStep, float(notches));
-        // A whole gesture per wheel event: fingers at the start span, then at the new span.
-        pushTouch(TouchPhase::Began, {{kPinchFirstId, c + Vec2(kPinchHalfSpan, 0)},
-                                      {kPinchSecondId, c - Vec2(kPinchHalfSpan, 0)}});
-        pushTouch(TouchPhase::Moved, {{kPinchFirstId, c + Vec2(span, 0)}, {kPinchSecondId, c - Vec2(span, 0)}});
-        pushTouch(TouchPhase::Ended, {{kPinchFirstId, c + Vec2(span, 0)}, {kPinchSecondId, c - Vec2(span, 0)}});
+        if (notches > kMaxWheelNotches) notches = kMaxWheelNotches;
+        if (notches < -kMaxWheelNotches) notches = -kMaxWheelNotches;
+        wheelPinch(view.windowToDesign(float(mx), float(my)), notches);
         return;
     }
     case SDL_FINGERDOWN:

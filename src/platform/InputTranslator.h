@@ -1,7 +1,9 @@
 // InputTranslator: SDL input events to engine input records in design coordinates. The left
-// mouse button is one touch (id 0); SDL finger events are real multi-touch (ids from 1); Ctrl
-// with a left drag, or the mouse wheel, emulates a two-finger pinch around the cursor; Escape,
-// Backspace and the Android back key are the back key. Produces into a queue; routes nothing.
+// mouse button is one touch (id 0), and so is a right- or middle-button drag (on the map it pans,
+// as one finger does); SDL finger events are real multi-touch (ids from 1); Ctrl with a left
+// drag, or the mouse wheel, emulates a two-finger pinch around the cursor, one notch spreading or
+// closing the fingers by kWheelNotchSpread; Escape, Backspace and the Android back key are the
+// back key, Space is Space. Produces into a queue; routes nothing.
 #pragma once
 
 #include "platform/DesignView.h"
@@ -19,8 +21,12 @@ class InputTranslator {
 public:
     // Half the distance between the two emulated fingers when a pinch starts (design units).
     static constexpr float kPinchHalfSpan = 60.0f;
-    // Each wheel notch scales the emulated span by this factor (up spreads, down pinches).
-    static constexpr float kWheelStep = 1.15f;
+    // A wheel notch is a whole pinch whose fingers start this far from the cursor and spread
+    // (up) or close (down) by kWheelNotchSpread: the map's zoom of 1.0 per 1500 units of finger
+    // distance makes that 0.1 a notch.
+    static constexpr float kWheelStartHalfSpan = 100.0f;
+    static constexpr float kWheelNotchSpread = 150.0f;
+    static constexpr int kMaxWheelNotches = 10;
 
     // view: the window's size in the same units SDL reports positions in (window points).
     void handle(const ::SDL_Event& event, const DesignView& view);
@@ -42,9 +48,11 @@ private:
     void pushKey(KeyCode key, int sdlKey, bool pressed);
     void pinchPoints(Vec2 cursor, TouchPoint& a, TouchPoint& b) const;
     int fingerId(int64_t sdlFinger, bool create);
+    void wheelPinch(Vec2 cursor, int notches);
 
     std::vector<InputEvent> m_queue;
     bool m_mouseDown = false;
+    uint8_t m_mouseButton = 0;  // the SDL button holding the mouse touch
     bool m_pinchActive = false;
     Vec2 m_pinchPivot;
     Vec2 m_pinchPress;

@@ -105,7 +105,8 @@ const char* Renderer::grayscaleFragmentSource() { return kGrayscaleFragment; }
 void Renderer::installStandardPrograms() { buildStandardPrograms(); }
 
 void Renderer::buildStandardPrograms() {
-    int slots = std::clamp(std::min(maxTextureUnits(), m_slotLimit), 1, kMaxTextureSlots);
+    const int limit = m_slotLimit > 0 ? m_slotLimit : preferredTextureSlots();
+    int slots = std::clamp(std::min(maxTextureUnits(), limit), 1, kMaxTextureSlots);
     m_defaultProgram = nullptr;
     if (slots > 1) {
         ShaderProgram* d = buildProgram(kDefaultProgram, multiTextureFragmentSource(slots, false), slots);

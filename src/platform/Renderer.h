@@ -86,7 +86,8 @@ public:
 
     // --- texture slots -----------------------------------------------------------------------
     // Textures one batch may carry: the backend's units, capped by kMaxTextureSlots and by the
-    // limit (1 turns cross-texture batching off).
+    // limit (1 turns cross-texture batching off). The limit starts at what the backend prefers
+    // (all units on a GPU, one on a software rasteriser, where every slot costs every pixel).
     int textureSlots() const { return m_slotCount; }
     void setTextureSlotLimit(int limit);
 
@@ -134,6 +135,7 @@ protected:
 
     // How many textures the backend can sample in one draw (GL: fragment texture units).
     virtual int maxTextureUnits() const = 0;
+    virtual int preferredTextureSlots() const { return kMaxTextureSlots; }
     virtual void onBeginFrame(const DesignView& view, Color4 clearColor) = 0;
     // The frame's vertices (quadCount quads) and its commands, in order. Called once per frame.
     virtual void submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
@@ -172,7 +174,7 @@ private:
 
     // What each texture slot holds, across batches and frames (the backend keeps them bound).
     int m_slotCount = 1;
-    int m_slotLimit = kMaxTextureSlots;
+    int m_slotLimit = 0; // 0: the backend's preference
     uint32_t m_slotTexture[kMaxTextureSlots] = {};
     uint64_t m_slotUse[kMaxTextureSlots] = {};
     uint64_t m_useClock = 0;

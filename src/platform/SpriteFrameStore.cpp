@@ -34,7 +34,7 @@ std::string siblingName(const std::string& sheetName, const std::string& file) {
 bool SpriteFrameStore::addSheet(const std::string& sheetName) { return addSheet(sheetName, nullptr); }
 
 bool SpriteFrameStore::addSheet(const std::string& sheetName, TexturePtr page) {
-    if (hasSheet(sheetName)) return true;
+    if (hasSheet(sheetName) && !m_purgedFrom.count(sheetName)) return true;
     std::string path = m_textures.resolve(sheetName);
     std::string xml;
     if (path.empty() || !readText(path, xml)) {
@@ -42,6 +42,23 @@ bool SpriteFrameStore::addSheet(const std::string& sheetName, TexturePtr page) {
         return false;
     }
     return addSheetData(sheetName, xml, std::move(page));
+}
+
+std::string SpriteFrameStore::pageNameOf(const std::string& sheetName) const {
+    std::string path = m_textures.resolve(sheetName);
+    std::string xml;
+    if (path.empty() || !readText(path, xml)) {
+        BW_LOG_ERROR("sprite sheet: cannot find \"%s\"", sheetName.c_str());
+        return {};
+    }
+    std::optional<VariantMap> root = pf::parseDict(xml);
+    const VariantMap* meta = root ? pf::childDict(*root, "metadata") : nullptr;
+    std::string pageFile = meta ? pf::string(*meta, "textureFileName") : std::string();
+    if (pageFile.empty()) {
+        BW_LOG_ERROR("sprite sheet \"%s\": no textureFileName", sheetName.c_str());
+        return {};
+    }
+    return siblingName(sheetName, pageFile);
 }
 
 bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
@@ -75,6 +92,7 @@ bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::str
 
     bool allGood = true;
     m_sheets[sheetName]; // a sheet of zero frames still counts as added
+    m_purgedFrom.erase(sheetName);
     for (const auto& [name, value] : *frames) {
         Rect rect;
         Vec2 offset;
@@ -143,6 +161,7 @@ size_t SpriteFrameStore::removeSheet(const std::string& sheetName) {
         }
     }
     m_sheets.erase(sheet);
+    m_purgedFrom.erase(sheetName);
     return n;
 }
 
@@ -150,14 +169,24 @@ size_t SpriteFrameStore::purgeUnused() {
     size_t n = 0;
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         if (it->second.frame->refCount() == 1) {
-            if (!it->second.sheet.empty()) std::erase(m_sheets[it->second.sheet], it->first);
+            if (!it->second.sheet.empty()) {
+                std::erase(m_sheets[it->second.sheet], it->first);
+                m_purgedFrom.insert(it->second.sheet);
+            }
             it = m_frames.erase(it);
             ++n;
         } else {
             ++it;
         }
     }
-    for (auto it = m_sheets.begin(); it != m_sheets.end();) it = it->second.empty() ? m_sheets.erase(it) : std::next(it);
+    for (auto it = m_sheets.begin(); it != m_sheets.end();) {
+        if (!it->second.empty()) {
+            ++it;
+            continue;
+        }
+        m_purgedFrom.erase(it->first);
+        it = m_sheets.erase(it);
+    }
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/SpriteFrame.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,14 @@ public:
     explicit SpriteFrameStore(TextureStore& textures) : m_textures(textures) {}
 
     // Adds every frame of a sheet; the page is "textureFileName" beside the sheet. A sheet
-    // already added is not read again. False with a log line when the sheet or its page is
+    // already added is not read again, unless a purge has dropped some of its frames. False with a log line when the sheet or its page is
     // missing or malformed (frames that parse are still added).
     bool addSheet(const std::string& sheetName);
     // Same, with a page the caller supplies.
     bool addSheet(const std::string& sheetName, TexturePtr page);
+    // The name of a sheet's page picture ("textureFileName" beside the sheet), read without
+    // loading it; "" with a log line when the sheet is missing or names none.
+    std::string pageNameOf(const std::string& sheetName) const;
     // Parses sheet text already in memory (the sheet's name groups its frames).
     bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
 
@@ -44,6 +48,7 @@ private:
     TextureStore& m_textures;
     std::map<std::string, Entry> m_frames;
     std::map<std::string, std::vector<std::string>> m_sheets;
+    std::set<std::string> m_purgedFrom;  // sheets that lost frames to a purge: read again on the next add
 };
 
 } // namespace bw

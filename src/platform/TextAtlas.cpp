@@ -118,8 +118,8 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
         }
     if (!page) {
         auto fresh = std::make_shared<Page>();
-        std::vector<uint8_t> clear(size_t(kPageSize) * kPageSize * 4, 0);
-        fresh->texture = Texture2D::fromPixels(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, clear.data());
+        // Left uninitialised: only places (each with its border) are ever written and sampled.
+        fresh->texture = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
         if (!fresh->texture) return slot;
         fresh->serial = m_renderer.serial();
         if (!reserve(*fresh, w, h, slot)) return slot;

@@ -51,6 +51,12 @@ TexturePtr Texture2D::fromImage(Renderer& renderer, ImageData&& image, bool keep
     return t;
 }
 
+TexturePtr Texture2D::createBlank(Renderer& renderer, PixelFormat format, int width, int height, bool premultiplied) {
+    TexturePtr t = fromPixels(renderer, format, width, height, nullptr, false);
+    if (t) t->m_premultiplied = premultiplied;
+    return t;
+}
+
 TexturePtr Texture2D::fromFile(Renderer& renderer, const std::string& path, bool keepPixels) {
     ImageData image;
     std::string error;

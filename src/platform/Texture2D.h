@@ -35,6 +35,8 @@ public:
     static TexturePtr fromPixels(Renderer& renderer, PixelFormat format, int width, int height, const void* data,
                                  bool keepPixels = false);
     static TexturePtr fromImage(Renderer& renderer, ImageData&& image, bool keepPixels = false);
+    // Storage for width x height pixels, filled later (updateRegion): for uploads in parts.
+    static TexturePtr createBlank(Renderer& renderer, PixelFormat format, int width, int height, bool premultiplied);
     // Decodes PNG or JPEG (premultiplying); null with a log line when the file is unreadable.
     static TexturePtr fromFile(Renderer& renderer, const std::string& path, bool keepPixels = false);
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace bw {
@@ -22,7 +23,8 @@ TextureStore::~TextureStore() {
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
 }
 
 void TextureStore::setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
@@ -60,9 +62,33 @@ TexturePtr TextureStore::load(const std::string& name) {
         BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
         return nullptr;
     }
-    TexturePtr t = Texture2D::fromFile(m_renderer, path);
-    if (t) m_cache[path] = t;
+    TexturePtr t = takeDecoded(path);
+    if (!t) t = Texture2D::fromFile(m_renderer, path);
+    if (t) m_cache[path] = t; // a pending asynchronous request finds it here at the next pump
     return t;
+}
+
+TexturePtr TextureStore::takeDecoded(const std::string& path) {
+    for (size_t i = 0; i < m_finishedLocal.size(); ++i) {
+        Decoded& d = m_finishedLocal[i];
+        if (d.path != path || !d.ok) continue;
+        if (i == 0 && m_uploading) {
+            // Half up already: send the rest now.
+            const size_t rowBytes = size_t(d.image.width) * bytesPerPixel(d.image.format);
+            const int rows = d.image.height - m_uploadedRows;
+            m_uploading->updateRegion(0, m_uploadedRows, d.image.width, rows,
+                                      d.image.pixels.data() + size_t(m_uploadedRows) * rowBytes);
+            TexturePtr t = std::move(m_uploading);
+            m_uploading = nullptr;
+            t->setPath(path);
+            return t;
+        }
+        TexturePtr t = Texture2D::fromImage(m_renderer, std::move(d.image));
+        d.ok = false; // the pump delivers the cached texture
+        if (t) t->setPath(path);
+        return t;
+    }
+    return nullptr;
 }
 
 TexturePtr TextureStore::loadUncached(const std::string& name, bool keepPixels) {
@@ -112,34 +138,37 @@ void TextureStore::loadAsync(const std::string& name, Callback callback) {
     auto [slot, fresh] = m_waiting.try_emplace(path);
     slot->second.push_back(std::move(callback));
     if (!fresh) return; // already decoding: this request rides on it
-    startWorker();
+    startWorkers();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(path);
+        m_jobs.emplace_back(m_nextOrder++, path);
     }
     m_wake.notify_one();
 }
 
-void TextureStore::startWorker() {
-    if (m_worker.joinable()) return;
-    m_worker = std::thread([this] { workerLoop(); });
+void TextureStore::startWorkers() {
+    if (!m_workers.empty()) return;
+    for (int i = 0; i < kWorkers; ++i) m_workers.emplace_back([this] { workerLoop(); });
 }
 
 void TextureStore::workerLoop() {
     for (;;) {
-        std::string path;
+        Decoded d;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
             if (m_stop) break;
-            path = std::move(m_jobs.front());
+            d.order = m_jobs.front().first;
+            d.path = std::move(m_jobs.front().second);
             m_jobs.pop_front();
+            ++m_busy;
         }
-        Decoded d;
-        d.path = path;
+        const std::string& path = d.path;
         d.ok = ImageCodec::decodeFile(path, d.image, d.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished.push_back(std::move(d));
+        --m_busy;
+        m_idle.notify_all();
     }
     // SDL keeps this thread's error text in thread-local storage it only frees when asked.
     SDL_TLSCleanup();
@@ -147,28 +176,54 @@ void TextureStore::workerLoop() {
 
 size_t TextureStore::pump() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finishedLocal.swap(m_finished);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_waitForDecodes) m_idle.wait(lock, [this] { return m_jobs.empty() && m_busy == 0; });
+        for (Decoded& d : m_finished) m_finishedLocal.push_back(std::move(d));
+        m_finished.clear();
     }
-    for (Decoded& d : m_finishedLocal) {
+    // Workers finish in any order; uploads and call-backs keep the order of the requests (a
+    // picture half up stays first).
+    std::sort(m_finishedLocal.begin() + (m_uploading && !m_finishedLocal.empty() ? 1 : 0), m_finishedLocal.end(),
+              [](const Decoded& a, const Decoded& b) { return a.order < b.order; });
+    size_t budget = kUploadBudgetBytes;
+    bool uploadedAny = false;
+    while (!m_finishedLocal.empty()) {
+        Decoded& d = m_finishedLocal.front();
         TexturePtr texture;
         if (auto it = m_cache.find(d.path); it != m_cache.end()) {
             texture = it->second; // a synchronous load got there first
+            m_uploading = nullptr;
         } else if (d.ok) {
-            texture = Texture2D::fromImage(m_renderer, std::move(d.image));
-            if (texture) {
+            const size_t rowBytes = size_t(std::max(0, d.image.width)) * bytesPerPixel(d.image.format);
+            if (uploadedAny && budget < rowBytes) break; // the next frame goes on
+            if (!m_uploading) {
+                m_uploading = Texture2D::createBlank(m_renderer, d.image.format, d.image.width, d.image.height,
+                                                     d.image.premultiplied);
+                m_uploadedRows = 0;
+            }
+            if (m_uploading) {
+                const int rows = std::clamp(int(budget / std::max<size_t>(1, rowBytes)), 1, d.image.height - m_uploadedRows);
+                m_uploading->updateRegion(0, m_uploadedRows, d.image.width, rows,
+                                          d.image.pixels.data() + size_t(m_uploadedRows) * rowBytes);
+                m_uploadedRows += rows;
+                budget -= std::min(budget, size_t(rows) * rowBytes);
+                uploadedAny = true;
+                if (m_uploadedRows < d.image.height) break;
+                texture = std::move(m_uploading);
+                m_uploading = nullptr;
                 texture->setPath(d.path);
                 m_cache[d.path] = texture;
             }
-        } else {
+        } else if (!d.error.empty()) {
             BW_LOG_ERROR("texture: cannot load \"%s\": %s", d.path.c_str(), d.error.c_str());
         }
-        auto waiting = m_waiting.find(d.path);
+        const std::string path = std::move(d.path);
+        m_finishedLocal.pop_front();
+        auto waiting = m_waiting.find(path);
         if (waiting == m_waiting.end()) continue;
-        for (Callback& cb : waiting->second) m_ready.push_back({d.path, texture, std::move(cb)});
+        for (Callback& cb : waiting->second) m_ready.push_back({path, texture, std::move(cb)});
         m_waiting.erase(waiting);
     }
-    m_finishedLocal.clear();
 
     // Call-backs may queue more loads; those wait for the next pump.
     m_delivering.swap(m_ready);

@@ -1,8 +1,11 @@
 // TextureStore: the texture cache. Names resolve to files through a resolver (bw::Files in the
-// game); each file is decoded once and shared. Asynchronous loads decode on one worker thread;
-// the GL upload and the completion call-back happen in pump(), which the Stage calls once per
-// frame on the frame thread. Every request gets exactly one call-back: for a file already
+// game); each file is decoded once and shared. Asynchronous loads decode on worker threads; the
+// GL upload and the completion call-back happen in pump(), once per frame on the frame thread,
+// which uploads about kUploadBudgetBytes a frame (a large picture in bands of rows over several
+// frames; its call-back runs once the last band is up), so big sheets never stall a frame. Every request gets exactly one call-back: for a file already
 // loaded, for a missing or broken one (with a null texture and a log line) and for duplicates.
+// Runs that must replay exactly (fixed frame steps) set waitForDecodes: pump() then first waits
+// for every decode queued so far, so what a frame sees never depends on the machine's speed.
 #pragma once
 
 #include "platform/Texture2D.h"
@@ -44,11 +47,16 @@ public:
     TexturePtr loadUncached(const std::string& name, bool keepPixels);
     // Queues a load; the call-back runs in a later pump() on the frame thread.
     void loadAsync(const std::string& name, Callback callback);
-    // Frame hook: uploads finished decodes and runs their call-backs in completion order.
+    // Frame hook: uploads finished decodes (in the order they were asked for) and runs their
+    // call-backs.
     // Returns the number of call-backs run.
     size_t pump();
     // Requests whose call-back has not run yet.
     size_t pendingCount() const;
+    void setWaitForDecodes(bool wait) { m_waitForDecodes = wait; }
+
+    static constexpr size_t kUploadBudgetBytes = 4u << 20;
+    static constexpr int kWorkers = 2;
 
     TexturePtr find(const std::string& name) const;
     // Caches a texture made elsewhere (a rendered label, a generated picture) under a name.
@@ -60,6 +68,7 @@ public:
 
 private:
     struct Decoded {
+        uint64_t order = 0; // request order
         std::string path;
         ImageData image;
         bool ok = false;
@@ -72,8 +81,10 @@ private:
     };
 
     std::string keyFor(const std::string& name) const;
+    // A picture decoded by a worker and not yet uploaded, taken for a synchronous load.
+    TexturePtr takeDecoded(const std::string& path);
     void workerLoop();
-    void startWorker();
+    void startWorkers();
 
     Renderer& m_renderer;
     Resolver m_resolver;
@@ -83,15 +94,21 @@ private:
     std::map<std::string, std::vector<Callback>> m_waiting; // path -> call-backs of in-flight decodes
     std::vector<Ready> m_ready;                              // delivered at the next pump
     std::vector<Ready> m_delivering;
-    std::vector<Decoded> m_finishedLocal;
+    std::deque<Decoded> m_finishedLocal;     // decoded, waiting for their upload
+    TexturePtr m_uploading;                  // the front one's texture while it goes up in bands
+    int m_uploadedRows = 0;
+    bool m_waitForDecodes = false;
 
     // Shared with the worker.
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::string> m_jobs;
+    std::deque<std::pair<uint64_t, std::string>> m_jobs;
+    uint64_t m_nextOrder = 0;
+    std::condition_variable m_idle;
     std::vector<Decoded> m_finished;
+    int m_busy = 0; // decodes in progress
     bool m_stop = false;
-    std::thread m_worker;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace bw

@@ -9,12 +9,12 @@
 #include "data/GAMESoundManage.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
-#include "platform/Scene.h"
 #include "platform/Stage.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
+#include "screens/GAMELayerPopup.h"
 
 GAMELayer::GAMELayer() {
     auto& stage = bw::Stage::instance();
@@ -68,10 +68,9 @@ void GAMELayer::setShownObserver(std::function<void(GAMELayer*)> observer) { sho
 
 void GAMELayer::entered() {
     bw::Layer::entered();
-    // A scene's first child is its screen, which the scene trace already names.
-    bw::Node* p = parent();
-    bool isScreen = p && dynamic_cast<bw::Scene*>(p) && !p->children().empty() && p->children().front().get() == this;
-    if (!isScreen && shownObserver()) shownObserver()(this);
+    // Screens are named by the scene trace; parts of a screen (the battle world) are not shown
+    // on their own.
+    if (shownObserver() && (m_isOverlay || dynamic_cast<GAMELayerPopup*>(this))) shownObserver()(this);
 }
 
 std::string GAMELayer::textResource(const std::string& key) {

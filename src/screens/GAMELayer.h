@@ -57,8 +57,8 @@ public:
     static void playButtonSound();
     // The text resource `key` of the current language; "" (logged by the catalogue) when missing.
     static std::string textResource(const std::string& key);
-    // Called with every layer that comes on screen over a scene's own screen layer (popups, the
-    // battle's victory and defeat layers), for --trace-scenes.
+    // Called with every popup and overlay (the battle's victory and defeat layers) that comes on
+    // screen, for --trace-scenes.
     static void setShownObserver(std::function<void(GAMELayer*)> observer);
 
     void entered() override;
@@ -78,4 +78,8 @@ public:
     bw::UiText* m_textGems = nullptr;
     bw::UiText* m_textGolds = nullptr;
     bw::UiText* m_textStars = nullptr;
+
+protected:
+    // A full-screen layer put over a screen rather than a scene of its own (victory, defeat).
+    bool m_isOverlay = false;
 };

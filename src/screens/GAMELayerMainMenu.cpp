@@ -14,6 +14,7 @@
 #include "platform/GraphicsContext.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiButton.h"
 #include "screens/GAMELayerCommonPopup.h"
 #include "screens/GAMELayerMainMenuSetting.h"
@@ -34,6 +35,18 @@ bw::Rc<GAMELayerMainMenu> GAMELayerMainMenu::create() {
     auto layer = bw::makeRc<GAMELayerMainMenu>();
     if (!layer->init()) return nullptr;
     return layer;
+}
+
+void GAMELayerMainMenu::prefetch(std::function<void()> ready) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(UI_MAIN_MENU_CSB);
+    const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+    if (file.empty()) {
+        if (ready) ready(); // the menu reports the missing entry when it builds
+        return;
+    }
+    bw::LayoutLoader::shared().prefetch(file, [ready = std::move(ready)](int) {
+        if (ready) ready();
+    });
 }
 
 void GAMELayerMainMenu::wire(const char* name, void (GAMELayerMainMenu::*handler)(bw::UiWidget*, bw::TouchPhase)) {

@@ -3,6 +3,8 @@
 // without Facebook; the first login of a day pays 25 gold) and leaderboards. The back key quits.
 #pragma once
 
+#include <functional>
+
 #include "screens/GAMELayer.h"
 
 class GAMELayerMainMenu : public GAMELayer {
@@ -10,6 +12,9 @@ public:
     static constexpr int kDailyLoginGold = 25;
 
     static bw::Rc<GAMELayerMainMenu> create();
+    // Decodes the menu's pictures off the frame thread; ready runs on the frame thread once they
+    // are in the texture cache (also when some failed: the menu logs those as it builds).
+    static void prefetch(std::function<void()> ready);
     bool init() override;
     void initAction() {}
     void keyProcess(bw::KeyCode key, bw::Event& event) override;

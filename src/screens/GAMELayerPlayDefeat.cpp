@@ -21,6 +21,7 @@ bw::Rc<GAMELayerPlayDefeat> GAMELayerPlayDefeat::create() {
 
 bool GAMELayerPlayDefeat::init() {
     if (!GAMELayer::init()) return false;
+    m_isOverlay = true;
     if (!initRootNode(UI_PLAY_DEFEAT_CSB, true, false, false)) return false;
     GAMESoundManage::getInstance()->playMusic(SOUND_MUSIC_LOSE, false);
     if (bw::UiButton* b = findButton("btn_ok"))

@@ -29,6 +29,7 @@ bw::Rc<GAMELayerPlayVictory> GAMELayerPlayVictory::create() {
 
 bool GAMELayerPlayVictory::init() {
     if (!GAMELayer::init()) return false;
+    m_isOverlay = true;
     if (!initRootNode(UI_PLAY_VICTORY_CSB, true, false, false)) return false;
     GAMESoundManage::getInstance()->playMusic(SOUND_MUSIC_WIN, false);
     if (bw::UiButton* b = findButton("btn_ok"))

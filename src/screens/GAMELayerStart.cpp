@@ -1,6 +1,9 @@
 #include "screens/GAMELayerStart.h"
 
 #include "app/GAMESceneManager.h"
+#include "screens/GAMELayerMainMenu.h"
+
+#include <memory>
 
 bw::Rc<GAMELayerStart> GAMELayerStart::create() {
     auto layer = bw::makeRc<GAMELayerStart>();
@@ -10,6 +13,13 @@ bw::Rc<GAMELayerStart> GAMELayerStart::create() {
 
 bool GAMELayerStart::init() {
     if (!GAMELayer::init()) return false;
-    scheduleOnce("startScene", [](float) { GAMESceneManager::getInstance()->leaveStartScene(); }, 0.1f);
+    auto ready = std::make_shared<bool>(false);
+    GAMELayerMainMenu::prefetch([ready] { *ready = true; });
+    schedule("startScene", [this, ready](float dt) {
+        m_elapsed += dt;
+        if (m_elapsed + 1e-4f < kMenuDelay || (!*ready && m_elapsed < kMenuWaitLimit)) return;
+        unschedule("startScene");
+        GAMESceneManager::getInstance()->leaveStartScene();
+    });
     return true;
 }

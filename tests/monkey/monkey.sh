@@ -8,6 +8,10 @@ set -u
 bulwark=$1 tool=$2 work=$3 frames=$4 limit=$5
 shift 5
 failed=0
+# Every other launch starts straight in a battle when the game can (level and difficulty from the
+# run number), so the battle gets as much play as the menus.
+battles=0
+"$bulwark" --help 2>/dev/null | grep -q -- '--battle' && battles=1
 for seed in "$@"; do
   saves="$work/seed$seed"
   rm -rf "$saves"
@@ -15,12 +19,17 @@ for seed in "$@"; do
   left=$frames launch=0 played=0 gestures=0
   while [ "$left" -gt 0 ] && [ "$launch" -lt 50 ]; do
     run=$((seed * 1000 + launch))
-    out=$(timeout "$limit" "$bulwark" --headless --monkey "$run" --frames "$left" --log-level error \
+    start=""
+    if [ "$battles" -eq 1 ] && [ $(((seed + launch) % 2)) -eq 1 ]; then
+      start="--battle $((run % 18 + 1)):$(echo casual tough heroic | cut -d' ' -f$((run % 3 + 1)))"
+    fi
+    # shellcheck disable=SC2086
+    out=$(timeout "$limit" "$bulwark" --headless --monkey "$run" $start --frames "$left" --log-level error \
           --save-dir "$saves" 2>&1)
     rc=$?
     if [ "$rc" -ne 0 ]; then
       [ "$rc" -eq 124 ] && what="hung (no end within $limit s)" || what="exit code $rc"
-      echo "monkey: seed $seed launch $launch (--monkey $run --frames $left): $what"
+      echo "monkey: seed $seed launch $launch (--monkey $run $start --frames $left): $what"
       printf '%s\n' "$out" | tail -40
       failed=1
       continue 2

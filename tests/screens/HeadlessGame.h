@@ -4,7 +4,9 @@
 // collects log lines. One per test; tearing down shuts the game down like a quit.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,9 @@ namespace bw::test {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(ScratchSaves& saves) {
+    // Draws through `renderer` when one is given (an offscreen GL one for screenshots), else
+    // through the null renderer.
+    explicit HeadlessGame(ScratchSaves& saves, std::unique_ptr<Renderer> renderer = nullptr) {
         Stage::instance().shutdown();
         Stage::instance().eventDispatcher().setEnabled(true);
         std::string data = saves.dir().file("data");
@@ -38,8 +42,10 @@ public:
         if (paths.empty() || paths.front() != data + "/") paths.insert(paths.begin(), data);
         saves.files().setSearchPaths(paths);
         auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
-        m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), resolve);
+        if (!renderer) renderer = std::make_unique<NullRenderer>();
+        m_graphics = std::make_unique<GraphicsContext>(std::move(renderer), resolve);
         m_graphics->install();
+        m_graphics->textures().setWaitForDecodes(true); // as the runner's fixed steps do
         auto audio = std::make_unique<NullAudioEngine>(resolve);
         m_audio = audio.get();
         Audio::install(std::move(audio));
@@ -83,8 +89,23 @@ public:
         boot(host);
     }
 
+    // Frames as the runner makes them: finished picture loads first, then the stage.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) Stage::instance().frame(1 / 60.f);
+        for (int i = 0; i < n; ++i) {
+            m_graphics->pump();
+            Stage::instance().frame(1 / 60.f);
+        }
+    }
+    // Frames until the screen is a T with its fade over; pictures load on another thread, so
+    // this gives up only after `wallSeconds` of real time (a bound, not a measurement).
+    template <class T>
+    T* waitForScreen(double wallSeconds = 60) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!(screenAs<T>() && !Stage::instance().isInTransition()) && std::chrono::steady_clock::now() < giveUp) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return screenAs<T>();
     }
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
 
@@ -126,7 +147,7 @@ public:
     }
     const std::vector<std::string>& trace() const { return m_trace; }
     void clearTrace() { m_trace.clear(); }
-    // Draws the running scene once through the null renderer; its draw calls.
+    // Draws the running scene once; its draw calls.
     int drawCalls() {
         Renderer& r = m_graphics->renderer();
         r.beginFrame(DesignView::forWindow(static_cast<int>(Stage::instance().windowSize().width),
@@ -135,6 +156,8 @@ public:
         r.endFrame();
         return r.lastFrameStats().drawCalls;
     }
+
+    Renderer& renderer() { return m_graphics->renderer(); }
 
     bool logged(const std::string& fragment) const {
         for (const auto& l : m_log)

@@ -256,7 +256,7 @@ TEST_F(SelectHostFixture, VideoPaysOnceWhenItEnds) {
 
 TEST_F(SelectHostFixture, FacebookPromptOncePerRunThenTheRatePrompt) {
     host.addClass(HostBridge::kFacebookClass);
-    // The rate prompt needs a store page to send the player to.
+    // A store build: the rate prompt only comes where there is a store page to rate on.
     saves.dir().write("data/config/store.json", "{\"storeUrl\": \"https://store.example/bulwark\"}");
     game.boot(host);
     ASSERT_NE(enterSelect(), nullptr);

@@ -215,3 +215,16 @@ TEST_F(UiFixture, EveryTrackPropertyReachesItsElementAndTheRoot) {
     EXPECT_EQ(root->position(), Vec2(5, 10));
     root->cleanup();
 }
+
+TEST_F(TimelineUi, FramesItWillShowSurviveACachePurge) {
+    // A scene change purges what nothing uses; the frame of a later key is used by no sprite yet.
+    gfx->frames().purgeUnused();
+    logLines.clear();
+    timeline->play(0, false);
+    timelineFrames(8);
+    auto* image = dynamic_cast<UiImage*>(star);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imageName(), "ui/btn_normal.png");
+    EXPECT_TRUE(image->hasPicture());
+    EXPECT_FALSE(logged("no sprite frame"));
+}

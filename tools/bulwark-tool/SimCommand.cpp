@@ -49,6 +49,8 @@ const char* kUsage =
     "start gold; --turrets and --items set the loadout (default: the turrets a player who won every\n"
     "earlier level has, up to five, and no items). --max-seconds bounds the game-clock time (default\n"
     "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n"
+    "A plan recorded by 'bulwark --record-plan' names its level, difficulty, seed and loadout on its\n"
+    "header line; those are used for any of the options not given.\n"
     "--snapshot-at T saves the battle at game-clock second T into the save folder, as the pause\n"
     "menu's save button does, and ends the run there (outcome unfinished). --continue plays on from\n"
     "the snapshot in the save folder instead of a new battle: its level, difficulty and loadout come\n"
@@ -269,6 +271,7 @@ int simulate(const SimOptions& o) {
 
 int run(int argc, char** argv) {
     SimOptions o;
+    bool itemsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -302,6 +305,7 @@ int run(int argc, char** argv) {
             o.turrets = ids;
         } else if (arg == "--items") {
             if (!parseIdList(value, 1, 8, o.items)) return usageError("--items lists item ids 1 to 8, like 1,2");
+            itemsGiven = true;
         } else if (arg == "--max-seconds") {
             char* end = nullptr;
             o.maxSeconds = std::strtod(value.c_str(), &end);
@@ -325,6 +329,23 @@ int run(int argc, char** argv) {
         if (o.level != 0 || o.difficulty >= 0 || o.turrets || !o.items.empty() || o.gold)
             return usageError("--continue takes the level, difficulty, loadout and gold from the snapshot");
         return simulate(o);
+    }
+    // A recorded plan names its battle on its header line; the command line has the last word.
+    if (!o.planPath.empty()) {
+        bw::Files plain;
+        if (std::optional<std::string> text = plain.readText(o.planPath)) {
+            GAMEBattlePlanHeader header;
+            std::string error;
+            if (GAMEBattlePlanHeader::find(*text, header, error)) {
+                if (o.level == 0) o.level = header.level;
+                if (o.difficulty < 0) o.difficulty = header.difficulty;
+                if (!o.seed && header.seed >= 0) o.seed = header.seed;
+                if (!o.turrets && !header.turrets.empty()) o.turrets = header.turrets;
+                if (!itemsGiven) o.items = header.items;
+            } else if (!error.empty()) {
+                return usageError("plan " + o.planPath + ", " + error);
+            }
+        }
     }
     if (o.level == 0) return usageError("--level is required");
     if (o.difficulty < 0) return usageError("--difficulty is required");

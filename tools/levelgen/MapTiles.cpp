@@ -43,6 +43,12 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
         const char c = d.code(x, y);
         return c == '.' || c == 'T' || c == 'b' || c == 'r' || c == 'k' || c == 's' || c == 'd' || c == 'n' || c == 'g';
     };
+    auto road = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < kCols && y < kRows && layout.walkable({x, y, 0}) && d.code(x, y) == '=';
+    };
+    // Columns 2-23 and rows 1-13 show on every screen from 4:3 up; the map's border may not.
+    auto seenEverywhere = [](int x, int y) { return x >= 2 && x <= 23 && y >= 1 && y <= 13; };
+    std::vector<int> gateFacing(static_cast<size_t>(kCols * kRows), -1);
     for (const LevelDesign::Path& p : d.paths) {
         if (p.flight || p.end.z != 0 || d.code(p.end.x, p.end.y) != '=') continue;
         int facing = -1;
@@ -51,9 +57,21 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
             if (nx >= 0 && ny >= 0 && nx < kCols && ny < kRows && layout.walkable({nx, ny, 0})) facing = dir ^ 1;
         }
         if (facing < 0) continue;
+        // The gate stands back along a straight road from an exit on the border, where every
+        // screen shows it; the road runs on through it to the exit.
+        int gx = p.end.x, gy = p.end.y;
+        while (!seenEverywhere(gx, gy)) {
+            const int back = facing ^ 1, nx = gx + kDx[back], ny = gy + kDy[back];
+            const int across = facing < 2 ? 2 : 0;
+            if (!road(nx, ny) || road(nx + kDx[across], ny + kDy[across]) || road(nx + kDx[across + 1], ny + kDy[across + 1]))
+                break;
+            gx = nx;
+            gy = ny;
+        }
+        gateFacing[static_cast<size_t>(gy * kCols + gx)] = facing;
         const int sides[2] = {facing < 2 ? 2 : 0, facing < 2 ? 3 : 1};
         for (int side : sides) {
-            int x = p.end.x, y = p.end.y;
+            int x = gx, y = gy;
             for (int k = 1; k <= 2; ++k) {
                 const int nx = x + kDx[side], ny = y + kDy[side];
                 if (!wallable(nx, ny)) break;
@@ -88,17 +106,19 @@ MapTiles::MapTiles(const LevelDesign& d, const NodeLayout& layout, TileAtlas& at
             }
             for (const LevelDesign::Path& p : d.paths) {
                 if (p.flight || d.code(x, y) != '=') continue;
-                const bool start = p.start.x == x && p.start.y == y && p.start.z == 0;
-                const bool end = p.end.x == x && p.end.y == y && p.end.z == 0;
-                if (!start && !end) continue;
-                t.marker = end ? TerrainPainter::GroundTile::Marker::Exit : TerrainPainter::GroundTile::Marker::Entrance;
-                // Face along the road: away from the road behind an exit, towards the road after an entrance.
+                if (p.start.x != x || p.start.y != y || p.start.z != 0) continue;
+                t.marker = TerrainPainter::GroundTile::Marker::Entrance;
+                // Face along the road, towards the road after the entrance.
                 for (int dir = 0; dir < 4; ++dir) {
                     const int nx = x + kDx[dir], ny = y + kDy[dir];
                     if (nx < 0 || ny < 0 || nx >= kCols || ny >= kRows || !layout.walkable({nx, ny, 0})) continue;
-                    t.facing = end ? (dir ^ 1) : dir;
+                    t.facing = dir;
                     break;
                 }
+            }
+            if (const int gate = gateFacing[static_cast<size_t>(y * kCols + x)]; gate >= 0) {
+                t.marker = TerrainPainter::GroundTile::Marker::Exit;
+                t.facing = gate;
             }
             ground[static_cast<size_t>(y * kCols + x)] = atlas.ground(t) + 1;
         }

@@ -630,36 +630,33 @@ void drawMarker(cairo_t* cr, const TerrainPainter::GroundTile& t) {
     cairo_transform(cr, &m);
     using Marker = TerrainPainter::GroundTile::Marker;
     if (t.marker == Marker::Entrance) {
-        // a burrow torn into the road: a mound of dug earth round a dark hole
-        cairo_save(cr);
-        cairo_translate(cr, 25, 25);
-        cairo_scale(cr, 15, 18);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
+        // a burrow torn into the road: a mound of dug earth round a dark hole, kept a little
+        // away from the side the road comes from, so the view's cropped edge never cuts it
+        auto oval = [cr](double x, double y, double rx, double ry) {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, rx, ry);
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+        };
+        oval(29, 25, 13, 18);
         setColor(cr, hex(0x7E5F3A));
         cairo_fill_preserve(cr);
         setColor(cr, hex(0x5E4A2A));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 25, 25);
-        cairo_scale(cr, 11, 14);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
+        oval(29, 25, 10, 14);
         setColor(cr, hex(0x5B2A6E));
         cairo_fill_preserve(cr);
         setColor(cr, hex(0x3A1E4A));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 24, 25);
-        cairo_scale(cr, 7, 10);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
+        oval(28, 25, 6.5, 10);
         setColor(cr, hex(0x1A0E22));
         cairo_fill(cr);
         setColor(cr, hex(0x9BF24A));
-        for (auto [x, y] : {std::pair{30.0, 14.0}, {31.0, 36.0}, {17.0, 17.0}, {18.0, 33.0}}) {
+        for (auto [x, y] : {std::pair{33.0, 14.5}, {34.0, 35.5}, {23.0, 17.0}, {23.5, 33.0}}) {
             cairo_new_path(cr);
             cairo_arc(cr, x, y, 1.8, 0, 2 * kPi);
             cairo_fill(cr);
@@ -1011,7 +1008,23 @@ void TerrainPainter::drawGround(cairo_t* cr, const GroundTile& t) {
             cairo_restore(cr);
             break;
         }
-        case Terrain::Sand:
+        case Terrain::Sand: {
+            // drifted sand: a few dune ripples and a scatter of grains inside the patch
+            cairo_save(cr);
+            clipRegion(cr, nb, Insets::all(4), 14);
+            setColor(cr, hex(0xB39660), 0.7);
+            cairo_set_line_width(cr, 1.6);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            const double off = dice.next() * 10;
+            for (double y = 10 + off; y < 48; y += 14) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, -2, y);
+                cairo_curve_to(cr, 14, y - 5, 30, y + 4, 52, y - 2);
+                cairo_stroke(cr);
+            }
+            cairo_restore(cr);
+            break;
+        }
         case Terrain::Snow:
         case Terrain::Grass: break;  // flat patches: their bands are all there is
     }

@@ -6,6 +6,7 @@
 #include "app/GAME.h"
 #include "app/GAMEUtility.h"
 #include "battle/units/GAMEEnemy.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEResManage.h"
@@ -186,12 +187,16 @@ void GAMESuperTurret::onTouchEnded(bw::Vec2 location) {
 }
 
 void GAMESuperTurret::shoot(bw::Vec2 location) {
+    if (parent()) shootAt(parent()->convertToNodeSpace(location));
+}
+
+void GAMESuperTurret::shootAt(bw::Vec2 t) {
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     if (!m_isReadyMode || !w || !w->m_map || !parent()) return;
+    w->recordAction("super " + GAMEBattlePlanRecorder::formatCoordinate(t.x) + " " + GAMEBattlePlanRecorder::formatCoordinate(t.y));
     GAMESoundManage::getInstance()->playSound(SOUND_T014_ATTACK);
     quitShootState();
     quitReadyMode();
-    const bw::Vec2 t = parent()->convertToNodeSpace(location);
     bw::Rc<bw::Sprite> shell = GAMEResManage::getInstance()->getSpriteBySpriteFrameName(kShellFrame);
     shell->setScheduler(scheduler());
     shell->setActionRunner(actionRunner());

@@ -45,6 +45,8 @@ public:
     void quitShootState();
     // Fires towards a screen (world) location; only in ready mode.
     void shoot(bw::Vec2 location);
+    // The same, at a point of the map (the turret's parent).
+    void shootAt(bw::Vec2 mapPoint);
     bw::Rect getRect() const;
     void update(float dt) override;
     void cleanup() override;

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
 
 namespace {
@@ -121,6 +122,78 @@ bool GAMEBattlePlan::parse(std::string_view text, GAMEBattlePlan& out, std::stri
     std::stable_sort(out.actions.begin(), out.actions.end(),
                      [](const GAMEBattlePlanAction& x, const GAMEBattlePlanAction& y) { return x.time < y.time; });
     return true;
+}
+
+namespace {
+
+std::string joinIds(const std::vector<int>& ids) {
+    std::string s;
+    for (size_t i = 0; i < ids.size(); ++i) s += (i ? "," : "") + std::to_string(ids[i]);
+    return s;
+}
+
+// "7,10,11" with every id in [min, max]; "" is an empty list.
+bool readIds(const std::string& text, int min, int max, std::vector<int>& out) {
+    out.clear();
+    if (text.empty()) return true;
+    std::istringstream in(text);
+    for (std::string piece; std::getline(in, piece, ',');) {
+        if (!isInt(piece)) return false;
+        const int v = std::atoi(piece.c_str());
+        if (v < min || v > max) return false;
+        out.push_back(v);
+    }
+    return text.back() != ',';
+}
+
+} // namespace
+
+std::string GAMEBattlePlanHeader::format() const {
+    return "# plan level=" + std::to_string(level) + " difficulty=" + GAMEBattleSetup::difficultyName(difficulty) +
+           " seed=" + std::to_string(seed) + " turrets=" + joinIds(turrets) + " items=" + joinIds(items);
+}
+
+bool GAMEBattlePlanHeader::find(std::string_view text, GAMEBattlePlanHeader& out, std::string& error) {
+    error.clear();
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream words(line);
+        std::string hash, tag;
+        if (!(words >> hash >> tag) || hash != "#" || tag != "plan") continue;
+        GAMEBattlePlanHeader h;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        for (std::string field; words >> field;) {
+            const size_t eq = field.find('=');
+            if (eq == std::string::npos) return fail("\"" + field + "\" is not KEY=VALUE");
+            const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
+            if (key == "level") {
+                if (!isInt(value) || std::atoi(value.c_str()) < 1 || std::atoi(value.c_str()) > 18) return fail("level is 1 to 18");
+                h.level = std::atoi(value.c_str());
+            } else if (key == "difficulty") {
+                h.difficulty = GAMEBattleSetup::difficultyFromName(value);
+                if (h.difficulty < 0) return fail("difficulty is casual, tough or heroic");
+            } else if (key == "seed") {
+                const bool digits = !value.empty() && value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+                if (!digits || std::strtoll(value.c_str(), nullptr, 10) > 2147483647LL) return fail("seed is a number from 0 to 2147483647");
+                h.seed = static_cast<long>(std::strtoll(value.c_str(), nullptr, 10));
+            } else if (key == "turrets") {
+                if (!readIds(value, 7, 18, h.turrets)) return fail("turrets lists turret ids 7 to 18");
+            } else if (key == "items") {
+                if (!readIds(value, 1, 8, h.items)) return fail("items lists item ids 1 to 8");
+            } else {
+                return fail("unknown key \"" + key + "\"");
+            }
+        }
+        out = std::move(h);
+        return true;
+    }
+    return false;
 }
 
 void GAMEBattlePlanRunner::setHandler(const std::string& verb, Handler handler) { handlers()[verb] = std::move(handler); }

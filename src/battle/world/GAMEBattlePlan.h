@@ -30,6 +30,22 @@ public:
     std::vector<GAMEBattlePlanAction> actions;
 };
 
+// The battle a plan was recorded in, on a comment line of its own:
+//   # plan level=1 difficulty=casual seed=42 turrets=7,10,11 items=1,2
+// The simulator takes from it whatever its command line leaves open.
+struct GAMEBattlePlanHeader {
+    int level = 0;        // 1 to 18
+    int difficulty = -1;  // 0 to 2
+    long seed = -1;
+    std::vector<int> turrets;
+    std::vector<int> items;  // as chosen, supply items included
+
+    std::string format() const;
+    // Finds the header line in a plan's text. False without one; false with `error` set for a
+    // header line that does not read (an unknown key, a value out of range).
+    static bool find(std::string_view text, GAMEBattlePlanHeader& out, std::string& error);
+};
+
 class GAMEBattlePlanRunner {
 public:
     // "" when the world did it; otherwise the reason the game refused it.

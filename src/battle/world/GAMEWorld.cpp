@@ -9,6 +9,8 @@
 #include "battle/turrets/GAMETurret.h"
 #include "battle/units/GAMEEnemy.h"
 #include "battle/units/GAMESuperTurret.h"
+#include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMERoundManage.h"
 #include "data/GAMEDataItem.h"
@@ -19,6 +21,7 @@
 #include "data/GAMESoundManage.h"
 #include "host/GAMEAddition.h"
 #include "map/BuildingInfoMap.h"
+#include "map/GAMEPathArrow.h"
 #include "map/MapTextParser.h"
 #include "map/NodeMap.h"
 #include "platform/Actions.h"
@@ -73,6 +76,9 @@ GAMEWorld::~GAMEWorld() {
     m_turretIcons.clear();
     m_itemIcons.clear();
     m_colorTiles.clear();
+    m_shownArrows.clear();
+    m_pendingArrows.clear();
+    m_buildingTurret = nullptr;
     releaseTurrets();
     // Enemies go with clean-up so their effect lists (which hold them) are let go.
     for (auto& e : m_enemies) e->cleanup();
@@ -81,7 +87,18 @@ GAMEWorld::~GAMEWorld() {
 
 bool GAMEWorld::init() {
     if (!GAMELayer::init()) return false;
-    GAMEUtility::seedRandom(s_nextSeed >= 0 ? s_nextSeed : GAMEUtility::getTimeSecondsNow());
+    m_battleSeed = s_nextSeed >= 0 ? s_nextSeed : static_cast<long>(GAMEUtility::getTimeSecondsNow());
+    GAMEUtility::seedRandom(m_battleSeed);
+    if (GAMEBattlePlanRecorder::isRecording()) {
+        // The loadout as chosen, before the supply items leave the item bar.
+        GAMEBattlePlanHeader header;
+        header.level = level()->getCurrLevel() + 1;
+        header.difficulty = level()->getDifficulty();
+        header.seed = m_battleSeed;
+        header.turrets = GAMEDataManager::_dataTurret->getSelectTurrets();
+        header.items = GAMEDataManager::_dataItem->getSelectItems();
+        GAMEBattlePlanRecorder::beginBattle(header);
+    }
     GAMESoundManage::getInstance()->playMusic(GAMEUtility::RandomInt(SOUND_MUSIC_FIGHTING_1, SOUND_MUSIC_FIGHTING_2), true);
     // A saved battle is continued instead; one that does not read starts a new battle.
     if (level()->hasLevelDataFile() && initWhenContinueGame()) return true;
@@ -260,9 +277,16 @@ void GAMEWorld::changeGameSpeed() {
     m_gameSpeed *= 2;
     if (m_gameSpeed == 4) m_gameSpeed = 1;
     if (GAME::getInstance()->m_scheduler) GAME::getInstance()->m_scheduler->setTimeScale(static_cast<float>(m_gameSpeed));
+    recordAction("speed " + std::to_string(m_gameSpeed));
+}
+
+void GAMEWorld::recordAction(const std::string& action) const {
+    if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::record(m_battleSeconds, action);
 }
 
 void GAMEWorld::gamePause(bool showTiles, bool showArrows) {
+    // The end of a battle pauses it too; that is not the player's pause.
+    if (!m_isPaused && !m_isWin && !m_isOver) recordAction("pause");
     m_isPaused = true;
     GAME::getInstance()->pause();
     setColorTileVisible(showTiles);
@@ -271,6 +295,7 @@ void GAMEWorld::gamePause(bool showTiles, bool showArrows) {
 }
 
 void GAMEWorld::gameResume() {
+    if (m_isPaused) recordAction("resume");
     m_isPaused = false;
     GAME::getInstance()->resume();
     for (auto& t : m_turrets)
@@ -317,6 +342,7 @@ void GAMEWorld::gameWin() {
     GAMESoundManage::getInstance()->stopAllSound();
     gamePause(false, false);
     level()->removeLevelDataFile();
+    if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "won", m_scores, m_battleGold);
     showEndLayer(true);
 }
 
@@ -326,12 +352,14 @@ void GAMEWorld::gameOver() {
     GAMESoundManage::getInstance()->stopAllSound();
     gamePause(false, false);
     level()->removeLevelDataFile();
+    if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "lost", m_scores, m_battleGold);
     showEndLayer(false);
 }
 
 void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
     event.stopPropagation();
     if (key == bw::KeyCode::Back) btnSettingTouchEvent();
+    else if (key == bw::KeyCode::Space) btnPlayTouchEvent();
 }
 
 void GAMEWorld::gameRestart() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/GAMEBattleSnapshot.h"
@@ -21,6 +22,7 @@
 #include "screens/GAMELayer.h"
 
 class GAMEEnemy;
+class GAMEPathArrow;
 class GAMEMap;
 class GAMERoundManage;
 class GAMESuperTurret;
@@ -28,6 +30,8 @@ class GAMETurret;
 struct GAMETurretRecord;
 
 namespace bw {
+class Event;
+struct Touch;
 class Sprite;
 class UiButton;
 class UiLoadingBar;
@@ -142,6 +146,39 @@ public:
     void updateReadyToBuildTurretState(float dt);
     void updateReadyToUseItemState(float dt);
     void initTouchEvent();
+    // GAMEWorldTouch.cpp: the turret drag from the bar, the item drag as far as items go, and
+    // the map's zoom and pan. Touches are in the layer's (screen) space.
+    static constexpr int kRangeRingTag = 9999;
+    static constexpr int kItemRingTag = 8888;
+    static constexpr float kTurretLift = 75;    // a dragged turret rides this far above the finger
+    static constexpr float kItemLift = 75;      // a dragged item this far left of it
+    static constexpr float kFastMove = 25;      // a move faster than this skips the tile checks
+    static constexpr float kMinMapScale = 1.0f;
+    static constexpr float kMaxMapScale = 2.0f;
+    static constexpr float kZoomRate = 1500;    // finger-distance change per 1.0 of scale
+    bool onTouchTurretBegan(bw::Touch& touch, bw::Event& event);
+    void onTouchTurretMoved(bw::Touch& touch, bw::Event& event);
+    void onTouchTurretEnded(bw::Touch& touch, bw::Event& event);
+    void onTouchTurretCancelled();
+    bool onTouchItemBegan(bw::Touch& touch, bw::Event& event);
+    void onTouchItemMoved(bw::Touch& touch, bw::Event& event);
+    void onTouchItemEnded(bw::Touch& touch, bw::Event& event);
+    // Starts dragging item `id` from the bar at a screen point; false when no item is made.
+    bool beginItemDrag(int id, bw::Vec2 screenPoint);
+    void onTouchesBegan(const std::vector<bw::Touch*>& touches, bw::Event& event);
+    void onTouchesMoved(const std::vector<bw::Touch*>& touches, bw::Event& event);
+    void onTouchesEnded(const std::vector<bw::Touch*>& touches, bw::Event& event);
+    void checkBoundary(bw::Vec2 centre);
+    // The bar icon (turret or item) whose box holds a screen point, or null.
+    bw::Sprite* turretIconAt(bw::Vec2 screenPoint) const;
+    bw::Sprite* itemIconAt(bw::Vec2 screenPoint) const;
+    // Map point under a screen point.
+    bw::Vec2 mapPointOf(bw::Vec2 screenPoint) const;
+
+    // Writes a player's action into the recorded plan, when one is being recorded.
+    void recordAction(const std::string& action) const;
+    // The seed of this battle's random draws.
+    long battleSeed() const { return m_battleSeed; }
 
     // Game-clock seconds the battle has run (not while paused).
     double battleSeconds() const { return m_battleSeconds; }
@@ -196,6 +233,11 @@ public:
     bool m_isShowPathArrow = false;
     bw::Vec2 m_arrowTile{-1, -1};
     int m_arrowPathIndex = 0;
+    std::vector<bw::Rc<GAMEPathArrow>> m_shownArrows;
+    std::vector<bw::Rc<GAMEPathArrow>> m_pendingArrows;
+    // The turret being dragged from the bar; held, and on the map at kDraggedDepth meanwhile.
+    bw::Rc<GAMETurret> m_buildingTurret;
+    // Items: the item being dragged (`m_placingItem`) comes with the item pieces.
 
 private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.
@@ -222,6 +264,7 @@ private:
     static long s_nextSeed;
 
     double m_battleSeconds = 0;
+    long m_battleSeed = 0;
     int m_pathLayers = 0;
     bw::Vec2 m_superTurretPos;
     bool m_ownsGrids = false;

@@ -82,6 +82,7 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
     if (m_isPaused) turret->setReadyToBuildState(true);
     m_battleGold -= turret->m_buildCost[0];
     for (auto& e : m_enemies) e->setState(GAMEEnemy::kStatePathPending, true);
+    recordAction("build " + std::to_string(turret->m_id) + " " + std::to_string(col) + " " + std::to_string(row));
     return BuildRefusal::None;
 }
 
@@ -103,6 +104,8 @@ GAMETurret* GAMEWorld::turretAt(int col, int row) const {
 bool GAMEWorld::levelUpTurret(GAMETurret* turret) {
     if (!turret || turret->m_level >= GAMETurret::kMaxLevel || m_battleGold < turret->getLevelUpMoney()) return false;
     turret->levelUp(true);
+    const bw::Vec2 tile = getTileCoordinateByPosition(turret->position());
+    recordAction("upgrade " + std::to_string(static_cast<int>(tile.x)) + " " + std::to_string(static_cast<int>(tile.y)));
     return true;
 }
 
@@ -110,6 +113,8 @@ bool GAMEWorld::sellTurret(GAMETurret* turret) {
     if (!turret) return false;
     for (auto& t : m_turrets) {
         if (t.get() != turret) continue;
+        const bw::Vec2 tile = getTileCoordinateByPosition(turret->position());
+        recordAction("sell " + std::to_string(static_cast<int>(tile.x)) + " " + std::to_string(static_cast<int>(tile.y)));
         turret->sold();
         return true;
     }
@@ -118,7 +123,7 @@ bool GAMEWorld::sellTurret(GAMETurret* turret) {
 
 bool GAMEWorld::fireSuperTurret(bw::Vec2 mapPoint) {
     if (!m_superTurret || !m_superTurret->m_isReadyMode || !m_map) return false;
-    m_superTurret->shoot(m_map->convertToWorldSpace(mapPoint));
+    m_superTurret->shootAt(mapPoint);
     return true;
 }
 

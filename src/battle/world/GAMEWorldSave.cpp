@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "battle/turrets/GAMETurret.h"
+#include "map/GAMEPathArrow.h"
 #include "battle/turrets/GAMETurretRecord.h"
 #include "battle/units/GAMEEnemy.h"
 #include "battle/units/GAMESuperTurret.h"
@@ -311,6 +312,11 @@ bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();
     m_colorTiles.clear();
+    for (auto& a : m_pendingArrows) a->cleanup();
+    m_pendingArrows.clear();
+    m_shownArrows.clear();
+    m_buildingTurret = nullptr;
+    m_isDragging = false;
     if (m_map) m_map->removeFromParent(true);
     m_map = nullptr;
     if (m_ownsGrids) {

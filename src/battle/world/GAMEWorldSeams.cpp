@@ -1,27 +1,27 @@
 // What the battle world takes from pieces built later, each a small seam here that the piece
-// fills: the turret and item bars, the touches that build and place, the path arrows, the items
-// on the map, and the victory and defeat layers. Until a piece lands its seam
-// does nothing (nothing is simulated in its place).
+// fills: the items on the map and their drag. Until a piece lands its seam does nothing (nothing
+// is simulated in its place). The victory and defeat layers go over the battle on its parent.
 #include "battle/world/GAMEWorld.h"
 #include "platform/Log.h"
-
-void GAMEWorld::initTurretBar() {}
-void GAMEWorld::initItemBar() {}
-void GAMEWorld::initTouchEvent() {}
-void GAMEWorld::updateReadyToBuildTurretState(float) {}
-void GAMEWorld::updateReadyToUseItemState(float) {}
-
-void GAMEWorld::showPathArrow(bool show, bw::Vec2 tile) {
-    m_isShowPathArrow = show;
-    m_arrowPathIndex = 0;
-    m_arrowTile = tile;
-}
-void GAMEWorld::updatePathArrow(float) {}
+#include "screens/GAMELayerPlayDefeat.h"
+#include "screens/GAMELayerPlayVictory.h"
 
 bool GAMEWorld::isHaveItemPutted(int, int) const { return false; }
 void GAMEWorld::checkItem(float) {}
 
+// The item drag after its icon is found and a use is left: make the item, put it on the map at
+// the finger (kDraggedDepth) with its ring, and claim the touch. Until battle items exist no
+// item is made and the touch is not claimed.
+bool GAMEWorld::beginItemDrag(int, bw::Vec2) { return false; }
+void GAMEWorld::onTouchItemMoved(bw::Touch&, bw::Event&) {}
+void GAMEWorld::onTouchItemEnded(bw::Touch&, bw::Event&) { m_isDragging = false; }
+void GAMEWorld::updateReadyToUseItemState(float) {}
+
 void GAMEWorld::showEndLayer(bool win) {
-    // The victory and defeat layers go on the world's parent at kEndLayerDepth once they exist.
+    bw::Rc<GAMELayer> layer;
+    if (win) layer = GAMELayerPlayVictory::create();
+    else layer = GAMELayerPlayDefeat::create();
     BW_LOG_INFO("battle: %s", win ? "won" : "lost");
+    bw::Node* host = parent() ? parent() : this;
+    if (layer) host->addChild(layer, kEndLayerDepth);
 }

@@ -49,6 +49,69 @@ std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& 
     return doc;
 }
 
+void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain,
+                                   std::vector<std::string>& out) {
+    GraphicsContext* g = GraphicsContext::current();
+    if (!g) return;
+    auto addName = [&](const std::string& name) {
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    };
+    for (const std::string& sheet : doc.sheets) {
+        if (g->frames().hasSheet(sheet)) continue; // its page is loaded already
+        addName(g->frames().pageNameOf(sheet));
+    }
+    std::function<void(const LayoutElementDef&)> visit = [&](const LayoutElementDef& def) {
+        for (const LayoutElementDef::ImageRef* ref : {&def.image, &def.normal, &def.pressed, &def.disabled})
+            if (ref->isFile) addName(ref->name);
+        if (def.type == LayoutElementDef::Type::Layout && !def.file.empty() &&
+            std::find(chain.begin(), chain.end(), def.file) == chain.end() &&
+            static_cast<int>(chain.size()) <= kMaxEmbedDepth) {
+            if (std::shared_ptr<const LayoutDocument> inner = document(def.file)) {
+                chain.push_back(def.file);
+                collectPictures(*inner, chain, out);
+                chain.pop_back();
+            }
+        }
+        for (const auto& c : def.children) visit(c);
+        for (const auto& p : def.pages) visit(p);
+    };
+    visit(doc.root);
+}
+
+std::vector<std::string> LayoutLoader::pictureFiles(const std::string& fileName) {
+    std::vector<std::string> out;
+    std::shared_ptr<const LayoutDocument> doc = document(fileName);
+    if (!doc) return out;
+    std::vector<std::string> chain{fileName};
+    collectPictures(*doc, chain, out);
+    return out;
+}
+
+void LayoutLoader::prefetch(const std::string& fileName, std::function<void(int failed)> done) {
+    GraphicsContext* g = GraphicsContext::current();
+    std::shared_ptr<const LayoutDocument> doc = document(fileName);
+    if (!g || !doc) {
+        if (done) done(1);
+        return;
+    }
+    std::vector<std::string> files = pictureFiles(fileName);
+    if (files.empty()) {
+        if (done) done(0);
+        return;
+    }
+    struct Progress {
+        size_t left;
+        int failed = 0;
+        std::function<void(int)> done;
+    };
+    auto progress = std::make_shared<Progress>(Progress{files.size(), 0, std::move(done)});
+    for (const std::string& file : files)
+        g->textures().loadAsync(file, [progress](const TexturePtr& texture) {
+            if (!texture) ++progress->failed;
+            if (--progress->left == 0 && progress->done) progress->done(progress->failed);
+        });
+}
+
 Rc<UiLayout> LayoutLoader::load(const std::string& fileName, ActionRunner* runner, Scheduler* scheduler) {
     std::shared_ptr<const LayoutDocument> doc = document(fileName);
     if (!doc) return nullptr;

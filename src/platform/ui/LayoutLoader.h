@@ -40,6 +40,14 @@ public:
     Rc<UiLayout> load(const std::string& fileName, ActionRunner* runner = nullptr, Scheduler* scheduler = nullptr);
     // Builds from text already in memory (the name is used in log lines and for the cache).
     Rc<UiLayout> loadFromText(const std::string& json, const std::string& fileName);
+    // Decodes every picture a layout shows (its sheets' pages and image files, embedded layouts'
+    // too) on the texture store's workers, so a later load() builds without decoding on the frame
+    // thread. done runs on the frame thread (in a texture-store pump, or at once when there is
+    // nothing to decode) with the number of pictures that did not load. A file that does not
+    // parse counts as one failure.
+    void prefetch(const std::string& fileName, std::function<void(int failed)> done);
+    // The picture files prefetch() would decode, resolved names in first-use order.
+    std::vector<std::string> pictureFiles(const std::string& fileName);
     // The parsed document of a file (cached); null (logged) when missing or malformed.
     std::shared_ptr<const LayoutDocument> document(const std::string& fileName);
     // Builds a tree from a parsed document.
@@ -54,6 +62,7 @@ private:
     void applyCommon(Node& node, const LayoutElementDef& def);
     void bindClock(Node& node) const;
     void addSheets(const LayoutDocument& doc);
+    void collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain, std::vector<std::string>& out);
 
     Reader m_reader;
     ActionRunner* m_runner = nullptr;  // for the load in progress

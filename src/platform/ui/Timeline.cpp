@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/GraphicsContext.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
@@ -76,6 +77,13 @@ Rc<Timeline> Timeline::create(std::shared_ptr<const TimelineDef> def, Node* root
             continue;
         }
         t->m_bindings.push_back({&track, node});
+        // The frames a track will show are held here: a cache purge between now and their key
+        // would otherwise drop them with no sheet left to bring them back.
+        GraphicsContext* g = GraphicsContext::current();
+        if (track.property != TimelineDef::Property::Frame || !g) continue;
+        for (const auto& key : track.keys)
+            if (!key.textIsFile && !key.text.empty())
+                if (SpriteFramePtr frame = g->frames().find(key.text)) t->m_heldFrames.push_back(std::move(frame));
     }
     t->m_end = t->m_def->duration;
     return t;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Action.h"
+#include "platform/SpriteFrame.h"
 #include "platform/ui/TimelineDef.h"
 
 namespace bw {
@@ -91,6 +92,7 @@ private:
     std::string m_animation;
     Callback m_lastFrame;
     EventHandler m_eventHandler;
+    std::vector<SpriteFramePtr> m_heldFrames;  // every frame the frame tracks name
     std::map<std::string, Callback> m_animationEnd;
 };
 

@@ -1,11 +1,15 @@
 // The GLES2 backend against pixels read back from an offscreen frame: orientation, blending,
 // pixel formats, sub-image updates, clipping, batching and programs.
+#include "platform/GLES2Renderer.h"
 #include "platform/QuadGeometry.h"
 #include "platform/ImageCodec.h"
 #include "platform/Screenshot.h"
 #include "support/RenderTestSupport.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace bw {
 namespace {
@@ -193,6 +197,19 @@ TEST_F(RendererGL, InterleavedTexturesInOneBatchEachSampleTheirOwn) {
     EXPECT_EQ(r.lastFrameStats().drawCalls, 64);
     EXPECT_EQ(batched, single);
     r.setTextureSlotLimit(Renderer::kMaxTextureSlots);
+}
+
+TEST(RendererGLPreference, SoftwareRasterisersStartWithOneSlotAndMayBeRaised) {
+    OffscreenGL gl{16, 16};
+    ASSERT_TRUE(gl.ok());
+    auto& r = gl.renderer();
+    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    GLES2Renderer fresh;
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    EXPECT_EQ(fresh.textureSlots() == 1, software) << name;
+    fresh.setTextureSlotLimit(Renderer::kMaxTextureSlots);
+    EXPECT_EQ(fresh.textureSlots(), r.textureSlots());
+    EXPECT_GE(fresh.textureSlots(), 8);
 }
 
 // Past the 16-bit index range the draw goes on from a new attribute offset.

@@ -146,5 +146,45 @@ TEST(SceneLabels, ALargerWindowGetsASharperPictureOfTheSameSize) {
     EXPECT_NEAR(double(inkAtTwo) / inkAtOne, 2.0, 0.25);
 }
 
+// Labels of one font share atlas pages, so a row of them and the sprites around them go out in one
+// draw, each showing its own text; a text changed over and over reuses its place.
+TEST(SceneLabels, LabelsShareTheTextAtlasAndJoinTheSpritesBatch) {
+    if (!*BULWARK_TEST_FONT) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    auto assets = test::scratchDir();
+    test::writeSceneAssets(assets);
+    test::OffscreenGL gl(128, 32, assets);
+    ASSERT_TRUE(gl.ok());
+    Rc<Node> root = Node::create();
+    std::vector<Rc<TextLabel>> labels;
+    for (int i = 0; i < 3; ++i) {
+        auto sprite = Sprite::createWithFile("images/quad.png");
+        sprite->setPosition({float(8 + i * 40), 8});
+        root->addChild(sprite);
+        labels.push_back(TextLabel::create(i == 1 ? "II" : "I", "fonts/test.ttf", 12));
+        labels.back()->setPosition({float(24 + i * 40), 20});
+        root->addChild(labels.back());
+    }
+    auto frame = gl.drawAndRead(root.get());
+    EXPECT_EQ(gl.renderer().lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(labels[0]->drawnTexture(), labels[2]->drawnTexture());
+    // Each label shows ink where it stands, and the wider text more of it.
+    auto ink = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = x0; x < x1; ++x) n += frame[(size_t(y) * 128 + x) * 4 + 1] > 128;
+        return n;
+    };
+    const int first = ink(18, 32), second = ink(58, 72), third = ink(98, 112);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, third);
+    EXPECT_GT(second, first);
+
+    for (int i = 0; i < 300; ++i) {
+        labels[1]->setString(std::to_string(i * 7919));
+        gl.drawAndRead(root.get());
+    }
+    EXPECT_EQ(gl.graphics().textAtlas().pageCount(), 1u);
+}
+
 } // namespace
 } // namespace bw

@@ -111,19 +111,43 @@ TEST(InputTranslator, CtrlDragIsATwoFingerPinchAroundThePressPoint) {
     EXPECT_FALSE(in.pinchActive());
 }
 
-TEST(InputTranslator, WheelGivesAWholePinchGesture) {
+TEST(InputTranslator, EachWheelNotchIsAWholePinchOf150Units) {
     InputTranslator in;
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = -2;
     in.handle(e, kView);
+    e.wheel.y = 1;
+    in.handle(e, kView);
     auto& ev = in.pending();
-    ASSERT_EQ(ev.size(), 3u);
-    EXPECT_EQ(ev[0].touch.phase, TouchPhase::Began);
-    EXPECT_EQ(ev[2].touch.phase, TouchPhase::Ended);
-    const float start = ev[0].touch.touches[0].location.distance(ev[0].touch.touches[1].location);
-    const float end = ev[2].touch.touches[0].location.distance(ev[2].touch.touches[1].location);
-    EXPECT_LT(end, start) << "wheel down pinches in";
+    ASSERT_EQ(ev.size(), 12u) << "four events a notch";
+    auto span = [&](size_t i) { return ev[i].touch.touches[0].location.distance(ev[i].touch.touches[1].location); };
+    const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended};
+    const float change[] = {-150, -150, 150};
+    for (size_t g = 0; g < 3; ++g) {
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(ev[g * 4 + k].touch.phase, phases[k]);
+        // The first move only sets the distance the gesture is measured from.
+        EXPECT_FLOAT_EQ(span(g * 4 + 1), span(g * 4));
+        EXPECT_FLOAT_EQ(span(g * 4 + 2) - span(g * 4 + 1), change[g]) << "notch " << g;
+        EXPECT_GT(span(g * 4 + 2), 0);
+    }
+}
+
+TEST(InputTranslator, RightOrMiddleDragIsTheOneFingerTouch) {
+    for (Uint8 button : {Uint8(SDL_BUTTON_RIGHT), Uint8(SDL_BUTTON_MIDDLE)}) {
+        InputTranslator in;
+        in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 540, button), kView);
+        in.handle(mouseMotion(450, 540), kView);
+        in.handle(mouseButton(SDL_MOUSEBUTTONUP, 450, 540, SDL_BUTTON_LEFT), kView);  // not the button down: ignored
+        in.handle(mouseButton(SDL_MOUSEBUTTONUP, 450, 540, button), kView);
+        auto& ev = in.pending();
+        ASSERT_EQ(ev.size(), 3u);
+        EXPECT_EQ(ev[0].touch.phase, TouchPhase::Began);
+        EXPECT_EQ(ev[1].touch.touches[0].location - ev[0].touch.touches[0].location, Vec2(100, 0));
+        EXPECT_EQ(ev[2].touch.phase, TouchPhase::Ended);
+        EXPECT_EQ(ev[2].touch.touches[0].id, 0);
+        EXPECT_FALSE(in.mouseTouchActive());
+    }
 }
 
 TEST(InputTranslator, LosingFocusCancelsEveryTouchInProgress) {

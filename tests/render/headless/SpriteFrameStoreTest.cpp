@@ -125,6 +125,21 @@ TEST_F(SpriteFrameStoreTest, AddFindRemoveAndPurgeByName) {
     EXPECT_FALSE(frames.remove("held"));
 }
 
+TEST_F(SpriteFrameStoreTest, ASheetThatLostFramesToAPurgeIsReadAgain) {
+    write("images/ui.plist", sheet(frameEntry("images/a.png", "{{0,0},{20,10}}", false) +
+                                       frameEntry("images/b.png", "{{30,2},{8,16}}", false),
+                                   "page.png"));
+    ASSERT_TRUE(frames.addSheet("images/ui.plist"));
+    SpriteFramePtr inUse = frames.find("images/a.png");  // a sprite of the screen still shown
+    EXPECT_EQ(frames.purgeUnused(), 1u);
+    EXPECT_EQ(frames.find("images/b.png"), nullptr);
+    // The next screen lists the same sheet: the frame it needs comes back.
+    ASSERT_TRUE(frames.addSheet("images/ui.plist"));
+    EXPECT_NE(frames.find("images/b.png"), nullptr);
+    EXPECT_NE(frames.find("images/a.png"), nullptr);
+    EXPECT_EQ(frames.removeSheet("images/ui.plist"), 2u);
+}
+
 TEST(PlistFields, BracesForms) {
     using namespace plistfields;
     Rect r;

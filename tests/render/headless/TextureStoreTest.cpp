@@ -156,6 +156,50 @@ TEST_F(TextureStoreTest, ACallBackMayQueueTheNextLoad) {
     EXPECT_EQ(second->pixelWidth(), 3);
 }
 
+// With waitForDecodes (fixed-step runs) what each pump delivers depends on the requests alone:
+// request order, about kUploadBudgetBytes of pictures a pump, a large one in bands over pumps.
+TEST_F(TextureStoreTest, WaitingPumpsDeliverInRequestOrderWithinTheUploadBudget) {
+    store.setWaitForDecodes(true);
+    const char* names[] = {"e.png", "d.png", "c.png", "b.png", "a.png", "big.png"};
+    for (int i = 0; i < 5; ++i) writeImage(dir / names[i], 512, 512); // 1 MB each once decoded
+    writeImage(dir / "big.png", 1024, 2560);                          // 10 MB: three pumps' worth
+    std::vector<std::string> delivered;
+    for (const char* n : names)
+        store.loadAsync(n, [&delivered, n](const TexturePtr& t) {
+            EXPECT_TRUE(t);
+            delivered.push_back(n);
+        });
+    std::vector<size_t> perPump;
+    while (store.pendingCount() > 0 && perPump.size() < 10) perPump.push_back(store.pump());
+    EXPECT_EQ(perPump, (std::vector<size_t>{4, 1, 0, 1})); // a; then big over three pumps
+    EXPECT_EQ(delivered, (std::vector<std::string>{"e.png", "d.png", "c.png", "b.png", "a.png", "big.png"}));
+    auto big = store.find("big.png");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->contentSize(), Size(1024, 2560));
+    EXPECT_TRUE(big->premultiplied());
+}
+
+// A synchronous load of a picture a worker has decoded takes it (even half uploaded) instead of
+// decoding it again, and the waiting request still gets its one call-back.
+TEST_F(TextureStoreTest, ASynchronousLoadTakesAPictureAlreadyDecoded) {
+    store.setWaitForDecodes(true);
+    writeImage(dir / "wide.png", 1024, 2048); // 8 MB: two pumps
+    TexturePtr fromCallback;
+    int calls = 0;
+    store.loadAsync("wide.png", [&](const TexturePtr& t) {
+        ++calls;
+        fromCallback = t;
+    });
+    EXPECT_EQ(store.pump(), 0u); // first band up
+    const int uploads = renderer.uploadCount();
+    TexturePtr now = store.load("wide.png");
+    ASSERT_TRUE(now);
+    EXPECT_EQ(renderer.uploadCount(), uploads + 1) << "only the second band";
+    EXPECT_EQ(store.pump(), 1u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fromCallback, now);
+}
+
 TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
     writeImage(dir / "kept.png", 2, 2);
     writeImage(dir / "dropped.png", 2, 2);

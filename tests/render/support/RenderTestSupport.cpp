@@ -29,6 +29,8 @@ OffscreenGL::OffscreenGL(int width, int height, std::filesystem::path assets) : 
     o.vsync = false;
     if (!m_window.open(o)) return;
     auto renderer = std::make_unique<GLES2Renderer>();
+    // Tests draw through the batched path the GPU takes, even on a software rasteriser.
+    renderer->setTextureSlotLimit(Renderer::kMaxTextureSlots);
     m_renderer = renderer.get();
     m_graphics = std::make_unique<GraphicsContext>(std::move(renderer), folderResolver(assets));
     m_graphics->install();

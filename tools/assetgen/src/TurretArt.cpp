@@ -103,16 +103,16 @@ void head007(const Painter& p, int level, bool shot) {
     // ammunition belt from a side box into the breech
     p.solid(Shapes::roundedRect(-14 * g, -22 * g, 14 * g, 9 * g, 2), P::uniform.lighter(0.2), 1.0, 1.6);
     for (int i = 0; i < 4; ++i) p.flat(Shapes::rect(-12 * g + i * 3.2 * g, -14 * g, 2.0, 4.0), trimColor(level));
-    p.solid(Shapes::roundedRect(-13 * g, -10 * g, 20 * g, 20 * g, 5 * g), P::metalLight.darker(0.1), 1.8);
-    // a curved gun shield in front: the kind's silhouette
-    const double r0 = 9 * g, r1 = 15 * g, a = 1.15;
+    p.solid(Shapes::roundedRect(-13 * g, -10 * g, 20 * g, 20 * g, 5 * g), P::uniform.lighter(0.35), 1.8);
+    // a wide curved gun shield in front: the kind's silhouette
+    const double r0 = 9 * g, r1 = 17 * g, a = 1.3;
     auto shield = [=](cairo_t* c) {
         cairo_new_sub_path(c);
         cairo_arc(c, 0, 0, r1, -a, a);
         cairo_arc_negative(c, 0, 0, r0, a, -a);
         cairo_close_path(c);
     };
-    p.solid(shield, P::uniform.lighter(0.3), 1.4, 2.0);
+    p.solid(shield, P::uniform.lighter(0.6), 1.4, 2.0);
     p.flat(Shapes::circle(-3 * g, 0, 3 * g), P::uniform.darker(0.2));
     if (shot)
         for (double y : rows) muzzleFlash(p, len + 1, y, 5.5);

@@ -1,0 +1,226 @@
+// A battle frame's drawing: a real level map, 300 enemies of all 17 kinds with their health bars,
+// 60 turrets of all 12 kinds, their projectiles, hit and death effects, and the play HUD, from the
+// real sprite sheets. Things on the map are ordered as the battle map orders its children: by
+// drawing depth, then the higher on the map first (drawn behind). Plain sprites stand in for the
+// battle's nodes; BattleScene is the one place to swap for the real world.
+// User counters: draw_calls, quads, texture_switches of one frame; renderer_cpu_ms is the frame
+// thread's time from beginFrame to the end of endFrame (visit, batching, the upload and the GL
+// calls), without waiting for the GPU.
+#include "platform/Files.h"
+#include "platform/GLES2Renderer.h"
+#include "platform/GameWindow.h"
+#include "platform/GraphicsContext.h"
+#include "platform/Log.h"
+#include "platform/NullRenderer.h"
+#include "platform/Sprite.h"
+#include "platform/TileMap.h"
+#include "platform/ui/LayoutLoader.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1120, kHeight = 720;
+constexpr int kEnemies = 300, kTurrets = 60, kProjectiles = 120, kEffects = 40;
+const int kEnemyKinds[] = {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 41, 43};
+const int kTurretKinds[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+const char* const kDirections[] = {"down", "left", "right", "up"};
+// Drawing depths on the battle map: ground layer 0 at 1; enemies and turrets of path layer 0 at 4;
+// shots and effects just above; health bars from 201.
+constexpr int kUnitDepth = 4, kShotDepth = 5, kEffectDepth = 6, kHealthBarDepth = 201;
+
+char name[96];
+const char* fmt(const char* pattern, int a, int b = 0, int c = 0) {
+    std::snprintf(name, sizeof name, pattern, a, b, c);
+    return name;
+}
+
+// Deterministic spread over the map.
+float scatter(int i, int salt, float range) {
+    uint32_t h = uint32_t(i) * 2654435761u ^ uint32_t(salt) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h % 10000u) / 10000.0f * range;
+}
+
+struct Placed {
+    bw::Rc<bw::Node> node;
+    int depth;
+};
+
+class BattleScene {
+public:
+    bool build(bw::GraphicsContext& g) {
+        for (const char* sheet : {"images/pictures1.plist", "images/pictures2.plist", "images/pictures3.plist",
+                                  "images/pictures4.plist", "images/pictures5.plist", "images/pictures6.plist",
+                                  "images/pictures7.plist"})
+            if (!g.frames().addSheet(sheet)) return false;
+        for (int kind : kTurretKinds)
+            if (!g.frames().addSheet(fmt("images/turret/t%03d.plist", kind))) return false;
+
+        root = bw::Node::create();
+        map = bw::TileMap::create("maps/level1.tmx");
+        if (!map) return false;
+        const bw::Size area(map->mapSize().width * map->tileSize().width, map->mapSize().height * map->tileSize().height);
+        // The HUD covers the top; the map fills the rest as the battle scales it.
+        map->setScale(kWidth / area.width);
+        root->addChild(map);
+
+        std::vector<Placed> placed;
+        auto sprite = [&](const std::string& frame, bw::Vec2 at, int depth) -> bw::Sprite* {
+            auto s = bw::Sprite::createWithFrameName(frame);
+            if (!s || !s->hasPicture()) {
+                std::fprintf(stderr, "battle_draw: no frame %s\n", frame.c_str());
+                return nullptr;
+            }
+            s->setPosition(at);
+            placed.push_back({s, depth});
+            return s.get();
+        };
+        auto anywhere = [&](int i, int salt) { return bw::Vec2(scatter(i, salt, area.width), scatter(i, salt + 1, area.height)); };
+
+        for (int i = 0; i < kEnemies; ++i) {
+            const int kind = kEnemyKinds[i % 17];
+            const bw::Vec2 at = anywhere(i, 1);
+            std::snprintf(name, sizeof name, "e%03d_move_%s_%d.png", kind, kDirections[i % 4], 1 + i % 4);
+            sprite(name, at, kUnitDepth);
+            sprite("images/enemy_health_bar_normal.png", {at.x, at.y + 40}, kHealthBarDepth);
+            sprite("images/enemy_health_bar_filled.png", {at.x, at.y + 40}, kHealthBarDepth + 1);
+        }
+        for (int i = 0; i < kTurrets; ++i) {
+            const int kind = kTurretKinds[i % 12];
+            const int level = 1 + i % 3;
+            const bool turns = kind != 12 && kind != 13 && kind != 17 && kind != 18;
+            const bw::Vec2 at = anywhere(i, 7);
+            if (turns) sprite(fmt("t%03d_level%d_%d.png", kind, level, 10 + 20 * (i % 18)), at, kUnitDepth);
+            else sprite(fmt("t%03d_level%d.png", kind, level), at, kUnitDepth);
+            if (kind == 12) sprite(fmt("t012_level%d_top.png", level), at, kUnitDepth);
+        }
+        const char* shots[] = {"t007_zidan.png", "t008_zidan.png", "t010_zidan.png", "t011_zidan.png",
+                               "t015_zidan.png", "t016_zidan.png", "t014_jiguangshu.png", "t018_attack_1.png",
+                               "t012_attack.png", "t013_attack_5.png"};
+        for (int i = 0; i < kProjectiles; ++i)
+            if (bw::Sprite* s = sprite(shots[i % 10], anywhere(i, 13), kShotDepth)) s->setRotation(float(i * 37 % 360));
+        const char* effects[] = {"images/fx_enemy_dead_%d.png", "images/fx_blue_explode_%d.png",
+                                 "images/fx_red_explode_%d.png", "images/fx_jiqiang_daji_%d.png"};
+        for (int i = 0; i < kEffects; ++i) sprite(fmt(effects[i % 4], 1 + i % 4), anywhere(i, 17), kEffectDepth);
+
+        // By depth, then the higher on the map first; equal keys keep their order of arrival.
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.node->position().y > b.node->position().y;
+        });
+        for (const Placed& p : placed) map->addChild(p.node, p.depth);
+        mapNodes = placed.size();
+
+        hud = bw::LayoutLoader::shared().load("ui/play.json");
+        if (!hud) return false;
+        hud->fitTo({float(kWidth), float(kHeight)});
+        root->addChild(hud, 12);
+        return true;
+    }
+
+    bw::Rc<bw::Node> root;
+    bw::Rc<bw::TileMap> map;
+    bw::Rc<bw::UiLayout> hud;
+    size_t mapNodes = 0;
+};
+
+struct Game {
+    bw::Files files;
+    Game() {
+        bw::Log::setLevel(bw::LogLevel::Error);
+        bw::Files::setCurrent(&files);
+    }
+    static bw::TextureStore::Resolver resolver() {
+        return [](const std::string& n) { return bw::Files::current().fullPath(n); };
+    }
+};
+
+void report(benchmark::State& state, bw::GraphicsContext& g, double rendererSeconds, size_t mapNodes) {
+    const bw::FrameStats stats = g.renderer().lastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    state.counters["texture_switches"] = stats.textureSwitches;
+    state.counters["map_nodes"] = double(mapNodes);
+    state.counters["renderer_cpu_ms"] = rendererSeconds * 1000.0 / double(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_BattleFrame_NullRenderer(benchmark::State& state) {
+    static Game game;
+    bw::GraphicsContext g(std::make_unique<bw::NullRenderer>(), Game::resolver());
+    g.install();
+    g.renderer().setTextureSlotLimit(int(state.range(0)));
+    BattleScene scene;
+    if (!scene.build(g)) {
+        state.SkipWithError("the battle scene does not build (are the assets generated?)");
+        return;
+    }
+    const bw::DesignView view = bw::DesignView::forWindow(kWidth, kHeight);
+    g.drawFrame(scene.root.get(), view);
+    double seconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        g.drawFrame(scene.root.get(), view);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    report(state, g, seconds, scene.mapNodes);
+}
+// The argument caps the texture slots: 16 (a desktop GPU), 8 (the least GLES2 allows), 1 (no
+// batching across textures, as before).
+BENCHMARK(BM_BattleFrame_NullRenderer)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
+    static Game game;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bw::GameWindow window;
+    bw::GameWindow::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    if (!window.open(o)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    {
+        auto renderer = std::make_unique<bw::GLES2Renderer>();
+        if (!renderer->ok()) {
+            state.SkipWithError("the GLES2 renderer did not start");
+            return;
+        }
+        bw::GraphicsContext g(std::move(renderer), Game::resolver());
+        g.install();
+        g.renderer().setTextureSlotLimit(int(state.range(0)));
+        BattleScene scene;
+        if (!scene.build(g)) {
+            state.SkipWithError("the battle scene does not build (are the assets generated?)");
+            return;
+        }
+        const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
+        g.drawFrame(scene.root.get(), view);
+        glFinish();
+        double seconds = 0;
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            g.drawFrame(scene.root.get(), view);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            glFinish(); // the GPU's share goes into the wall time, not into renderer_cpu_ms
+        }
+        report(state, g, seconds, scene.mapNodes);
+    }
+    window.close();
+}
+BENCHMARK(BM_BattleFrame_GLES2Offscreen)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
