@@ -320,3 +320,22 @@ TEST_F(SaveFixture, TurningBackARoundRestoresItsStartAndPlaysItAgain) {
     EXPECT_EQ(w->m_roundManage->m_currRound, 3);
     EXPECT_TRUE(w->m_turrets.empty()) << "round 4 started again without a turret this time";
 }
+
+// A snapshot whose battle is already decided (no escapes left) ends in the rebuild's step: the
+// defeat shows, with no build tiles over it, and nothing is left to continue.
+TEST_F(SaveFixture, ASnapshotWithNoEscapesLeftEndsInDefeatWhenContinued) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(30);
+    GAMEBattleSnapshot s = w->captureSnapshot();
+    s.escapeLeft = 0;
+    ASSERT_TRUE(level()->saveCurrLevelDataToFile(s.toMap()));
+
+    w = relaunchAndContinue();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->m_isOver);
+    EXPECT_TRUE(w->m_isPaused);
+    EXPECT_FALSE(tilesShown(w));
+    EXPECT_FALSE(snapshotOnDisk());
+}

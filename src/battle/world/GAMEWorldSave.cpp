@@ -180,7 +180,8 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     initTimers();
     initTouchEvent();
     update(dt);
-    gamePause(true, true);
+    // A battle that ended in that step (nothing left to escape, say) shows its end, not the map.
+    if (!m_isWin && !m_isOver) gamePause(true, true);
 }
 
 bool GAMEWorld::gridTileOf(bw::Vec2 p, int& col, int& row) const {
