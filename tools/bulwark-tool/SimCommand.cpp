@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleBot.h"
 #include "ToolCommand.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
@@ -39,7 +40,7 @@ namespace {
 
 const char* kUsage =
     "usage: bulwark-tool sim --level N --difficulty casual|tough|heroic [--seed S] [--plan FILE]\n"
-    "       [--gold G] [--turrets 7,10,11] [--items 1,2] [--max-seconds S] [--save-dir DIR] [--data-dir DIR]\n"
+    "       [--gold G] [--turrets 7,10,11] [--items 1,2] [--max-seconds S] [--save-dir DIR] [--data-dir DIR] [--bot]\n"
     "\n"
     "Plays level N (1 to 18) headless and prints one line a round, then one JSON object with the\n"
     "outcome (won, lost, unfinished), counts and timings. --seed fixes every random draw (default:\n"
@@ -48,7 +49,9 @@ const char* kUsage =
     "earlier level has, up to five, and no items). --max-seconds bounds the game-clock time (default\n"
     "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n"
     "A plan recorded by 'bulwark --record-plan' names its level, difficulty, seed and loadout on its\n"
-    "header line; those are used for any of the options not given.\n";
+    "header line; those are used for any of the options not given.\n"
+    "--bot lets the reference player play the battle (with a plan, both act), and prints a line\n"
+    "'bot: spent G built B upgraded U sold S supers F refused R' before the JSON.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "bulwark-tool sim: %s\n\n%s", message.c_str(), kUsage);
@@ -90,6 +93,7 @@ struct SimOptions {
     double maxSeconds = 7200;
     std::string saveDir;
     std::vector<std::string> dataDirs;
+    bool bot = false;
 };
 
 // Counts of one round, from the events the battle posts.
@@ -189,6 +193,8 @@ int simulate(const SimOptions& o) {
             stage.replaceScene(scene, 0);
 
             GAMEBattlePlanRunner runner(std::move(plan));
+            std::optional<BattleBot> bot;
+            if (o.bot) bot.emplace(turrets);
             std::vector<std::string> refusals;
             const auto wallStart = std::chrono::steady_clock::now();
             const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5);
@@ -203,6 +209,7 @@ int simulate(const SimOptions& o) {
             const char* outcome = "unfinished";
             for (;;) {
                 runner.runDue(*world, refusals);
+                if (bot) bot->step(*world, refusals);
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
                 stage.frame(GAME::kTick);
@@ -221,6 +228,11 @@ int simulate(const SimOptions& o) {
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             const int started = world->roundManage() ? world->roundManage()->m_currRound + 1 : 0;
             GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+            if (bot) {
+                const BattleBot::Stats& b = bot->stats();
+                std::printf("bot: spent %d built %d upgraded %d sold %d supers %d refused %d\n", b.spent, b.built, b.upgraded,
+                            b.sold, b.supers, b.refused);
+            }
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
@@ -246,6 +258,10 @@ int run(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--bot") {
+            o.bot = true;
+            continue;
         }
         if (i + 1 >= argc) return usageError(arg + " needs a value");
         const std::string value = argv[++i];
