@@ -234,10 +234,11 @@ int simulate(const SimOptions& o) {
                             b.sold, b.supers, b.refused);
             }
             std::printf(
-                "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
+                "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"of_rounds\":%d,\"escapes\":%d,\"allowed\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
                 "\"refused\":%zu,\"turrets\":%s,\"items\":[]}\n",
-                outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, escapes, kills,
+                outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, level->getRound(), escapes,
+                level->getEscape(), kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
                 turretsJson(*world).c_str());
         }
