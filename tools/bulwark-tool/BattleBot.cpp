@@ -31,7 +31,17 @@ float weighKind(int id, float dps) {
     }
 }
 
+// The attack type of the kinds some enemies ignore.
+int attackTypeOf(int id) { return id == 9 ? 1 : id == 13 ? 2 : id == 18 ? 3 : -1; }
+
 } // namespace
+
+float BattleBot::worth(int id, float value) const {
+    const int type = attackTypeOf(id);
+    if (type < 0 || m_sightings <= 0) return value;
+    const auto it = m_immuneSightings.find(type);
+    return it == m_immuneSightings.end() ? value : value * (1.0f - it->second / m_sightings);
+}
 
 BattleBot::BattleBot(std::vector<int> loadout, double lookInterval) : m_loadout(std::move(loadout)), m_lookInterval(lookInterval) {}
 
@@ -55,6 +65,8 @@ void BattleBot::watchEnemies(GAMEWorld& world) {
         if (!e || e->isOutOfPlay()) continue;
         const bw::Vec2 t = world.getTileCoordinateByPosition(e->position());
         m_heat[{static_cast<int>(t.x), static_cast<int>(t.y)}] += 1;
+        m_sightings += 1;
+        if (e->m_immuneType >= 0) m_immuneSightings[e->m_immuneType] += 1;
     }
 }
 
@@ -121,7 +133,7 @@ bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& ro
             const Tile tile{x, y};
             if (!world.isFreeTile(x, y) || m_refusedNow.count(tile) || m_wouldBlock.count(tile)) continue;
             for (const Kind& k : m_kinds) {
-                const float score = k.value * coverage(world, road, tile, k.range) / static_cast<float>(k.cost);
+                const float score = worth(k.id, k.value) * coverage(world, road, tile, k.range) / static_cast<float>(k.cost);
                 if (score > bestBuild) bestBuild = score, buildKind = &k, buildTile = tile;
             }
         }
@@ -135,7 +147,7 @@ bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& ro
         if (price <= 0) continue;
         const bw::Vec2 at = world.getTileCoordinateByPosition(t->position());
         const float dps = t->m_attackIntervalTime > 0 ? t->m_damage / t->m_attackIntervalTime : 0;
-        const float value = 0.75f * weighKind(t->m_id, dps) / static_cast<float>(t->m_level);
+        const float value = worth(t->m_id, 0.75f * weighKind(t->m_id, dps) / static_cast<float>(t->m_level));
         const float score = value * coverage(world, road, {static_cast<int>(at.x), static_cast<int>(at.y)}, t->m_range) / static_cast<float>(price);
         if (score > bestUpgrade) bestUpgrade = score, upgradeTurret = t.get();
     }

@@ -42,6 +42,8 @@ private:
     using Tile = std::pair<int, int>;
 
     void learnKinds();
+    // A kind's worth against the enemies seen so far: less for the share that ignores its attack.
+    float worth(int id, float dps) const;
     void watchEnemies(GAMEWorld& world);
     std::map<Tile, float> roadWeights(GAMEWorld& world) const;
     float coverage(const GAMEWorld& world, const std::map<Tile, float>& road, Tile at, float range) const;
@@ -56,6 +58,8 @@ private:
     double m_lookInterval;
     double m_nextLook = 0;
     std::map<Tile, float> m_heat;      // enemy sightings per tile, over the battle
+    std::map<int, float> m_immuneSightings;  // by the attack type they ignore
+    float m_sightings = 0;
     std::set<Tile> m_refusedNow;       // tiles refused in the current look
     std::set<Tile> m_wouldBlock;       // tiles refused for cutting a route, until the grid loosens
     double m_lastSuper = 0;
