@@ -234,13 +234,12 @@ int simulate(const SimOptions& o) {
                             b.sold, b.supers, b.refused);
             }
             std::printf(
-                "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"of_rounds\":%d,\"escapes\":%d,\"allowed\":%d,"
+                "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
-                "\"refused\":%zu,\"turrets\":%s,\"items\":[]}\n",
-                outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, level->getRound(), escapes,
-                level->getEscape(), kills,
+                "\"refused\":%zu,\"turrets\":%s,\"items\":[],\"of_rounds\":%d,\"allowed\":%d}\n",
+                outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, escapes, kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
-                turretsJson(*world).c_str());
+                turretsJson(*world).c_str(), level->getRound(), level->getEscape());
         }
         stage.eventDispatcher().setCustomEventObserver(nullptr);
     }
