@@ -1,6 +1,7 @@
 // The reference bot on a small open field where every tile is road and plot, so most drops
 // reshape the route and some would cut it: it must never ask twice for a tile refused in the
 // same look, never spend gold it does not have, and never leave the road cut.
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleBot.h"
+#include "support/ToolRun.h"
 #include "turrets/TurretWorld.h"
 
 using bw::test::FieldLevel;
@@ -72,4 +74,21 @@ TEST(BattleBot, WaitsUntilItCanPayAndThenPaysExactly) {
     EXPECT_EQ(bot.stats().built, 1);
     EXPECT_EQ(w.world->m_battleGold, 0);
     EXPECT_TRUE(refusals.empty());
+}
+
+// The whole battle through the simulator: the bot wins level 1 on casual with the starter
+// loadout, pays for what it builds, and the same seed gives the same game.
+TEST(BattleBot, WinsTheFirstLevelThroughTheSimulatorTheSameWayEachTime) {
+    auto a = bw::test::runTool("sim --level 1 --difficulty casual --seed 3 --bot");
+    auto b = bw::test::runTool("sim --level 1 --difficulty casual --seed 3 --bot");
+    ASSERT_EQ(a.code, 0) << a.out;
+    EXPECT_NE(a.out.find("\"outcome\":\"won\""), std::string::npos) << a.out;
+    const size_t line = a.out.find("bot: spent ");
+    ASSERT_NE(line, std::string::npos) << a.out;
+    int spent = 0, built = 0;
+    ASSERT_EQ(std::sscanf(a.out.c_str() + line, "bot: spent %d built %d", &spent, &built), 2);
+    EXPECT_GE(built, 2);
+    EXPECT_GE(spent, built * 100) << "the cheapest turret costs 100";
+    EXPECT_EQ(a.out.find("refused: build"), std::string::npos) << "level 1's plots never cut the road";
+    EXPECT_EQ(a.out.substr(0, a.out.find("\"wall_seconds\"")), b.out.substr(0, b.out.find("\"wall_seconds\"")));
 }
