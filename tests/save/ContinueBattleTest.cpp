@@ -9,6 +9,7 @@
 #include "battle/world/GAMEMap.h"
 #include "data/GAMEDataTurret.h"
 #include "map/BuildingInfoMap.h"
+#include "map/GAMEPathArrow.h"
 #include "platform/Sprite.h"
 
 using namespace bw;
@@ -177,14 +178,16 @@ TEST_F(SaveFixture, AContinuedBattleWaitsPausedWithTilesAndRoutesShownUntilPlay)
     EXPECT_TRUE(w->m_isPaused);
     EXPECT_TRUE(GAME::getInstance()->isPaused());
     EXPECT_TRUE(tilesShown(w));
-    EXPECT_TRUE(w->m_isShowPathArrow);
     const double clock = w->battleSeconds();
     ticks(60);
     EXPECT_DOUBLE_EQ(w->battleSeconds(), clock) << "nothing moves while it waits";
+    EXPECT_FALSE(w->m_shownArrows.empty()) << "the enemies' routes are shown";
+    for (auto& a : w->m_shownArrows) EXPECT_TRUE(a->isVisible());
 
     w->btnPlayTouchEvent();
     EXPECT_FALSE(w->m_isPaused);
     EXPECT_FALSE(tilesShown(w));
+    for (auto& a : w->m_shownArrows) EXPECT_FALSE(a->isVisible());
     ticks(10);
     EXPECT_GT(w->battleSeconds(), clock);
 }
@@ -316,4 +319,23 @@ TEST_F(SaveFixture, TurningBackARoundRestoresItsStartAndPlaysItAgain) {
     ASSERT_TRUE(w->readRoundInfo(1));
     EXPECT_EQ(w->m_roundManage->m_currRound, 3);
     EXPECT_TRUE(w->m_turrets.empty()) << "round 4 started again without a turret this time";
+}
+
+// A snapshot whose battle is already decided (no escapes left) ends in the rebuild's step: the
+// defeat shows, with no build tiles over it, and nothing is left to continue.
+TEST_F(SaveFixture, ASnapshotWithNoEscapesLeftEndsInDefeatWhenContinued) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(30);
+    GAMEBattleSnapshot s = w->captureSnapshot();
+    s.escapeLeft = 0;
+    ASSERT_TRUE(level()->saveCurrLevelDataToFile(s.toMap()));
+
+    w = relaunchAndContinue();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->m_isOver);
+    EXPECT_TRUE(w->m_isPaused);
+    EXPECT_FALSE(tilesShown(w));
+    EXPECT_FALSE(snapshotOnDisk());
 }

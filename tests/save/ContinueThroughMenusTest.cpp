@@ -1,5 +1,5 @@
 // Saving and continuing the way a player does it, in the real game on the shipped first level:
-// the battle saved and left for the main menu, the game quit and started again, play offers to
+// the pause menu's save button leaves for the main menu, the game quit and started again, play offers to
 // continue, OK goes through the loading screen into the battle, paused, as it was.
 #include <gtest/gtest.h>
 
@@ -15,11 +15,13 @@
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "host/DesktopHost.h"
+#include "map/GAMEPathArrow.h"
 #include "platform/GraphicsContext.h"
 #include "platform/TextureStore.h"
 #include "screens/GAMELayerCommonPopup.h"
 #include "screens/GAMELayerMainMenu.h"
 #include "screens/GAMELayerPlay.h"
+#include "screens/GAMELayerPlaySetting.h"
 #include "screens/HeadlessGame.h"
 
 using namespace bw;
@@ -66,9 +68,15 @@ TEST(ContinueThroughMenus, SaveLeaveQuitPlayOkAndTheBattleWaitsAsItWas) {
     const GAMEBattleSnapshot before = w->captureSnapshot();
     ASSERT_FALSE(before.enemies.empty());
 
-    // Saved and left: the pause menu's save button ends in the world's save and the main menu.
-    w->gameSave();
+    // Paused, the pause menu, save: back on the main menu.
     game.tap(w, "btn_setting");
+    EXPECT_TRUE(w->m_isPaused);
+    ASSERT_EQ(GAMELayerPopup::stack().size(), 1u);
+    Rc<GAMELayerPlaySetting> menu(dynamic_cast<GAMELayerPlaySetting*>(GAMELayerPopup::topLayerPopup()));
+    ASSERT_TRUE(menu) << "the pause menu";
+    game.seconds(0.7f);
+    game.tap(menu.get(), "btn_save");
+    EXPECT_TRUE(GAMEDataManager::_dataLevel->hasLevelDataFile());
     game.seconds(1.5f);
     ASSERT_NE(game.screenAs<GAMELayerMainMenu>(), nullptr);
     EXPECT_EQ(GAMEWorld::existingGameWorld(), nullptr);
@@ -89,7 +97,8 @@ TEST(ContinueThroughMenus, SaveLeaveQuitPlayOkAndTheBattleWaitsAsItWas) {
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->isRebuildPending());
     EXPECT_TRUE(w->m_isPaused) << "waits for play";
-    EXPECT_TRUE(w->m_isShowPathArrow);
+    EXPECT_FALSE(w->m_shownArrows.empty()) << "the enemies' routes are shown";
+    for (auto& a : w->m_shownArrows) EXPECT_TRUE(a->isVisible());
     EXPECT_EQ(GAMEDataManager::_dataLevel->getCurrLevel(), 0);
     EXPECT_EQ(GAMEDataManager::_dataLevel->getDifficulty(), 1);
     EXPECT_FALSE(GAMEDataManager::_dataLevel->hasLevelDataFile());

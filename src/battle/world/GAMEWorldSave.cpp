@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "battle/turrets/GAMETurret.h"
+#include "map/GAMEPathArrow.h"
 #include "battle/turrets/GAMETurretRecord.h"
 #include "battle/units/GAMEEnemy.h"
 #include "battle/units/GAMEItem.h"
@@ -180,7 +181,8 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     initTimers();
     initTouchEvent();
     update(dt);
-    gamePause(true, true);
+    // A battle that ended in that step (nothing left to escape, say) shows its end, not the map.
+    if (!m_isWin && !m_isOver) gamePause(true, true);
 }
 
 bool GAMEWorld::gridTileOf(bw::Vec2 p, int& col, int& row) const {
@@ -337,6 +339,11 @@ bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();
     m_colorTiles.clear();
+    for (auto& a : m_pendingArrows) a->cleanup();
+    m_pendingArrows.clear();
+    m_shownArrows.clear();
+    m_buildingTurret = nullptr;
+    m_isDragging = false;
     if (m_map) m_map->removeFromParent(true);
     m_map = nullptr;
     if (m_ownsGrids) {
