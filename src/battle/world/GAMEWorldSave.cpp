@@ -239,6 +239,10 @@ bool GAMEWorld::restoreItem(const GAMEBattleSnapshot::Item& saved) {
         BW_LOG_WARN("battle snapshot: item %d is not an item placed on the map; skipped", saved.id);
         return false;
     }
+    if (!item->checkCanPut(col, row)) {
+        BW_LOG_WARN("battle snapshot: item %d cannot go on tile (%d, %d); skipped", saved.id, col, row);
+        return false;
+    }
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
     if (isHaveItemPutted(col, row) || (item->m_isBlockPath && grid->isHasBuilt(col, row))) {
         BW_LOG_WARN("battle snapshot: item %d stands on a taken tile (%d, %d); skipped", saved.id, col, row);
