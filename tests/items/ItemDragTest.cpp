@@ -40,9 +40,9 @@ TEST(ItemDrag, TheGoldDeviceRingTurnsRedOverTheOnlyRoadAndTheDropThereIsRefused)
 
     h.drag(centreOf(icon), {h.itemFingerFor(4, 2), h.itemFingerFor(4, 1)}, 3);
     ASSERT_EQ(h.world->m_items.size(), 1u);
-    GAMEItem* placed = h.world->m_items.front().get();
+    const Rc<GAMEItem> placed = h.world->m_items.front();
     EXPECT_EQ(placed->position(), h.tileAt(4, 1));
-    EXPECT_FALSE(ringOf(placed)) << "the ring goes when it is placed";
+    EXPECT_FALSE(ringOf(placed.get())) << "the ring goes when it is placed";
     EXPECT_TRUE(h.built(4, 1));
     EXPECT_EQ(ItemWorld::stock(GAMEItem::kXiJinZhuangZhi), 1);
     EXPECT_FALSE(h.world->m_colorTiles.front()->isVisible());

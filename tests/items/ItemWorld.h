@@ -20,8 +20,8 @@ class ItemWorld : public HandsWorld {
 public:
     using HandsWorld::HandsWorld;
 
-    // A standing enemy (no route) of kind 14 at a map point.
-    GAMEEnemy* enemyAt(Vec2 p, int health = 1000) {
+    // A standing enemy (no route) of kind 14 at a map point; held, as the world lets go of the dead.
+    Rc<GAMEEnemy> enemyAt(Vec2 p, int health = 1000) {
         Rc<GAMEEnemy> e = GAMEEnemy::create(14);
         EXPECT_TRUE(e);
         if (!e) return nullptr;
@@ -30,7 +30,7 @@ public:
         e->setPosition(p);
         world->m_map->addChild(e, 10);
         world->m_enemies.push_back(e);
-        return e.get();
+        return e;
     }
     Vec2 tileAt(int col, int row) const { return world->getMapPositionByTileCoordinate(Vec2(float(col), float(row))); }
     // The finger point that holds a dragged item over a tile.

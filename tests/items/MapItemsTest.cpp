@@ -27,15 +27,15 @@ TEST(LandMine, GoesOffAtTwentyAndKillsEverythingInsideSeventyFiveButSparesTheRes
     ASSERT_EQ(h.put(GAMEItem::kDiLei, 3, 2), Refusal::None);
     EXPECT_FALSE(h.built(3, 2)) << "a mine lies on the road without blocking it";
     const Vec2 at = h.tileAt(3, 2);
-    GAMEEnemy* far = h.enemyAt(at + Vec2(-74, 0), 100000);
-    GAMEEnemy* edge = h.enemyAt(at + Vec2(0, 75));
-    GAMEEnemy* near = h.enemyAt(at + Vec2(30, 0));
+    Rc<GAMEEnemy> far = h.enemyAt(at + Vec2(-74, 0), 100000);
+    Rc<GAMEEnemy> edge = h.enemyAt(at + Vec2(0, 75));
+    Rc<GAMEEnemy> near = h.enemyAt(at + Vec2(30, 0));
     h.frames(5);
     EXPECT_EQ(h.world->m_items.size(), 1u) << "nothing within 20 yet";
     EXPECT_EQ(h.sounds("effect_i003"), 0u);
 
     const int gold = h.world->m_battleGold;
-    GAMEEnemy* trigger = h.enemyAt(at + Vec2(19, 0));
+    Rc<GAMEEnemy> trigger = h.enemyAt(at + Vec2(19, 0));
     h.frames(2);
     EXPECT_TRUE(trigger->isDead());
     EXPECT_TRUE(far->isDead()) << "killed outright, whatever its health";
@@ -61,15 +61,16 @@ TEST(SlowingDevice, SlowsForEightSecondsFromItsTriggerAndLetsGoATenthOfASecondAf
     ASSERT_TRUE(h.world);
     ASSERT_EQ(h.put(GAMEItem::kJianSuZhuangZhi, 3, 2), Refusal::None);
     const Vec2 at = h.tileAt(3, 2);
-    GAMEEnemy* outside = h.enemyAt(at + Vec2(0, 80));
-    GAMEEnemy* inSmoke = h.enemyAt(at + Vec2(60, 0));
+    Rc<GAMEEnemy> outside = h.enemyAt(at + Vec2(0, 80));
+    Rc<GAMEEnemy> inSmoke = h.enemyAt(at + Vec2(60, 0));
     const float speed = inSmoke->m_speed;
     h.frames(3);
     EXPECT_FLOAT_EQ(inSmoke->m_speed, speed) << "untriggered, the device does nothing";
 
     h.enemyAt(at + Vec2(10, 0));  // sets it off
     h.frames(3);
-    auto* device = dynamic_cast<GAMEItemJianSuZhuangZhi*>(h.world->m_items.front().get());
+    const Rc<GAMEItem> held = h.world->m_items.front();  // looked at after it has gone
+    auto* device = dynamic_cast<GAMEItemJianSuZhuangZhi*>(held.get());
     ASSERT_TRUE(device);
     EXPECT_TRUE(device->m_isActive);
     EXPECT_EQ(h.sounds("effect_i002"), 1u);
@@ -78,7 +79,7 @@ TEST(SlowingDevice, SlowsForEightSecondsFromItsTriggerAndLetsGoATenthOfASecondAf
 
     // An enemy coming into the smoke just before the end is slowed until the device goes.
     h.seconds(7.95f - 2 * GAME::kTick);
-    GAMEEnemy* late = h.enemyAt(at + Vec2(-50, 0));
+    Rc<GAMEEnemy> late = h.enemyAt(at + Vec2(-50, 0));
     h.frames(2);
     EXPECT_NEAR(late->m_speed, speed * 0.2f, 1e-4f);
     EXPECT_EQ(h.world->m_items.size(), 1u) << "still on at 7.95 s";
@@ -99,16 +100,16 @@ TEST(GoldDevice, AboutThreeInTenEnemiesInsideAreWorthDoubleDecidedOnceAsTheyCome
     ASSERT_EQ(h.put(GAMEItem::kXiJinZhuangZhi, 3, 0), Refusal::None);
     GAMEUtility::seedRandom(20261225);
     const Vec2 at = h.tileAt(3, 0);
-    std::vector<GAMEEnemy*> inside;
+    std::vector<Rc<GAMEEnemy>> inside;
     const int n = 1000;
     for (int i = 0; i < n; ++i) inside.push_back(h.enemyAt(at + Vec2(float(i % 100) - 50, float(i / 100) * 10 - 50)));
-    GAMEEnemy* outside = h.enemyAt(at + Vec2(0, 180));
+    Rc<GAMEEnemy> outside = h.enemyAt(at + Vec2(0, 180));
     const int base = outside->m_costGold;
     ASSERT_GT(base, 0);
     h.frames(2);
     std::vector<bool> doubled;
     int count = 0;
-    for (GAMEEnemy* e : inside) {
+    for (const auto& e : inside) {
         EXPECT_TRUE(e->m_costGold == base || e->m_costGold == 2 * base);
         doubled.push_back(e->m_costGold == 2 * base);
         count += doubled.back();
@@ -121,9 +122,9 @@ TEST(GoldDevice, AboutThreeInTenEnemiesInsideAreWorthDoubleDecidedOnceAsTheyCome
     h.frames(30);
     for (int i = 0; i < n; ++i) ASSERT_EQ(inside[size_t(i)]->m_costGold == 2 * base, doubled[size_t(i)]) << "no second roll while inside, enemy " << i;
 
-    for (GAMEEnemy* e : inside) e->setPosition(at + Vec2(0, 400));
+    for (const auto& e : inside) e->setPosition(at + Vec2(0, 400));
     h.seconds(0.1f + 3 * GAME::kTick);
-    for (GAMEEnemy* e : inside) ASSERT_EQ(e->m_costGold, base) << "the bonus ends after the enemy left";
+    for (const auto& e : inside) ASSERT_EQ(e->m_costGold, base) << "the bonus ends after the enemy left";
     EXPECT_EQ(h.world->m_items.size(), 1u) << "the device stays";
 }
 

@@ -17,11 +17,11 @@ TEST(FullScreenClear, AtTheEndOfItsBlastEveryEnemyTakesFiveThousandUnlessImmune)
     ItemWorld h(HandsLevel{}, {7}, 7, false, {1}, {{1, 2}});
     ASSERT_TRUE(h.world);
     const Vec2 at = h.tileAt(2, 2);
-    GAMEEnemy* exact = h.enemyAt(at, 5000);
-    GAMEEnemy* tough = h.enemyAt(at + Vec2(50, 0), 5001);
-    GAMEEnemy* immune = h.enemyAt(at + Vec2(100, 0), 300);
+    Rc<GAMEEnemy> exact = h.enemyAt(at, 5000);
+    Rc<GAMEEnemy> tough = h.enemyAt(at + Vec2(50, 0), 5001);
+    Rc<GAMEEnemy> immune = h.enemyAt(at + Vec2(100, 0), 300);
     immune->m_immuneType = 0;
-    GAMEEnemy* weak = h.enemyAt(at + Vec2(150, 0), 10);
+    Rc<GAMEEnemy> weak = h.enemyAt(at + Vec2(150, 0), 10);
     Sprite* icon = h.itemIcon(GAMEItem::kQuanPinQingChu);
     ASSERT_TRUE(icon);
 
