@@ -3,6 +3,7 @@
 // line a round, then one JSON object. The same seed and plan give the same battle.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
@@ -138,6 +140,22 @@ std::string turretsJson(const GAMEWorld& world) {
     return out + "]";
 }
 
+// One entry per loadout item, unused ones included: uses spent in this battle and uses left.
+std::string itemsJson(const GAMEWorld& world, const std::vector<int>& loadout) {
+    std::string out = "[";
+    std::vector<int> seen;
+    for (int id : loadout) {
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        const auto used = world.itemUses().find(id);
+        char one[96];
+        std::snprintf(one, sizeof one, "%s{\"id\":%d,\"uses\":%d,\"stock\":%d}", out.size() > 1 ? "," : "", id,
+                      used == world.itemUses().end() ? 0 : used->second, GAMEDataManager::_dataItem->getItemLeftUseTimes(id));
+        out += one;
+    }
+    return out + "]";
+}
+
 int simulate(const SimOptions& o) {
     GAMEBattlePlan plan;
     if (!o.planPath.empty()) {
@@ -175,6 +193,8 @@ int simulate(const SimOptions& o) {
         GameApplication app;
         app.applicationDidFinishLaunching();
         GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+        // A continued battle's loadout is the item bar the snapshot brings back.
+        auto loadout = [&o]() { return o.continueSaved ? GAMEDataManager::_dataItem->getSelectItems() : o.items; };
         if (o.continueSaved) {
             // The level data read (or moved aside, with a log line) the save folder's snapshot at start-up.
             if (!level->hasLevelDataFile()) {
@@ -268,11 +288,11 @@ int simulate(const SimOptions& o) {
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
-                "\"refused\":%zu,\"turrets\":%s,\"items\":[],\"of_rounds\":%d,\"allowed\":%d}\n",
+                "\"refused\":%zu,\"turrets\":%s,\"items\":%s,\"of_rounds\":%d,\"allowed\":%d}\n",
                 outcome, level->getCurrLevel() + 1, GAMEBattleSetup::difficultyName(level->getDifficulty()), level->getMode(),
                 started, escapes, kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
-                turretsJson(*world).c_str(), level->getRound(), level->getEscape());
+                turretsJson(*world).c_str(), itemsJson(*world, loadout()).c_str(), level->getRound(), level->getEscape());
         }
         stage.eventDispatcher().setCustomEventObserver(nullptr);
     }
