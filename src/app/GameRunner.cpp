@@ -245,6 +245,8 @@ int GameRunner::run(const GameRunOptions& options) {
     // A battle plan: its actions go through the same world operations as the player's touches,
     // in whichever battle is running (the runner starts afresh with each new battle).
     GAMEBattlePlan plan;
+    GAMEBattlePlanHeader planHeader;  // a recorded plan's loadout, for --battle
+    bool haveHeader = false;
     if (!options.planPath.empty()) {
         bw::Files plain;  // the plan's path is the user's, not a data file's
         std::optional<std::string> text = plain.readText(std::filesystem::absolute(options.planPath).string());
@@ -254,6 +256,8 @@ int GameRunner::run(const GameRunOptions& options) {
             bw::Files::setCurrent(nullptr);
             return 2;
         }
+        std::string headerError;
+        haveHeader = GAMEBattlePlanHeader::find(*text, planHeader, headerError);
     }
     std::unique_ptr<GAMEBattlePlanRunner> planRunner;
     GAMEWorld* planWorld = nullptr;
@@ -275,7 +279,10 @@ int GameRunner::run(const GameRunOptions& options) {
         if (!options.battle.empty()) {
             int levelNumber = 0, difficulty = 0;
             if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
-                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty, GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1), {})) {
+                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty,
+                                          haveHeader && !planHeader.turrets.empty() ? planHeader.turrets
+                                                                                    : GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1),
+                                          haveHeader ? planHeader.items : std::vector<int>{})) {
                 std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
                 exitCode = 2;
             } else {

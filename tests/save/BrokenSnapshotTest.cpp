@@ -141,7 +141,7 @@ TEST_F(BrokenSnapshotFixture, BadEntriesAreSkippedAndTheRestIsContinued) {
     enemy("enemyPos", Variant("{nan,1}"));                         // no number
     enemy("enemyPos", Variant("{900000,900000}"));                 // far off the map
     enemy("enemyCurrNode", Variant("{1.5,1,0}"));                  // not a whole node
-    m["itemArrays"].list().emplace_back(VariantMap{{"itemID", Variant(3)}, {"itemPos", Variant("{75,125}")}, {"itemZorder", Variant(5)}});
+    m["itemArrays"].list().emplace_back(VariantMap{{"itemID", Variant(3)}, {"itemPos", Variant("{75,125}")}, {"itemZorder", Variant(5)}});  // a mine off the road
     m["selectTurretIDs"].list().emplace_back("seven");
     m["selectTurretIDs"].list().emplace_back(99);
     m["selectIDs"].list().emplace_back(42);
@@ -161,7 +161,7 @@ TEST_F(BrokenSnapshotFixture, BadEntriesAreSkippedAndTheRestIsContinued) {
     EXPECT_TRUE(GAMEDataManager::_dataItem->getSelectItems().empty());
     for (const char* line : {"turret 99 is not a turret of the game", "is not on a free building tile", "enemy 99 is not an enemy",
                              "stands outside the map", "outside the map; skipped", "turretArrays entry", "enemyArrays entry",
-                             "item 3 cannot be placed", "selectTurretIDs element", "spawns left is more than the round has"})
+                             "item 3 cannot go on tile", "selectTurretIDs element", "spawns left is more than the round has"})
         EXPECT_TRUE(logged(line)) << line;
     w->btnPlayTouchEvent();
     ticks(120);

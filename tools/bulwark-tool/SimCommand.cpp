@@ -3,6 +3,7 @@
 // line a round, then one JSON object. The same seed and plan give the same battle.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleBot.h"
 #include "ToolCommand.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
@@ -21,8 +23,10 @@
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
+#include "data/GAMEDataTurret.h"
 #include "host/DesktopHost.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -40,7 +44,7 @@ namespace {
 const char* kUsage =
     "usage: bulwark-tool sim --level N --difficulty casual|tough|heroic [--seed S] [--plan FILE]\n"
     "       [--gold G] [--turrets 7,10,11] [--items 1,2] [--max-seconds S] [--save-dir DIR] [--data-dir DIR]\n"
-    "       [--snapshot-at T]\n"
+    "       [--snapshot-at T] [--bot]\n"
     "usage: bulwark-tool sim --continue --save-dir DIR [--seed S] [--plan FILE] [--max-seconds S] [--data-dir DIR]\n"
     "\n"
     "Plays level N (1 to 18) headless and prints one line a round, then one JSON object with the\n"
@@ -54,7 +58,10 @@ const char* kUsage =
     "--snapshot-at T saves the battle at game-clock second T into the save folder, as the pause\n"
     "menu's save button does, and ends the run there (outcome unfinished). --continue plays on from\n"
     "the snapshot in the save folder instead of a new battle: its level, difficulty and loadout come\n"
-    "from the snapshot, and plan times count from the moment it goes on.\n";
+    "from the snapshot, and plan times count from the moment it goes on.\n"
+    "--bot lets the reference player play the battle (with a plan, both act), and prints a line\n"
+    "'bot: spent G built B upgraded U sold S supers F refused R' before the JSON.\n";
+
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "bulwark-tool sim: %s\n\n%s", message.c_str(), kUsage);
@@ -96,6 +103,7 @@ struct SimOptions {
     double maxSeconds = 7200;
     std::string saveDir;
     std::vector<std::string> dataDirs;
+    bool bot = false;
     std::optional<double> snapshotAt;
     bool continueSaved = false;
 };
@@ -127,6 +135,22 @@ std::string turretsJson(const GAMEWorld& world) {
         char one[160];
         std::snprintf(one, sizeof one, "%s{\"kind\":%d,\"col\":%d,\"row\":%d,\"level\":%d,\"damage\":%lld,\"kills\":%d}",
                       out.size() > 1 ? "," : "", r->kind, r->col, r->row, r->level, r->damage, r->kills);
+        out += one;
+    }
+    return out + "]";
+}
+
+// One entry per loadout item, unused ones included: uses spent in this battle and uses left.
+std::string itemsJson(const GAMEWorld& world, const std::vector<int>& loadout) {
+    std::string out = "[";
+    std::vector<int> seen;
+    for (int id : loadout) {
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        const auto used = world.itemUses().find(id);
+        char one[96];
+        std::snprintf(one, sizeof one, "%s{\"id\":%d,\"uses\":%d,\"stock\":%d}", out.size() > 1 ? "," : "", id,
+                      used == world.itemUses().end() ? 0 : used->second, GAMEDataManager::_dataItem->getItemLeftUseTimes(id));
         out += one;
     }
     return out + "]";
@@ -169,6 +193,8 @@ int simulate(const SimOptions& o) {
         GameApplication app;
         app.applicationDidFinishLaunching();
         GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+        // A continued battle's loadout is the item bar the snapshot brings back.
+        auto loadout = [&o]() { return o.continueSaved ? GAMEDataManager::_dataItem->getSelectItems() : o.items; };
         if (o.continueSaved) {
             // The level data read (or moved aside, with a log line) the save folder's snapshot at start-up.
             if (!level->hasLevelDataFile()) {
@@ -207,6 +233,8 @@ int simulate(const SimOptions& o) {
             stage.replaceScene(scene, 0);
 
             GAMEBattlePlanRunner runner(std::move(plan));
+            std::optional<BattleBot> bot;
+            if (o.bot) bot.emplace(GAMEDataManager::_dataTurret->getSelectTurrets());  // the bar's loadout
             std::vector<std::string> refusals;
             const auto wallStart = std::chrono::steady_clock::now();
             const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5);
@@ -234,6 +262,7 @@ int simulate(const SimOptions& o) {
                     if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
                 }
                 runner.runDue(*world, refusals);
+                if (bot) bot->step(*world, refusals);
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
                 stage.frame(GAME::kTick);
@@ -251,14 +280,19 @@ int simulate(const SimOptions& o) {
             while (printedRound < last) printRound(++printedRound);
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             const int started = world->roundManage() ? world->roundManage()->m_currRound + 1 : 0;
+            if (bot) {
+                const BattleBot::Stats& b = bot->stats();
+                std::printf("bot: spent %d built %d upgraded %d sold %d supers %d refused %d\n", b.spent, b.built, b.upgraded,
+                            b.sold, b.supers, b.refused);
+            }
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
-                "\"refused\":%zu,\"turrets\":%s,\"items\":[]}\n",
+                "\"refused\":%zu,\"turrets\":%s,\"items\":%s,\"of_rounds\":%d,\"allowed\":%d}\n",
                 outcome, level->getCurrLevel() + 1, GAMEBattleSetup::difficultyName(level->getDifficulty()), level->getMode(),
                 started, escapes, kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
-                turretsJson(*world).c_str());
+                turretsJson(*world).c_str(), itemsJson(*world, loadout()).c_str(), level->getRound(), level->getEscape());
         }
         stage.eventDispatcher().setCustomEventObserver(nullptr);
     }
@@ -277,6 +311,10 @@ int run(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--bot") {
+            o.bot = true;
+            continue;
         }
         if (arg == "--continue") {
             o.continueSaved = true;

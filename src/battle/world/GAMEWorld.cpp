@@ -8,6 +8,7 @@
 #include "app/GAMEUtility.h"
 #include "battle/turrets/GAMETurret.h"
 #include "battle/units/GAMEEnemy.h"
+#include "battle/units/GAMEItem.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
@@ -79,6 +80,8 @@ GAMEWorld::~GAMEWorld() {
     m_shownArrows.clear();
     m_pendingArrows.clear();
     m_buildingTurret = nullptr;
+    m_placingItem = nullptr;
+    m_items.clear();
     releaseTurrets();
     // Enemies go with clean-up so their effect lists (which hold them) are let go.
     for (auto& e : m_enemies) e->cleanup();
@@ -381,6 +384,7 @@ void GAMEWorld::gameRestart() {
         BuildingInfoMap::deleteBuildingInfoMap();
         m_ownsGrids = false;
     }
+    m_items.clear();
     releaseTurrets();
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();

@@ -23,6 +23,7 @@
 #include "screens/GAMELayer.h"
 
 class GAMEEnemy;
+class GAMEItem;
 class GAMEPathArrow;
 class GAMEMap;
 class GAMERoundManage;
@@ -164,8 +165,22 @@ public:
     bool onTouchItemBegan(bw::Touch& touch, bw::Event& event);
     void onTouchItemMoved(bw::Touch& touch, bw::Event& event);
     void onTouchItemEnded(bw::Touch& touch, bw::Event& event);
+    void onTouchItemCancelled();
     // Starts dragging item `id` from the bar at a screen point; false when no item is made.
     bool beginItemDrag(int id, bw::Vec2 screenPoint);
+    // --- items: the operations an item drag ends in (GAMEWorldItems.cpp) ---
+    enum class ItemRefusal { None, UnknownKind, NoUsesLeft, TileRefused, TileTaken, WouldBlock, NotNow };
+    // Puts a made map item on a tile (the item's own rule, free tile, blocking rule for items that
+    // block paths), lets it act and spends a use when it does.
+    ItemRefusal placeItem(const bw::Rc<GAMEItem>& item, int col, int row);
+    // Lets a made whole-battle item act; spends a use when it does. The item leaves the map.
+    ItemRefusal useWholeBattleItem(const bw::Rc<GAMEItem>& item);
+    // Makes item `id` and uses it (on tile col, row for map items), as the plan's "item" verb.
+    // Checks first what would only be explained by a popup, and refuses it instead.
+    ItemRefusal useItem(int id, int col, int row, std::string* reason = nullptr);
+    static const char* describe(ItemRefusal why);
+    // Uses of each item id spent in this battle (supplies included).
+    const std::map<int, int>& itemUses() const { return m_itemUses; }
     void onTouchesBegan(const std::vector<bw::Touch*>& touches, bw::Event& event);
     void onTouchesMoved(const std::vector<bw::Touch*>& touches, bw::Event& event);
     void onTouchesEnded(const std::vector<bw::Touch*>& touches, bw::Event& event);
@@ -204,7 +219,7 @@ public:
     // Every turret that stood on the map in this battle, sold ones included, in placement order.
     std::vector<std::shared_ptr<GAMETurretRecord>> m_turretRecords;
     GAMESuperTurret* m_superTurret = nullptr;
-    // Items: the placed-item list (`m_items`) belongs here, filled by the item pieces.
+    std::vector<bw::Rc<GAMEItem>> m_items;  // placed map items, in placement order
     std::vector<bw::Rc<bw::Sprite>> m_colorTiles;
     bw::Rc<GAMERoundManage> m_roundManage;
     int m_lastTile[2] = {-1, -1};
@@ -241,7 +256,9 @@ public:
     std::vector<bw::Rc<GAMEPathArrow>> m_pendingArrows;
     // The turret being dragged from the bar; held, and on the map at kDraggedDepth meanwhile.
     bw::Rc<GAMETurret> m_buildingTurret;
-    // Items: the item being dragged (`m_placingItem`) comes with the item pieces.
+    // The item being dragged from the bar; held, and on the map at kDraggedDepth meanwhile.
+    bw::Rc<GAMEItem> m_placingItem;
+    std::map<int, int> m_itemUses;
 
 private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.

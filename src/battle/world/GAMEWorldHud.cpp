@@ -161,6 +161,7 @@ void GAMEWorld::initItemBar() {
     if (bonusItem) {
         m_battleGold += supplyBonus(bonusItem);
         items->addItemLeftUseTimes(bonusItem, -1);
+        m_itemUses[bonusItem] += 1;
     }
     bw::Node* panel = GAMEUtility::seekNodeByName(m_rootNode, "item_panel");
     if (!panel) return;

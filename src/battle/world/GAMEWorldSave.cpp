@@ -11,6 +11,7 @@
 #include "map/GAMEPathArrow.h"
 #include "battle/turrets/GAMETurretRecord.h"
 #include "battle/units/GAMEEnemy.h"
+#include "battle/units/GAMEItem.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMERoundManage.h"
@@ -228,12 +229,39 @@ bool GAMEWorld::restoreTurret(const GAMEBattleSnapshot::Turret& saved) {
 }
 
 bool GAMEWorld::restoreItem(const GAMEBattleSnapshot::Item& saved) {
-    // Items on the map come with the battle items; until then a saved one cannot be placed.
-    BW_LOG_WARN("battle snapshot: item %d cannot be placed in this battle; skipped", saved.id);
-    return false;
+    int col = 0, row = 0;
+    if (!m_map || !gridTileOf(saved.pos, col, row)) {
+        BW_LOG_WARN("battle snapshot: item %d stands outside the map; skipped", saved.id);
+        return false;
+    }
+    bw::Rc<GAMEItem> item = GAMEItem::create(saved.id);
+    if (!item || item->m_isWholeBattle) {
+        BW_LOG_WARN("battle snapshot: item %d is not an item placed on the map; skipped", saved.id);
+        return false;
+    }
+    if (!item->checkCanPut(col, row)) {
+        BW_LOG_WARN("battle snapshot: item %d cannot go on tile (%d, %d); skipped", saved.id, col, row);
+        return false;
+    }
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    if (isHaveItemPutted(col, row) || (item->m_isBlockPath && grid->isHasBuilt(col, row))) {
+        BW_LOG_WARN("battle snapshot: item %d stands on a taken tile (%d, %d); skipped", saved.id, col, row);
+        return false;
+    }
+    // Back as it was put down, untriggered; no use is spent again.
+    item->setPosition(saved.pos);
+    m_map->addChild(item, saved.zorder);
+    m_items.push_back(item);
+    if (item->m_isBlockPath) grid->setHasBuilt(col, row, true);
+    item->usedItem();
+    return true;
 }
 
-std::vector<GAMEBattleSnapshot::Item> GAMEWorld::captureItems() const { return {}; }
+std::vector<GAMEBattleSnapshot::Item> GAMEWorld::captureItems() const {
+    std::vector<GAMEBattleSnapshot::Item> out;
+    for (const auto& item : m_items) out.push_back({item->m_id, item->position(), item->localZOrder()});
+    return out;
+}
 
 bool GAMEWorld::restoreEnemy(const GAMEBattleSnapshot::Enemy& saved) {
     if (!m_map || !NodeMap::sharedMap()) return false;
@@ -308,7 +336,9 @@ bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
     std::optional<GAMEBattleSnapshot::RoundInfo> info = GAMEBattleSnapshot::roundInfoFromMap(found->second.asMap());
     if (!info) return false;
 
-    // Tear down: the map takes its enemies, turrets, hint tiles and super turret with it.
+    // Tear down: the map takes its enemies, turrets, items, hint tiles and super turret with it.
+    m_placingItem = nullptr;
+    m_items.clear();
     releaseTurrets();
     for (auto& e : m_enemies) e->cleanup();
     m_enemies.clear();

@@ -57,7 +57,7 @@ void GAMEWorld::initTouchEvent() {
     itemTouch->onBegan = [this](bw::Touch& t, bw::Event& e) { return onTouchItemBegan(t, e); };
     itemTouch->onMoved = [this](bw::Touch& t, bw::Event& e) { onTouchItemMoved(t, e); };
     itemTouch->onEnded = [this](bw::Touch& t, bw::Event& e) { onTouchItemEnded(t, e); };
-    itemTouch->onCancelled = [this](bw::Touch& t, bw::Event& e) { onTouchItemEnded(t, e); };
+    itemTouch->onCancelled = [this](bw::Touch&, bw::Event&) { onTouchItemCancelled(); };
     events.addListener(itemTouch, this);
 
     auto mapTouches = bw::TouchAllAtOnceListener::create();
@@ -186,7 +186,7 @@ void GAMEWorld::onTouchTurretCancelled() {
     m_buildingTurret = nullptr;
 }
 
-// --- item drag: the bar's part; the items themselves make the rest (GAMEWorldSeams.cpp) ---
+// --- item drag: the bar's part; the rest is in GAMEWorldItems.cpp ---
 
 bool GAMEWorld::onTouchItemBegan(bw::Touch& touch, bw::Event&) {
     if (m_isDragging || !m_map || m_isWin || m_isOver || !aloneOnScreen()) return false;

@@ -1,0 +1,236 @@
+#include "BattleBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/turrets/GAMETurret.h"
+#include "battle/units/GAMEEnemy.h"
+#include "battle/units/GAMESuperTurret.h"
+#include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "map/Astar.h"
+#include "map/BuildingInfoMap.h"
+
+namespace {
+
+constexpr float kTile = 50;
+// Enough turrets that the road is held before the bot starts upgrading in place of building.
+constexpr int kBuildFirst = 3;
+
+// Turrets that hit a crowd count as hitting about two enemies; slowing ones as the damage the
+// others gain from it.
+float weighKind(int id, float dps) {
+    switch (id) {
+    case 9: case 11: case 13: case 15: return dps * 2.0f;
+    case 12: return dps * 2.0f + 20.0f;
+    case 10: return dps + 20.0f;
+    case 14: return dps * 1.5f;
+    default: return dps;
+    }
+}
+
+// The attack type of the kinds some enemies ignore.
+int attackTypeOf(int id) { return id == 9 ? 1 : id == 13 ? 2 : id == 18 ? 3 : -1; }
+
+} // namespace
+
+float BattleBot::worth(int id, float value) const {
+    const int type = attackTypeOf(id);
+    if (type < 0 || m_sightings <= 0) return value;
+    const auto it = m_immuneSightings.find(type);
+    return it == m_immuneSightings.end() ? value : value * (1.0f - it->second / m_sightings);
+}
+
+BattleBot::BattleBot(std::vector<int> loadout, double lookInterval) : m_loadout(std::move(loadout)), m_lookInterval(lookInterval) {}
+
+void BattleBot::learnKinds() {
+    // What the bar and a turret's card tell a player: price, reach and damage.
+    for (int id : m_loadout) {
+        bw::Rc<GAMETurret> t = GAMETurret::create(id);
+        if (!t || t->m_buildCost[0] <= 0) continue;
+        Kind k;
+        k.id = id;
+        k.cost = t->m_buildCost[0];
+        k.range = t->m_range;
+        const float dps = t->m_attackIntervalTime > 0 ? t->m_damage / t->m_attackIntervalTime : 0;
+        k.value = weighKind(id, dps);
+        if (k.value > 0) m_kinds.push_back(k);
+    }
+}
+
+void BattleBot::watchEnemies(GAMEWorld& world) {
+    for (auto& e : world.m_enemies) {
+        if (!e || e->isOutOfPlay()) continue;
+        const bw::Vec2 t = world.getTileCoordinateByPosition(e->position());
+        m_heat[{static_cast<int>(t.x), static_cast<int>(t.y)}] += 1;
+        m_sightings += 1;
+        if (e->m_immuneType >= 0) m_immuneSightings[e->m_immuneType] += 1;
+    }
+}
+
+std::map<BattleBot::Tile, float> BattleBot::roadWeights(GAMEWorld& world) const {
+    // The road as the map shows it (each path's route through the built grid), weighted up
+    // where enemies have been seen the most.
+    std::map<Tile, float> road;
+    if (GAMEDataLevel* level = GAMEDataManager::_dataLevel) {
+        for (int i = 0; i < level->getPathCount(); ++i) {
+            const unsigned p = static_cast<unsigned>(i);
+            std::vector<pathNode*> points = level->getPathCheckPointList(p);
+            if (points.size() < 2) continue;
+            Astar search;
+            const bool found = level->isFlightPath(p) ? search.findPathFlyingMode(points.front(), points.back()) : search.findPath(points);
+            if (!found) continue;
+            for (pathNode* n : search.getPath()) road[{n->x, n->y}] = 1;
+        }
+    }
+    float most = 0;
+    for (const auto& [tile, seen] : m_heat) most = std::max(most, seen);
+    if (most > 0)
+        for (const auto& [tile, seen] : m_heat) road[tile] += 4.0f * seen / most;
+    (void)world;
+    return road;
+}
+
+float BattleBot::coverage(const GAMEWorld&, const std::map<Tile, float>& road, Tile at, float range) const {
+    float sum = 0;
+    for (const auto& [tile, weight] : road) {
+        const float dx = static_cast<float>(tile.first - at.first) * kTile, dy = static_cast<float>(tile.second - at.second) * kTile;
+        if (dx * dx + dy * dy <= range * range) sum += weight;
+    }
+    return sum;
+}
+
+bool BattleBot::tryAction(GAMEWorld& world, const std::string& verb, const std::vector<std::string>& args,
+                          std::vector<std::string>& refusals) {
+    GAMEBattlePlanAction action;
+    action.time = world.battleSeconds();
+    action.verb = verb;
+    action.args = args;
+    action.text = verb;
+    for (const std::string& a : args) action.text += " " + a;
+    m_attempts.push_back(action.text);
+    GAMEBattlePlanRunner::Handler handler = GAMEBattlePlanRunner::handler(verb);
+    const std::string reason = handler ? handler(world, action) : std::string("the game has no such operation");
+    if (reason.empty()) return true;
+    m_stats.refused += 1;
+    refusals.push_back(action.text + ": " + reason);
+    return false;
+}
+
+bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals) {
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    if (!grid) return false;
+    const int gold = world.m_battleGold;
+
+    // The best new turret, by road covered per gold.
+    float bestBuild = 0;
+    const Kind* buildKind = nullptr;
+    Tile buildTile{-1, -1};
+    for (int y = 0; y < grid->getRows(); ++y)
+        for (int x = 0; x < grid->getColumns(); ++x) {
+            const Tile tile{x, y};
+            if (!world.isFreeTile(x, y) || m_refusedNow.count(tile) || m_wouldBlock.count(tile)) continue;
+            for (const Kind& k : m_kinds) {
+                const float score = worth(k.id, k.value) * coverage(world, road, tile, k.range) / static_cast<float>(k.cost);
+                if (score > bestBuild) bestBuild = score, buildKind = &k, buildTile = tile;
+            }
+        }
+
+    // The best upgrade: the next level adds about three quarters of the first level's damage.
+    float bestUpgrade = 0;
+    GAMETurret* upgradeTurret = nullptr;
+    for (auto& t : world.m_turrets) {
+        if (t->m_level >= GAMETurret::kMaxLevel) continue;
+        const int price = t->getLevelUpMoney();
+        if (price <= 0) continue;
+        const bw::Vec2 at = world.getTileCoordinateByPosition(t->position());
+        const float dps = t->m_attackIntervalTime > 0 ? t->m_damage / t->m_attackIntervalTime : 0;
+        const float value = worth(t->m_id, 0.75f * weighKind(t->m_id, dps) / static_cast<float>(t->m_level));
+        const float score = value * coverage(world, road, {static_cast<int>(at.x), static_cast<int>(at.y)}, t->m_range) / static_cast<float>(price);
+        if (score > bestUpgrade) bestUpgrade = score, upgradeTurret = t.get();
+    }
+
+    const bool preferBuild = buildKind && (static_cast<int>(world.m_turrets.size()) < kBuildFirst || bestBuild >= bestUpgrade);
+    if (preferBuild) {
+        if (gold < buildKind->cost) return false;  // saves up for it
+        const int before = world.m_battleGold;
+        if (tryAction(world, "build", {std::to_string(buildKind->id), std::to_string(buildTile.first), std::to_string(buildTile.second)},
+                      refusals)) {
+            m_stats.built += 1;
+            m_stats.spent += before - world.m_battleGold;
+            return true;
+        }
+        m_refusedNow.insert(buildTile);
+        if (!world.isFreeTile(buildTile.first, buildTile.second)) return true;  // taken meanwhile: look again
+        m_wouldBlock.insert(buildTile);
+        return true;  // another tile may do
+    }
+    if (upgradeTurret && gold >= upgradeTurret->getLevelUpMoney()) {
+        const bw::Vec2 at = world.getTileCoordinateByPosition(upgradeTurret->position());
+        const int before = world.m_battleGold;
+        if (tryAction(world, "upgrade", {std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y))}, refusals)) {
+            m_stats.upgraded += 1;
+            m_stats.spent += before - world.m_battleGold;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BattleBot::sellIdle(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals) {
+    // A turret the road has moved away from earns nothing; its gold does better elsewhere.
+    for (auto& t : world.m_turrets) {
+        const bw::Vec2 at = world.getTileCoordinateByPosition(t->position());
+        const Tile tile{static_cast<int>(at.x), static_cast<int>(at.y)};
+        if (coverage(world, road, tile, t->m_range) > 0) continue;
+        if (tryAction(world, "sell", {std::to_string(tile.first), std::to_string(tile.second)}, refusals)) {
+            m_stats.sold += 1;
+            m_wouldBlock.clear();  // the grid loosened
+            m_refusedNow.insert(tile);
+        }
+        return;  // one a look: the list has changed
+    }
+}
+
+void BattleBot::fireSuper(GAMEWorld& world, std::vector<std::string>& refusals) {
+    if (!world.m_superTurret || !world.m_superTurret->m_isReadyMode) return;
+    // The densest crowd within a tile and a half of one enemy; a lone enemy only after a while.
+    int bestCount = 0;
+    bw::Vec2 bestPoint;
+    for (auto& e : world.m_enemies) {
+        if (!e || e->isOutOfPlay()) continue;
+        int count = 0;
+        for (auto& o : world.m_enemies) {
+            if (!o || o->isOutOfPlay()) continue;
+            const bw::Vec2 d = o->position() - e->position();
+            if (d.x * d.x + d.y * d.y <= 75.0f * 75.0f) ++count;
+        }
+        if (count > bestCount) bestCount = count, bestPoint = e->position();
+    }
+    const bool longWait = world.battleSeconds() - m_lastSuper > 20;
+    if (bestCount < 3 && !(bestCount > 0 && longWait)) return;
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.1f", bestPoint.x);
+    std::snprintf(y, sizeof y, "%.1f", bestPoint.y);
+    if (tryAction(world, "super", {x, y}, refusals)) {
+        m_stats.supers += 1;
+        m_lastSuper = world.battleSeconds();
+    }
+}
+
+void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
+    if (world.m_isWin || world.m_isOver || world.m_isPaused) return;
+    if (world.battleSeconds() < m_nextLook) return;
+    m_nextLook = world.battleSeconds() + m_lookInterval;
+    if (m_kinds.empty()) learnKinds();
+    m_attempts.clear();
+    m_refusedNow.clear();
+    watchEnemies(world);
+    const std::map<Tile, float> road = roadWeights(world);
+    sellIdle(world, road, refusals);
+    for (int tries = 0; tries < 6; ++tries)
+        if (!buildOrUpgrade(world, road, refusals)) break;
+    fireSuper(world, refusals);
+}
