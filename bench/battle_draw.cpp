@@ -1,20 +1,39 @@
-// A battle frame's drawing: a real level map, 300 enemies of all 17 kinds with their health bars,
-// 60 turrets of all 12 kinds, their projectiles, hit and death effects, and the play HUD, from the
-// real sprite sheets. Things on the map are ordered as the battle map orders its children: by
-// drawing depth, then the higher on the map first (drawn behind). Plain sprites stand in for the
-// battle's nodes; BattleScene is the one place to swap for the real world.
+// A battle frame's drawing, twice over:
+// - BM_BattleWorldFrame: the real battle (level 7, the play screen with its HUD) with 300 enemies
+//   of all 17 kinds and 60 turrets of all 12 kinds firing, stepped two seconds so shots, hits and
+//   deaths are on the map; the world orders its map as the battle does.
+// - BM_BattleFrame: the same counts as plain sprites from the real sheets on a real map, ordered by
+//   drawing depth, then the higher on the map first, with projectiles, effects and the play HUD:
+//   the scene is fixed, so figures compare across engine changes.
 // User counters: draw_calls, quads, texture_switches of one frame; renderer_cpu_ms is the frame
 // thread's time from beginFrame to the end of endFrame (visit, batching, the upload and the GL
 // calls), without waiting for the GPU.
+#include "app/GAME.h"
+#include "app/GameApplication.h"
+#include "battle/units/GAMEEnemy.h"
+#include "battle/world/GAMEBattleSetup.h"
+#include "battle/world/GAMERoundManage.h"
+#include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "map/BuildingInfoMap.h"
+#include "map/NodeMap.h"
+#include "map/pathNode.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsContext.h"
 #include "platform/Log.h"
+#include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
+#include "platform/Scene.h"
+#include "platform/Stage.h"
 #include "platform/Sprite.h"
 #include "platform/TileMap.h"
 #include "platform/ui/LayoutLoader.h"
+#include "screens/GAMELayerLoading.h"
+#include "screens/GAMELayerPlay.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -23,6 +42,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,11 +157,15 @@ public:
     size_t mapNodes = 0;
 };
 
+bw::Files& files() {
+    static bw::Files f;
+    return f;
+}
+
 struct Game {
-    bw::Files files;
     Game() {
         bw::Log::setLevel(bw::LogLevel::Error);
-        bw::Files::setCurrent(&files);
+        bw::Files::setCurrent(&files());
     }
     static bw::TextureStore::Resolver resolver() {
         return [](const std::string& n) { return bw::Files::current().fullPath(n); };
@@ -152,7 +177,7 @@ void report(benchmark::State& state, bw::GraphicsContext& g, double rendererSeco
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
     state.counters["texture_switches"] = stats.textureSwitches;
-    state.counters["map_nodes"] = double(mapNodes);
+    if (mapNodes) state.counters["map_nodes"] = double(mapNodes);
     state.counters["renderer_cpu_ms"] = rendererSeconds * 1000.0 / double(std::max<int64_t>(1, state.iterations()));
 }
 
@@ -222,5 +247,145 @@ void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
     window.close();
 }
 BENCHMARK(BM_BattleFrame_GLES2Offscreen)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the real battle ------------------------------------------------------------------------------
+
+// Turrets of the twelve kinds in turn on the buildable tiles nearest the roads, through the world's
+// own build rule.
+void buildTurrets(GAMEWorld* world) {
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    NodeMap* nodes = NodeMap::sharedMap();
+    std::vector<std::pair<int, std::pair<int, int>>> tiles; // (distance to a road, (col, row))
+    for (int row = 0; row < grid->getRows(); ++row)
+        for (int col = 0; col < grid->getColumns(); ++col) {
+            if (!grid->isCanBuild(col, row)) continue;
+            int nearest = 1 << 20;
+            for (int x = 0; x < nodes->getX(); ++x)
+                for (int y = 0; y < nodes->getY(); ++y)
+                    for (int z = 0; z < nodes->getZ(); ++z)
+                        if (nodes->getNode(x, y, z)->walkable && !(x == col && y == row))
+                            nearest = std::min(nearest, std::abs(x - col) + std::abs(y - row));
+            tiles.push_back({nearest, {col, row}});
+        }
+    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int kind = 0;
+    for (const auto& [d, tile] : tiles) {
+        if (int(world->m_turrets.size()) >= kTurrets) break;
+        world->m_battleGold = 1000000;
+        if (world->buildTurret(kTurretKinds[kind % 12], tile.first, tile.second)) ++kind;
+    }
+}
+
+// Enemies of all kinds in turn on every path, spread along the roads.
+void topUp(GAMEWorld* world) {
+    int n = 0;
+    while (int(world->m_enemies.size()) < kEnemies && n < kEnemies * 4) {
+        bw::Rc<GAMEEnemy> e = GAMEEnemy::create(kEnemyKinds[n % 17]);
+        const int path = n % GAMEDataManager::_dataLevel->getPathCount();
+        ++n;
+        if (!e || !GAMERoundManage::spawnEnemy(e.get(), path, e->m_originalHealth, e->m_originalSpeed, 1, 1)) continue;
+        e->setState(GAMEEnemy::kStatePathPending, false);
+        e->findPath();
+        for (int t = 0; t < n % 400; ++t) e->update(GAME::kTick);
+    }
+    world->m_escapeLeft = 1000000;
+}
+
+// Boots the game on a graphics context and runs `draw` on a battle in full swing.
+void withBattle(benchmark::State& state, bw::GraphicsContext& g, const std::function<void(bw::Node*)>& draw) {
+    auto resolve = Game::resolver();
+    bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
+    {
+        GameApplication app;
+        app.applicationDidFinishLaunching();
+        GAMEBattleSetup::prepare(6, 1, GAMEBattleSetup::defaultTurretLoadout(6), {});
+        GAMELayerLoading::addBattleSheets();
+        GAMEWorld::setBattleSeed(1);
+        bw::Rc<GAMELayerPlay> play = GAMELayerPlay::create();
+        GAMEWorld* world = play ? play->world() : nullptr;
+        if (!world) {
+            state.SkipWithError("level 7 did not load");
+        } else {
+            auto scene = bw::Scene::create();
+            scene->addChild(play);
+            bw::Stage::instance().replaceScene(scene, 0);
+            bw::Stage::instance().frame(0);
+            buildTurrets(world);
+            topUp(world);
+            bw::Scheduler* clock = GAME::getInstance()->m_scheduler;
+            for (int i = 0; i < 120; ++i) {
+                clock->update(GAME::kTick);
+                bw::Stage::instance().frame(GAME::kTick);
+            }
+            topUp(world);
+            state.counters["enemies"] = double(world->m_enemies.size());
+            state.counters["turrets"] = double(world->m_turrets.size());
+            draw(bw::Stage::instance().drawRoot());
+        }
+    }
+    bw::Stage::instance().shutdown();
+    bw::Audio::shutdown();
+}
+
+void BM_BattleWorldFrame_NullRenderer(benchmark::State& state) {
+    static Game game;
+    files().setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle-draw").string());
+    bw::GraphicsContext g(std::make_unique<bw::NullRenderer>(), Game::resolver());
+    g.install();
+    g.renderer().setTextureSlotLimit(int(state.range(0)));
+    withBattle(state, g, [&](bw::Node* root) {
+        const bw::DesignView view = bw::DesignView::forWindow(kWidth, kHeight);
+        g.drawFrame(root, view);
+        double seconds = 0;
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            g.drawFrame(root, view);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        report(state, g, seconds, 0);
+    });
+}
+BENCHMARK(BM_BattleWorldFrame_NullRenderer)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleWorldFrame_GLES2Offscreen(benchmark::State& state) {
+    static Game game;
+    files().setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle-draw").string());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bw::GameWindow window;
+    bw::GameWindow::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    if (!window.open(o)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    {
+        auto renderer = std::make_unique<bw::GLES2Renderer>();
+        if (!renderer->ok()) {
+            state.SkipWithError("the GLES2 renderer did not start");
+            return;
+        }
+        bw::GraphicsContext g(std::move(renderer), Game::resolver());
+        g.install();
+        g.renderer().setTextureSlotLimit(int(state.range(0)));
+        withBattle(state, g, [&](bw::Node* root) {
+            const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
+            g.drawFrame(root, view);
+            glFinish();
+            double seconds = 0;
+            for (auto _ : state) {
+                auto t0 = std::chrono::steady_clock::now();
+                g.drawFrame(root, view);
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                glFinish();
+            }
+            report(state, g, seconds, 0);
+        });
+    }
+    window.close();
+}
+BENCHMARK(BM_BattleWorldFrame_GLES2Offscreen)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/GLES2Renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ImageCodec.h"
 
@@ -21,6 +22,7 @@ constexpr GLuint kPositionAttr = 0;
 constexpr GLuint kTexCoordAttr = 1;
 constexpr GLuint kColorAttr = 2;
 constexpr GLuint kTextureSlotAttr = 3;
+constexpr GLuint kEffectAttr = 4;
 
 struct GlFormat {
     GLenum format;
@@ -89,6 +91,7 @@ GLES2Renderer::GLES2Renderer() {
     glEnableVertexAttribArray(kTexCoordAttr);
     glEnableVertexAttribArray(kColorAttr);
     glEnableVertexAttribArray(kTextureSlotAttr);
+    glEnableVertexAttribArray(kEffectAttr);
     pointAttributesAt(0);
 
     GLint units = 0;
@@ -117,6 +120,15 @@ GLES2Renderer::~GLES2Renderer() {
     releaseAll();
     if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
     if (m_indexBuffer) glDeleteBuffers(1, &m_indexBuffer);
+}
+
+// BULWARK_TEXTURE_SLOTS=N overrides the choice (to compare the batched and the one-texture paths).
+int GLES2Renderer::preferredTextureSlots() const {
+    if (const char* forced = std::getenv("BULWARK_TEXTURE_SLOTS")) {
+        const int n = std::atoi(forced);
+        if (n >= 1) return std::min(n, int(kMaxTextureSlots));
+    }
+    return m_softwareRasteriser ? 1 : kMaxTextureSlots;
 }
 
 uint32_t GLES2Renderer::createTextureObject() {
@@ -226,6 +238,7 @@ void GLES2Renderer::pointAttributesAt(size_t offset) {
     glVertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
     glVertexAttribPointer(kTextureSlotAttr, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
                           at(offsetof(Vertex, textureSlot)));
+    glVertexAttribPointer(kEffectAttr, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, effect)));
 }
 
 void GLES2Renderer::useProgram(ShaderProgram& program) {
@@ -318,6 +331,7 @@ bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {
     glBindAttribLocation(p, kTexCoordAttr, "a_texCoord");
     glBindAttribLocation(p, kColorAttr, "a_color");
     glBindAttribLocation(p, kTextureSlotAttr, "a_textureSlot");
+    glBindAttribLocation(p, kEffectAttr, "a_effect");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -28,7 +28,7 @@ public:
 
 protected:
     int maxTextureUnits() const override { return m_textureUnits; }
-    int preferredTextureSlots() const override { return m_softwareRasteriser ? 1 : kMaxTextureSlots; }
+    int preferredTextureSlots() const override;
     void onBeginFrame(const DesignView& view, Color4 clearColor) override;
     void submitFrame(const Vertex* vertices, size_t quadCount, const DrawCommand* commands,
                      size_t commandCount) override;

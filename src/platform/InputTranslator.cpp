@@ -181,7 +181,14 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
             int id = fingerId(sdlId, false);
             if (id >= 0) {
                 m_fingerAt[sdlId] = p;
-                pushTouch(TouchPhase::Moved, {{id, p}});
+                // As phones report a move: every finger down, the one that moved first, so a
+                // two-finger gesture is seen whole.
+                InputEvent& e = m_queue.emplace_back();
+                e.kind = InputEvent::Kind::Touch;
+                e.touch.phase = TouchPhase::Moved;
+                e.touch.touches.push_back({id, p});
+                for (const auto& [other, otherId] : m_fingers)
+                    if (other != sdlId) e.touch.touches.push_back({otherId, m_fingerAt[other]});
             }
         } else {
             int id = fingerId(sdlId, false);

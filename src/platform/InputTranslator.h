@@ -1,6 +1,7 @@
 // InputTranslator: SDL input events to engine input records in design coordinates. The left
 // mouse button is one touch (id 0), and so is a right- or middle-button drag (on the map it pans,
-// as one finger does); SDL finger events are real multi-touch (ids from 1); Ctrl with a left
+// as one finger does); SDL finger events are real multi-touch (ids from 1; a move lists every
+// finger down, the moving one first); Ctrl with a left
 // drag, or the mouse wheel, emulates a two-finger pinch around the cursor, one notch spreading or
 // closing the fingers by kWheelNotchSpread; Escape, Backspace and the Android back key are the
 // back key, Space is Space. Produces into a queue; routes nothing.

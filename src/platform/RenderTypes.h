@@ -11,13 +11,15 @@ namespace bw {
 
 // One vertex of the batched pipeline: design-space position, texture coordinate and a
 // premultiplied colour (r, g, b already scaled by a). The renderer fills in textureSlot (which
-// of the batch's bound textures the quad samples); nodes leave it alone.
+// of the batch's bound textures the quad samples) and effect (which program's shading it gets in
+// the batched program); nodes leave them alone.
 struct Vertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
     uint8_t r = 255, g = 255, b = 255, a = 255;
     uint8_t textureSlot = 0;
-    uint8_t padding[3] = {};
+    uint8_t effect = 0;
+    uint8_t padding[2] = {};
 };
 
 // Corners in the order bottom-left, bottom-right, top-left, top-right.

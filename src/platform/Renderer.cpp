@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <regex>
 
 namespace bw {
 
@@ -15,15 +18,18 @@ attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 attribute float a_textureSlot;
+attribute float a_effect;
 uniform mat4 u_projection;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 varying float v_textureSlot;
+varying float v_effect;
 void main() {
     gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
     v_textureSlot = a_textureSlot;
+    v_effect = a_effect;
 }
 )";
 
@@ -50,23 +56,66 @@ void main() {
 }
 )";
 
-// Picks u_textures[slot] by halving the slot range, so a fragment takes log2(slots) tests and
+// Picks case lo..hi-1 by halving the range on a varying, so a fragment takes log2(n) tests and
 // never indexes a sampler array with a variable (GLSL ES 1.00 forbids it).
-void appendSlotTree(std::string& out, int lo, int hi, int indent) {
+void appendTree(std::string& out, const char* varying, int lo, int hi, int indent,
+                const std::function<std::string(int)>& leaf) {
     const std::string pad(size_t(indent) * 4, ' ');
     if (hi - lo == 1) {
-        out += pad + "c = texture2D(u_textures[" + std::to_string(lo) + "], uv);\n";
+        out += pad + leaf(lo) + "\n";
         return;
     }
     const int mid = (lo + hi) / 2;
-    out += pad + "if (v_textureSlot < " + std::to_string(mid) + ".0 - 0.5) {\n";
-    appendSlotTree(out, lo, mid, indent + 1);
+    out += pad + "if (" + varying + " < " + std::to_string(mid) + ".0 - 0.5) {\n";
+    appendTree(out, varying, lo, mid, indent + 1, leaf);
     out += pad + "} else {\n";
-    appendSlotTree(out, mid, hi, indent + 1);
+    appendTree(out, varying, mid, hi, indent + 1, leaf);
     out += pad + "}\n";
 }
 
+void appendSlotTree(std::string& out, int lo, int hi, int indent) {
+    appendTree(out, "v_textureSlot", lo, hi, indent,
+               [](int i) { return "c = texture2D(u_textures[" + std::to_string(i) + "], uv);"; });
+}
+
+std::string withoutComments(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        if (s.compare(i, 2, "//") == 0) {
+            while (i < s.size() && s[i] != '\n') ++i;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            size_t end = s.find("*/", i + 2);
+            i = end == std::string::npos ? s.size() : end + 2;
+            out += ' ';
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+bool Renderer::effectFunction(const std::string& source, int index, std::string& out) {
+    std::string s = withoutComments(source);
+    static const std::regex standard(
+        R"(precision\s+\w+\s+float\s*;|varying\s+vec2\s+v_texCoord\s*;|varying\s+vec4\s+v_color\s*;|)"
+        R"(uniform\s+sampler2D\s+u_texture\s*;|uniform\s+float\s+u_time\s*;)");
+    s = std::regex_replace(s, standard, "");
+    // Our own names would clash.
+    static const std::regex ours(R"(\bbw_|\bv_textureSlot\b|\bv_effect\b|\bu_textures\b)");
+    if (std::regex_search(s, ours)) return false;
+    static const std::regex sample(R"(\btexture2D\s*\(\s*u_texture\s*,)");
+    s = std::regex_replace(s, sample, "bw_sample(");
+    // Any other use of the sampler does not fit.
+    static const std::regex sampler(R"(\bu_texture\b)");
+    if (std::regex_search(s, sampler)) return false;
+    static const std::regex mainFn(R"(\bvoid\s+main\s*\(\s*(void)?\s*\))");
+    const auto mains = std::distance(std::sregex_iterator(s.begin(), s.end(), mainFn), std::sregex_iterator());
+    if (mains != 1) return false;
+    out = std::regex_replace(s, mainFn, "void bw_effect_" + std::to_string(index) + "()");
+    return true;
+}
 
 std::string Renderer::multiTextureFragmentSource(int slots, bool grayscale) {
     slots = std::clamp(slots, 1, kMaxTextureSlots);
@@ -104,7 +153,9 @@ const char* Renderer::grayscaleFragmentSource() { return kGrayscaleFragment; }
 
 void Renderer::installStandardPrograms() { buildStandardPrograms(); }
 
+
 void Renderer::buildStandardPrograms() {
+    m_installing = true;
     const int limit = m_slotLimit > 0 ? m_slotLimit : preferredTextureSlots();
     int slots = std::clamp(std::min(maxTextureUnits(), limit), 1, kMaxTextureSlots);
     m_defaultProgram = nullptr;
@@ -122,12 +173,96 @@ void Renderer::buildStandardPrograms() {
         m_defaultProgram = buildProgram(kDefaultProgram, kDefaultFragment, 1);
         buildProgram(kGrayscaleProgram, kGrayscaleFragment, 1);
     }
+    m_installing = false;
     m_slotCount = slots;
     for (int i = 0; i < kMaxTextureSlots; ++i) {
         m_slotTexture[i] = 0;
         m_slotUse[i] = 0;
     }
     if (!m_defaultProgram) BW_LOG_ERROR("renderer: the default program does not build; nothing will draw");
+    rebuildBatchedProgram();
+}
+
+bool Renderer::compileBatched(const std::vector<ShaderProgram*>& members, std::string& error) {
+    std::string src = "precision mediump float;\n"
+                      "varying vec2 v_texCoord;\n"
+                      "varying vec4 v_color;\n"
+                      "varying float v_textureSlot;\n"
+                      "varying float v_effect;\n"
+                      "uniform float u_time;\n";
+    src += "uniform sampler2D u_textures[" + std::to_string(m_slotCount) + "];\n";
+    src += "vec4 bw_sample(vec2 uv) {\n    vec4 c;\n";
+    appendSlotTree(src, 0, m_slotCount, 1);
+    src += "    return c;\n}\n";
+    for (size_t k = 0; k < members.size(); ++k) {
+        const std::string fn = "void bw_effect_" + std::to_string(k) + "()";
+        if (members[k]->name() == kDefaultProgram) {
+            src += fn + " { gl_FragColor = bw_sample(v_texCoord) * v_color; }\n";
+        } else if (members[k]->name() == kGrayscaleProgram) {
+            src += fn + " {\n    vec4 c = bw_sample(v_texCoord) * v_color;\n"
+                        "    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));\n"
+                        "    gl_FragColor = vec4(grey, grey, grey, c.a);\n}\n";
+        } else {
+            std::string body;
+            effectFunction(members[k]->fragmentSource(), int(k), body);
+            src += body + "\n";
+        }
+    }
+    src += "void main() {\n";
+    appendTree(src, "v_effect", 0, int(members.size()), 1,
+               [](int i) { return "bw_effect_" + std::to_string(i) + "();"; });
+    src += "}\n";
+
+    auto fresh = std::make_unique<ShaderProgram>("(batched)", src);
+    fresh->textureSlots = m_slotCount;
+    if (!compileProgram(*fresh, error)) return false;
+    if (!m_batched) {
+        m_batched = std::move(fresh);
+    } else {
+        releaseProgram(*m_batched);
+        m_batched->setFragmentSource(fresh->fragmentSource());
+        m_batched->glProgram = fresh->glProgram;
+        m_batched->projectionLocation = fresh->projectionLocation;
+        m_batched->textureLocation = fresh->textureLocation;
+        m_batched->texturesLocation = fresh->texturesLocation;
+        m_batched->timeLocation = fresh->timeLocation;
+        m_batched->textureSlots = fresh->textureSlots;
+        m_batched->textureUnit = -1;
+        m_batched->projectionStamp = 0;
+        m_batched->timeStamp = 0;
+    }
+    return true;
+}
+
+// Every program that can join becomes a branch of one program; called whenever the programs or the
+// slot count change.
+void Renderer::rebuildBatchedProgram() {
+    if (m_installing) return;
+    closeBatch();
+    for (auto& [name, p] : m_programs) p->effect = -1;
+    m_batchedOk = false;
+    // One slot means a software rasteriser or a chosen fallback: every branch would cost every pixel.
+    if (m_slotCount <= 1 || !m_defaultProgram) return;
+    std::vector<ShaderProgram*> members{m_defaultProgram};
+    if (auto it = m_programs.find(kGrayscaleProgram); it != m_programs.end()) members.push_back(it->second.get());
+    for (auto& [name, p] : m_programs) {
+        if (name == kDefaultProgram || name == kGrayscaleProgram || int(members.size()) >= kMaxEffects) continue;
+        std::string body;
+        if (effectFunction(p->fragmentSource(), 0, body)) members.push_back(p.get());
+    }
+    std::string error;
+    bool built = compileBatched(members, error);
+    if (!built && members.size() > 2) {
+        BW_LOG_WARN("renderer: custom programs do not join the batched program (%s); they draw apart", error.c_str());
+        members.resize(2);
+        built = compileBatched(members, error);
+    }
+    if (!built) {
+        BW_LOG_WARN("renderer: the batched program does not build (%s); each program draws apart", error.c_str());
+        return;
+    }
+    for (size_t k = 0; k < members.size(); ++k) members[k]->effect = int(k);
+    m_batchedOk = true;
 }
 
 void Renderer::setTextureSlotLimit(int limit) {
@@ -147,6 +282,9 @@ void Renderer::releaseAll() {
     m_deferredDeletes.clear();
     for (auto& [name, program] : m_programs) releaseProgram(*program);
     m_programs.clear();
+    if (m_batched) releaseProgram(*m_batched);
+    m_batched.reset();
+    m_batchedOk = false;
     m_defaultProgram = nullptr;
 }
 
@@ -236,6 +374,8 @@ void Renderer::drawQuads(const Texture2D* texture, const ShaderProgram* program,
     if (!program) program = m_defaultProgram;
     if (!texture || !program) return;
     const uint32_t id = texture->id();
+    const uint8_t effect = m_batchedOk && program->effect >= 0 ? uint8_t(program->effect) : 0;
+    if (m_batchedOk && program->effect >= 0) program = m_batched.get();
     const bool multi = program->textureSlots > 1 && m_slotCount > 1;
     if (m_batchOpen && (program != m_batchProgram || blend != m_batchBlend)) closeBatch();
     int slot = -1;
@@ -272,7 +412,10 @@ void Renderer::drawQuads(const Texture2D* texture, const ShaderProgram* program,
         const size_t n = std::min(kMaxQuadsPerBatch - at % kMaxQuadsPerBatch, count);
         const Vertex* first = &quads->bl;
         m_vertices.insert(m_vertices.end(), first, first + n * 4);
-        for (size_t i = m_vertices.size() - n * 4; i < m_vertices.size(); ++i) m_vertices[i].textureSlot = uint8_t(slot);
+        for (size_t i = m_vertices.size() - n * 4; i < m_vertices.size(); ++i) {
+            m_vertices[i].textureSlot = uint8_t(slot);
+            m_vertices[i].effect = effect;
+        }
         quads += n;
         count -= n;
     }
@@ -368,6 +511,7 @@ ShaderProgram* Renderer::buildProgram(const std::string& name, const std::string
     if (it == m_programs.end()) {
         ShaderProgram* p = fresh.get();
         m_programs.emplace(name, std::move(fresh));
+        rebuildBatchedProgram();
         return p;
     }
     // Rebuild in place: nodes keep their pointer.
@@ -384,6 +528,7 @@ ShaderProgram* Renderer::buildProgram(const std::string& name, const std::string
     old.textureUnit = -1;
     old.projectionStamp = 0;
     old.timeStamp = 0;
+    rebuildBatchedProgram();
     return &old;
 }
 

@@ -3,8 +3,10 @@
 // drawQuads(). Quads are recorded, not drawn at once: consecutive quads with the same program and
 // blend mode share one draw call even across textures, as long as the batch's textures fit the
 // texture slots (up to the GPU's fragment texture units, at most kMaxTextureSlots); each vertex
-// carries the slot it samples. Programs that sample one texture (custom ones) break the batch on a
-// texture change. endFrame() hands the whole frame to the backend: one vertex upload, then the
+// carries the slot it samples. Programs join too: the built-ins and every custom program written
+// to the documented contract become branches of one batched program, picked per vertex, so a
+// frozen enemy between two plain ones does not split the batch. A custom program that does not
+// fit the contract draws with its own program, one texture at a time. endFrame() hands the whole frame to the backend: one vertex upload, then the
 // draws at their offsets. Texture objects and shader programs are created through the renderer.
 //
 // Frame protocol (GraphicsContext::drawFrame does the first three after each Stage frame, on
@@ -40,6 +42,7 @@ public:
     static constexpr const char* kGrayscaleProgram = "grayscale";
     static constexpr size_t kMaxQuadsPerBatch = 16384; // 16-bit indices
     static constexpr int kMaxTextureSlots = 16;
+    static constexpr int kMaxEffects = 16;
 
     virtual ~Renderer();
 
@@ -111,6 +114,12 @@ public:
     static const char* grayscaleFragmentSource();
     // The built-in programs for a batch of `slots` textures (the vertex's slot picks one).
     static std::string multiTextureFragmentSource(int slots, bool grayscale);
+    // A custom fragment source as a branch of the batched program: declarations of the standard
+    // names dropped, main renamed, texture2D(u_texture, ...) sampling the vertex's slot. False when
+    // the source does not fit (it then draws on its own).
+    static bool effectFunction(const std::string& source, int index, std::string& out);
+    // The batched program (null when batches hold one texture, or it did not build).
+    const ShaderProgram* batchedProgram() const { return m_batchedOk ? m_batched.get() : nullptr; }
 
 protected:
     Renderer();
@@ -151,6 +160,8 @@ protected:
 private:
     void closeBatch();
     ShaderProgram* buildProgram(const std::string& name, const std::string& fragmentSource, int textureSlots);
+    void rebuildBatchedProgram();
+    bool compileBatched(const std::vector<ShaderProgram*>& members, std::string& error);
     int placeTexture(uint32_t texture, uint16_t reserved);
     void buildStandardPrograms();
     void forgetTexture(uint32_t id);
@@ -186,6 +197,9 @@ private:
     std::map<std::string, std::unique_ptr<ShaderProgram>> m_programs;
     std::vector<std::string> m_reportedMissing;
     ShaderProgram* m_defaultProgram = nullptr;
+    std::unique_ptr<ShaderProgram> m_batched; // kept across rebuilds: recorded draws point at it
+    bool m_batchedOk = false;
+    bool m_installing = false;
     Rc<Texture2D> m_white;
 };
 

@@ -29,6 +29,9 @@ public:
     // Textures one draw of this program can sample: the built-ins take the renderer's slots,
     // custom programs read u_texture alone.
     int textureSlots = 1;
+    // Its branch of the renderer's batched program (-1: drawn with its own program, so a change to
+    // or from it ends a batch).
+    int effect = -1;
 
 private:
     std::string m_name;

@@ -42,6 +42,7 @@ namespace bw::test {
 struct FieldLevel {
     int columns = 6;
     int rows = 3;
+    bool withFlightPath = false;  // a second path, flown, along row 0
 
     std::string tmx() const {
         std::string zeros;
@@ -69,8 +70,10 @@ struct FieldLevel {
     }
     std::string levelJson() const {
         const std::string mid = std::to_string(rows / 2), last = std::to_string(columns - 1);
-        return "{\"mode\":0,\"startgold\":1000,\"escape\":20,\"needKill\":0,\"timeSeconds\":0,\"round\":1,\"path\":[{\"srcx\":0,\"srcy\":" +
-               mid + ",\"srcz\":0,\"desx\":" + last + ",\"desy\":" + mid + ",\"desz\":0}]}";
+        std::string paths = "{\"srcx\":0,\"srcy\":" + mid + ",\"srcz\":0,\"desx\":" + last + ",\"desy\":" + mid + ",\"desz\":0}";
+        if (withFlightPath)
+            paths += ",{\"srcx\":0,\"srcy\":0,\"srcz\":0,\"desx\":" + last + ",\"desy\":0,\"desz\":0,\"isFlightPath\":true}";
+        return "{\"mode\":0,\"startgold\":1000,\"escape\":20,\"needKill\":0,\"timeSeconds\":0,\"round\":1,\"path\":[" + paths + "]}";
     }
 };
 

@@ -86,6 +86,19 @@ TEST(WorldBuild, RefusesATileThatWallsInAWalkingEnemyEvenWithThePathOpen) {
     EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::None) << "a dead enemy needs no route";
 }
 
+TEST(WorldBuild, AFlightPathNeverBlocksBuilding) {
+    FieldLevel field;
+    field.rows = 4;  // the ground path runs along row 2
+    field.withFlightPath = true;
+    TurretWorld w(&field);
+    w.world->m_battleGold = 10000;
+    // Walling in the flight path's start corner cuts no ground route.
+    EXPECT_EQ(tryBuild(w, 7, 1, 0), Refusal::None);
+    EXPECT_EQ(tryBuild(w, 7, 0, 1), Refusal::None);
+    EXPECT_EQ(tryBuild(w, 7, 1, 2), Refusal::None);
+    EXPECT_EQ(tryBuild(w, 7, 1, 3), Refusal::WouldBlock) << "the ground path still counts";
+}
+
 TEST(WorldBuild, SellingOpensTheTileAgain) {
     const FieldLevel field;
     TurretWorld w(&field);

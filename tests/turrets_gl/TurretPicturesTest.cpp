@@ -4,6 +4,7 @@
 // picture is also written there (and a contact sheet of the twelve kinds).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,13 +148,16 @@ int greenLead(bw::Color4 c) { return static_cast<int>(c.g) - static_cast<int>(c.
 int redLead(bw::Color4 c) { return static_cast<int>(c.r) - static_cast<int>(c.g); }
 int difference(bw::Color4 a, bw::Color4 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-// A contact sheet: square crops of `side` pixels around points, `columns` to a row.
-void writeSheet(const bw::ImageData& image, const std::vector<Vec2>& centres, int side, int columns, const std::string& name) {
+// A contact sheet: square crops of `side` pixels around points, each from its own picture,
+// `columns` to a row.
+void writeSheet(const std::vector<bw::ImageData>& images, const std::vector<Vec2>& centres, int side, int columns, const std::string& name) {
     const char* dir = std::getenv("BULWARK_SHOTS_DIR");
     if (!dir) return;
     const int rows = static_cast<int>((centres.size() + columns - 1) / columns);
     std::vector<uint8_t> out(static_cast<size_t>(side * columns) * side * rows * 4, 255);
-    for (size_t i = 0; i < centres.size(); ++i) {
+    for (size_t i = 0; i < centres.size() && i < images.size(); ++i) {
+        const bw::ImageData& image = images[i];
+        if (image.pixels.empty()) continue;
         const int ox = static_cast<int>(i % columns) * side, oy = static_cast<int>(i / columns) * side;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
@@ -230,7 +234,45 @@ TEST(TurretPictures, EveryKindDrawsWhileItFiresAndHurtEnemiesShowTheirHealth) {
     // 2.5 s in, the slowest kind (the mortar, every 2 s) has fired and its shell has landed.
     b.frames(140);
     const bw::ImageData firing = b.draw("kinds_firing");
-    writeSheet(firing, centres, 170, 4, "kinds_contact_sheet");
+    // One crop per kind, taken a moment after one of its own attacks (long enough for a shell to
+    // land or a wave to spread).
+    if (std::getenv("BULWARK_SHOTS_DIR")) {
+        std::vector<bw::ImageData> crops(turrets.size());
+        std::vector<float> lastTimer(turrets.size(), 0);
+        std::vector<int> due(turrets.size(), -1);
+        for (int f = 0; f < 300; ++f) {
+            b.frames(1);
+            bool drawNow = false;
+            for (size_t i = 0; i < turrets.size(); ++i) {
+                const GAMETurret* t = turrets[i];
+                const int id = t->m_id;
+                const int delay = id == 12 || id == 13 ? 6 : id == 7 || id == 8 ? 4 : 2;
+                if (crops[i].pixels.empty() && due[i] < 0 && t->m_attackTimer < lastTimer[i]) {
+                    due[i] = f + delay;
+                    // Shells are seen where they land: their flight time on top.
+                    const float speed = id == 15 ? 300.0f : id == 11 ? 300.0f : id == 16 ? 480.0f : 0.0f;
+                    if (speed > 0 && t->targetEnemy()) {
+                        const Vec2 d = t->targetEnemy()->position() - t->position();
+                        due[i] = f + 2 + static_cast<int>(std::hypot(d.x, d.y) / speed * 60);
+                    }
+                    // Framed between the turret and what it shot at.
+                    if (const GAMEEnemy* target = t->targetEnemy()) {
+                        const Vec2 mid = (t->position() + target->position()) * 0.5f;
+                        const Vec2 w = b.world->m_map->convertToWorldSpace(mid);
+                        centres[i] = {w.x, static_cast<float>(idle.height) - w.y};
+                    }
+                }
+                if (id == 17 && due[i] < 0) due[i] = f + 5;
+                lastTimer[i] = t->m_attackTimer;
+                drawNow = drawNow || due[i] == f;
+            }
+            if (!drawNow) continue;
+            const bw::ImageData now = b.draw("kinds_moment");
+            for (size_t i = 0; i < turrets.size(); ++i)
+                if (due[i] == f) crops[i] = now;
+        }
+        writeSheet(crops, centres, 200, 4, "kinds_contact_sheet");
+    }
     RecordProperty("draw_calls_with_twelve_turrets", b.drawCalls);
     std::printf("draw calls with twelve turrets firing: %d\n", b.drawCalls);
     for (GAMETurret* t : turrets) {

@@ -59,9 +59,9 @@ void GAMETurretT014::haveTargetProcess(float dt) {
     const float norm = std::sqrt(A * A + B * B);
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     if (!w || norm <= 0) return;
-    // A copy: a hit may kill an enemy that releases others into the list.
-    std::vector<bw::Rc<GAMEEnemy>> enemies = w->m_enemies;
-    for (auto& e : enemies) {
+    // By index, each held: a hit may kill (released enemies join the list later, by action).
+    for (size_t i = 0; i < w->m_enemies.size(); ++i) {
+        bw::Rc<GAMEEnemy> e = w->m_enemies[i];
         if (e->isOutOfPlay()) continue;
         const bw::Vec2 q = e->position();
         if (std::fabs(A * q.x + B * q.y + C) / norm >= e->m_radius) continue;

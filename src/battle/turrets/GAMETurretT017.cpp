@@ -34,11 +34,21 @@ void GAMETurretT017::update(float) {
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     if (!w) return;
     const bw::Vec2 p = position();
-    // A copy: the list is walked while each turret takes its bonus.
-    std::vector<bw::Rc<GAMETurret>> turrets = w->m_turrets;
-    for (auto& t : turrets) {
+    for (size_t i = 0; i < w->m_turrets.size(); ++i) {
+        GAMETurret* t = w->m_turrets[i].get();
         const bw::Vec2 q = t->position();
-        if (std::hypot(q.x - p.x, q.y - p.y) < m_range) t->addEffect(GAMEEffectAddDamage::create(kBonusSeconds, m_damageBonus).get());
+        if (std::hypot(q.x - p.x, q.y - p.y) >= m_range) continue;
+        // The steady case, every frame: an equal bonus is only restarted, which is what adding a
+        // new one would come to; nothing is made.
+        bool restarted = false;
+        for (auto& e : t->effects()) {
+            if (e->m_type == GAMEEffect::kTypeAddDamage && !e->m_isCastOver && e->value() == m_damageBonus) {
+                e->restart();
+                restarted = true;
+                break;
+            }
+        }
+        if (!restarted) t->addEffect(GAMEEffectAddDamage::create(kBonusSeconds, m_damageBonus).get());
     }
 }
 

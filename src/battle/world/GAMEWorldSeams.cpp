@@ -12,7 +12,8 @@ void GAMEWorld::checkItem(float) {}
 
 // The item drag after its icon is found and a use is left: make the item, put it on the map at
 // the finger (kDraggedDepth) with its ring, and claim the touch. Until battle items exist no
-// item is made and the touch is not claimed.
+// item is made and the touch is not claimed. A drop that uses an item records it for a replay
+// with recordAction("item ID COL ROW"), or "item ID" for one acting on the whole battle.
 bool GAMEWorld::beginItemDrag(int, bw::Vec2) { return false; }
 void GAMEWorld::onTouchItemMoved(bw::Touch&, bw::Event&) {}
 void GAMEWorld::onTouchItemEnded(bw::Touch&, bw::Event&) { m_isDragging = false; }

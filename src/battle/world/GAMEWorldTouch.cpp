@@ -167,8 +167,9 @@ void GAMEWorld::onTouchTurretEnded(bw::Touch& touch, bw::Event&) {
     bw::Rc<GAMETurret> turret = std::move(m_buildingTurret);
     m_buildingTurret = nullptr;
     const bw::Vec2 t = getTileCoordinateByPosition(mapPointOf(touch.location) + bw::Vec2(0, kTurretLift));
-    // Every refusal is silent: the turret just goes away, nothing is paid.
-    if (placeTurret(turret, static_cast<int>(t.x), static_cast<int>(t.y)) != BuildRefusal::None) {
+    // Every refusal is silent: the turret just goes away, nothing is paid. A battle that ended
+    // under the finger takes nothing more.
+    if (m_isWin || m_isOver || placeTurret(turret, static_cast<int>(t.x), static_cast<int>(t.y)) != BuildRefusal::None) {
         turret->removeFromParent(true);
         return;
     }

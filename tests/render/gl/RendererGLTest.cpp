@@ -138,17 +138,17 @@ TEST_F(RendererGL, QuadsSharingTextureProgramAndBlendGoOutInOneDrawCall) {
     r.beginFrame(gl.view());
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));
     r.drawQuad(b.get(), nullptr, BlendMode::Normal, quadAt(0, 0, 4, 4));              // texture change: same draw
-    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Normal, quadAt(0, 0, 4, 4)); // program change
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Normal, quadAt(0, 0, 4, 4)); // program change: same draw
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(0, 0, 4, 4)); // blend change
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, quadAt(4, 0, 4, 4));
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 2);
     EXPECT_EQ(r.lastFrameStats().quads, 5);
 }
 
 // One-texel textures of distinct colours drawn as interleaved columns: each column must show its own
-// texture whether the batch carries all of them, one at a time (one slot) or a one-texture program
-// sits between them reading a texture from a slot other than 0.
+// texture, and a custom program's column its own shading of its texture, whether everything goes
+// out in one draw (the custom program a branch of the batched one) or one texture at a time.
 TEST_F(RendererGL, InterleavedTexturesInOneBatchEachSampleTheirOwn) {
     auto& r = gl.renderer();
     ASSERT_GE(r.textureSlots(), 8) << "GLES2 promises 8 fragment texture units";
@@ -188,7 +188,7 @@ TEST_F(RendererGL, InterleavedTexturesInOneBatchEachSampleTheirOwn) {
     };
     const auto batched = drawColumns();
     expectColumns(batched);
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 3); // before, the program column, after
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 1);
 
     r.setTextureSlotLimit(1);
     EXPECT_EQ(r.textureSlots(), 1);

@@ -88,8 +88,12 @@ TEST(SceneBatching, SpritesFromOneTextureDrawInOneCall) {
     gl.drawAndRead(root.get());
     EXPECT_EQ(gl.renderer().lastFrameStats().drawCalls, 1);
     EXPECT_EQ(gl.renderer().lastFrameStats().quads, 200);
-    // A grey-scale sprite in the middle of the order splits the run in three.
+    // A grey-scale sprite in the middle of the order stays in the draw (a branch of the batched
+    // program); with one texture slot there is no batched program and it splits the run in three.
     static_cast<Sprite*>(root->children()[100].get())->setProgramName("grayscale");
+    gl.drawAndRead(root.get());
+    EXPECT_EQ(gl.renderer().lastFrameStats().drawCalls, 1);
+    gl.renderer().setTextureSlotLimit(1);
     gl.drawAndRead(root.get());
     EXPECT_EQ(gl.renderer().lastFrameStats().drawCalls, 3);
 }

@@ -83,6 +83,9 @@ TEST(InputTranslator, FingersAreSeparateTouchesWithStableIds) {
     EXPECT_EQ(ev[1].touch.touches[0].location, Vec2(0, 0));
     EXPECT_EQ(ev[2].touch.touches[0].id, first);
     EXPECT_EQ(ev[2].touch.touches[0].location, Vec2(320, 360));
+    ASSERT_EQ(ev[2].touch.touches.size(), 2u) << "a move reports every finger down, as a pinch needs";
+    EXPECT_EQ(ev[2].touch.touches[1].id, second);
+    EXPECT_EQ(ev[2].touch.touches[1].location, Vec2(0, 0));
     EXPECT_EQ(ev[3].touch.phase, TouchPhase::Ended);
     EXPECT_EQ(ev[3].touch.touches[0].id, second);
     EXPECT_EQ(ev[4].touch.touches[0].id, first);

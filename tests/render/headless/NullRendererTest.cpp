@@ -23,12 +23,12 @@ TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
     for (int i = 0; i < 10; ++i) r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
     r.drawQuad(b.get(), nullptr, BlendMode::Normal, q);   // another texture: same batch
     r.drawQuad(b.get(), nullptr, BlendMode::Additive, q); // blend change
-    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q); // program change
-    r.drawQuad(nullptr, nullptr, BlendMode::Normal, q); // white texture
+    r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q); // another program: same batch
+    r.drawQuad(nullptr, nullptr, BlendMode::Normal, q); // blend change; the white texture
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
-    EXPECT_EQ(r.currentFrameStats().drawCalls, 3); // the open batch is not counted yet
+    EXPECT_EQ(r.currentFrameStats().drawCalls, 2); // the open batch is not counted yet
     r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
     EXPECT_EQ(r.lastFrameStats().quads, 15);
     EXPECT_EQ(r.lastFrameStats().textureSwitches, 3); // a, b and white each bound once
 
@@ -78,22 +78,47 @@ TEST(NullRenderer, InterleavedTexturesShareBatchesUpToTheSlotCount) {
     }
 }
 
-TEST(NullRenderer, OneTextureProgramsSplitOnATextureChange) {
-    NullRenderer r;
-    ShaderProgram* tint = r.addProgram("tint", "precision mediump float; void main() { gl_FragColor = vec4(1.0); }");
-    ASSERT_NE(tint, nullptr);
-    EXPECT_EQ(tint->textureSlots, 1);
-    EXPECT_EQ(r.defaultProgram()->textureSlots, NullRenderer::kTextureUnits);
-    auto a = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
-    auto b = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
-    r.beginFrame(DesignView::identity(100, 100));
-    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
-    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
-    r.drawQuad(b.get(), tint, BlendMode::Normal, unitQuad());
-    r.drawQuad(a.get(), tint, BlendMode::Normal, unitQuad());
-    r.endFrame();
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
-    EXPECT_EQ(r.lastFrameStats().textureSwitches, 2); // a and b stay in their slots
+// Custom programs written to the documented contract join the batched program; one that samples
+// its texture some other way draws with its own program, one texture at a time.
+TEST(NullRenderer, CustomProgramsJoinTheBatchWhenTheyFitTheContract) {
+    struct Case {
+        const char* source;
+        bool joins;
+        int drawCalls; // a, a (custom), b (custom), a
+    };
+    const Case cases[] = {
+        {"precision mediump float;\nvarying vec2 v_texCoord;\nvarying vec4 v_color;\nuniform sampler2D u_texture;\n"
+         "// tinted: u_texture in a comment is fine\n"
+         "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color * 0.5; }",
+         true, 1},
+        {"precision mediump float; uniform float u_time; void main(void) { gl_FragColor = vec4(u_time); }", true, 1},
+        {"precision mediump float; varying vec4 v_color; uniform sampler2D u_texture;\n"
+         "void main() { gl_FragColor = texture2DProj(u_texture, v_color.xyz); }",
+         false, 4},
+        {"precision mediump float; void bw_helper() {} void main() { gl_FragColor = vec4(1.0); }", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        NullRenderer r;
+        ShaderProgram* custom = r.addProgram("custom", c.source);
+        ASSERT_NE(custom, nullptr);
+        EXPECT_EQ(custom->effect >= 0, c.joins);
+        ASSERT_NE(r.batchedProgram(), nullptr);
+        auto a = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+        auto b = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+        r.beginFrame(DesignView::identity(100, 100));
+        r.drawQuad(a.get(), nullptr, BlendMode::Normal, unitQuad());
+        r.drawQuad(a.get(), custom, BlendMode::Normal, unitQuad());
+        r.drawQuad(b.get(), custom, BlendMode::Normal, unitQuad());
+        r.drawQuad(a.get(), nullptr, BlendMode::Normal, unitQuad());
+        r.endFrame();
+        EXPECT_EQ(r.lastFrameStats().drawCalls, c.drawCalls);
+    }
+    // One slot: no batched program, every program draws apart.
+    NullRenderer single;
+    single.setTextureSlotLimit(1);
+    EXPECT_EQ(single.batchedProgram(), nullptr);
+    EXPECT_EQ(single.defaultProgram()->effect, -1);
 }
 
 TEST(NullRenderer, TexturesReleasedDuringAFrameGoAtItsEnd) {
