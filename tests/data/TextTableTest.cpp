@@ -49,7 +49,8 @@ std::vector<std::string> textKeys() {
                        "shop_not_enough_gems", "shop_not_enough_gold", "something_wrong_with_net",
                        "new_help_str_welcome", "new_help_str_finish", "new_mode_tips_unlimit_mode",
                        "new_mode_tips_limit_mode", "new_mode_tips_endless_mode", "use_time_machine_tips",
-                       "watch_video_and_install", "help_04_text", "help_03_1_text", "help_06_text", "help_07_text"});
+                       "watch_video_and_install", "help_04_text", "help_03_1_text", "help_06_text", "help_07_text",
+                       "help_choose_turret_text", "help_choose_item_text", "help_drop_refused_text", "help_upgraded_text"});
     return k;
 }
 
