@@ -203,6 +203,8 @@ const char* const kTxtKeys[] = {
     "help_choose_item_text",
     "help_drop_refused_text",
     "help_upgraded_text",
+    "help_paused_text",
+    "help_speed_text",
 };
 const char* const kUiKeys[] = {
     "buy_item_csb",
