@@ -74,7 +74,7 @@ def choose_mode():
         diff.append(image("", emblem, [x, 168], scale=0.8))
         diff.append(button(name, style, [x, 76], title=label, title_size=30))
     kids = [
-        text("", "Level", [w / 2 - 20, h - 4], size=30, color=GOLD, anchor=[1, 0.5]),
+        text("", "Level", [w / 2 - 20, h - 4], size=30, color=TEXT, anchor=[1, 0.5]),  # the popups' title colour
         node("suoluetu", [60, 230], size=[400, 240]),
         image("", "ui_thumb_frame.png", [260, 350], z=1),
         image("", "ui_panel_inner.png", [650, 350], size=[340, 240]),
@@ -86,7 +86,8 @@ def choose_mode():
         text("text_scores", "0", [650, 270], size=28, color=GOLD),
     ] + diff
     bg = popup_bg("ui_panel_large.png", [w, h], kids, title=" ")
-    bg["children"].insert(2, bitmap_text("text_level", "1", pos=[w / 2 + 10, h - 4], anchor=[0, 0.5], scale=0.8))
+    bg["children"].insert(2, bitmap_text("text_level", "1", font="fonts/digits_white.fnt", pos=[w / 2 + 10, h - 4],
+                                         anchor=[0, 0.5], scale=0.8))
     del bg["children"][1]  # the plate shows "Level" and the number, no plain title
     root = panel("select_choose_mode_root", size=[W, H], children=[bg])
     return document(root, [SHEET_UI])
@@ -115,29 +116,30 @@ def choose_panel(page_w):
     return image("", "ui_panel_inner.png", [page_w / 2, 180], size=[page_w + 8, 372], opacity=215)
 
 
-# Choice screens keep their grid and info panel inside 912 points, the 4:3 view less a margin.
-CHOICE_W = 912
+# Choice screens keep their grid and info panel inside 1000 of the 1200 points the screen scales
+# to its width, so the info panel stays clear of the screen's edge.
+CHOICE_W = 1000
 
 
 def choose_turret():
     pages = [panel("turret_page%d" % (p + 1), children=cells_grid(range(7 + p * 6, 13 + p * 6), turret_cell, 3, 186,
                                                                    176)) for p in range(2)]
-    page_w, info_w = 558, 340
+    page_w, info_w = 558, 428
     info = panel("info", [CHOICE_W - info_w, 0], size=[info_w, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
         text("text_turret_name", "Twin gun", [24, 330], size=26, color=GOLD, anchor=[0, 0.5]),
         image("", "ui_slot.png", [70, 238], scale=0.85),
         sprite("intro_turret_icon", "icon_turret_t007.png", [70, 238], scale=0.85),
         text("", "Damage", [130, 272], size=18, anchor=[0, 0.5]),
-        image("", "ui_bar_bg.png", [130, 248], anchor=[0, 0.5], size=[190, 20]),
-        bar("damage_bar", "ui_bar_fill_red.png", [130, 248], percent=50, anchor=[0, 0.5], size=[190, 20]),
+        image("", "ui_bar_bg.png", [130, 248], anchor=[0, 0.5], size=[272, 20]),
+        bar("damage_bar", "ui_bar_fill_red.png", [130, 248], percent=50, anchor=[0, 0.5], size=[272, 20]),
         text("", "Range", [130, 222], size=18, anchor=[0, 0.5]),
-        image("", "ui_bar_bg.png", [130, 198], anchor=[0, 0.5], size=[190, 20]),
-        bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[190, 20]),
-        text("text_turret_des", "Two quick barrels for the first waves.", [170, 70], size=19, box=[300, 112],
+        image("", "ui_bar_bg.png", [130, 198], anchor=[0, 0.5], size=[272, 20]),
+        bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[272, 20]),
+        text("text_turret_des", "Two quick barrels for the first waves.", [214, 68], size=19, box=[388, 116],
              hAlign="left", vAlign="top"),
-        button("btn_level1", "shop_bnt_lv1", [110, 150], tag=0, scale=0.7),
-        button("btn_level2", "shop_bnt_lv2", [170, 150], tag=1, scale=0.7),
-        button("btn_level3", "shop_bnt_lv3", [230, 150], tag=2, scale=0.7),
+        button("btn_level1", "shop_bnt_lv1", [150, 150], tag=0, scale=0.7),
+        button("btn_level2", "shop_bnt_lv2", [214, 150], tag=1, scale=0.7),
+        button("btn_level3", "shop_bnt_lv3", [278, 150], tag=2, scale=0.7),
     ])
     for b in info["children"][10:]:
         del b["disabled"]
@@ -189,14 +191,14 @@ def item_cell(iid):
 
 def choose_item():
     cells = cells_grid(range(1, 9), item_cell, 4, 140, 180)
-    page_w, info_w = 556, 342
+    page_w, info_w = 556, 430
     info = panel("info", [CHOICE_W - info_w, 0], size=[info_w, 360], backgroundFrame=img("ui_panel_inner.png"), children=[
         text("text_item_name", "Full-screen clear", [24, 330], size=26, color=GOLD, anchor=[0, 0.5]),
         image("", "ui_slot.png", [70, 240], scale=0.85),
         sprite("intro_item_icon", ITEM_FRAMES[1], [70, 240], scale=0.7),
         text("text_item_des", "Strikes every enemy on the map at once.", [130, 290], size=19, anchor=[0, 1],
-             box=[196, 150], hAlign="left", vAlign="top"),
-        button("btn_buy_item", "btn_brass", [171, 60], title="Buy 3 uses", title_size=26),
+             box=[280, 170], hAlign="left", vAlign="top"),
+        button("btn_buy_item", "btn_brass", [215, 60], title="Buy 3 uses", title_size=26),
     ])
     main = node("main", size=[CHOICE_W, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
         choose_panel(page_w),
