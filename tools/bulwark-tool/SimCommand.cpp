@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ToolCommand.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
 #include "battle/turrets/GAMETurretRecord.h"
@@ -160,6 +161,8 @@ int simulate(const SimOptions& o) {
         bw::Stage& stage = bw::Stage::instance();
         GameApplication app;
         app.applicationDidFinishLaunching();
+        // Simulated battles have no player to teach: the tutorial would pause them at its first step.
+        GAMEHelpSystem::deleteInstance();
         const std::vector<int> turrets = o.turrets ? *o.turrets : GAMEBattleSetup::defaultTurretLoadout(o.level - 1);
         GAMEBattleSetup::prepare(o.level - 1, o.difficulty, turrets, o.items);
         GAMELayerLoading::addBattleSheets();
