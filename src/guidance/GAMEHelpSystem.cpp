@@ -86,7 +86,7 @@ GAMEHelpSystem::GAMEHelpSystem() {
     if (auto text = bw::Files::current().readText(GAMEHelpFile::kTriggerFile)) {
         GAMEHelpFile::parseTriggers(*text, m_triggers);
     } else {
-        BW_LOG_ERROR("GetParseError %d \n", 1);  // no file reads like an empty document
+        BW_LOG_ERROR("%s not found: no helps are registered", GAMEHelpFile::kTriggerFile);
     }
     std::vector<std::string> listened;
     for (const auto& t : m_triggers) {
