@@ -31,13 +31,13 @@ std::vector<std::string> names(const rapidjson::Value* array) {
     return out;
 }
 
-GAMEHelpTouchSpec touchSpec(const rapidjson::Value* v) {
-    GAMEHelpTouchSpec spec;
-    if (!v || !v->IsObject()) return spec;
-    spec.present = true;
-    spec.equalsToHilight = isTrue(*v, "equalsToHilight");
-    if (!spec.equalsToHilight) spec.areas = names(member(*v, "areas"));
-    return spec;
+GAMEHelpTouchRule touchRule(const rapidjson::Value* v) {
+    GAMEHelpTouchRule rule;
+    if (!v || !v->IsObject()) return rule;
+    rule.present = true;
+    rule.equalsToHilight = isTrue(*v, "equalsToHilight");
+    if (!rule.equalsToHilight) rule.areas = names(member(*v, "areas"));
+    return rule;
 }
 
 GAMEHelpPlacement placement(const rapidjson::Value* v) {
@@ -131,8 +131,8 @@ bool GAMEHelpFile::parseHelp(std::string_view text, std::vector<GAMEHelpStep>& o
                 step.hilightArea = names(a);
             }
             step.hilightCircles = names(member(*node, "hilightCircles"));
-            step.touchArea = touchSpec(member(*node, "touchArea"));
-            step.touchCircles = touchSpec(member(*node, "touchCircles"));
+            step.touchArea = touchRule(member(*node, "touchArea"));
+            step.touchCircles = touchRule(member(*node, "touchCircles"));
             step.role = placement(member(*node, "role"));
             step.textBg = placement(member(*node, "textBg"));
             if (const rapidjson::Value* c = member(*node, "csbNode"); c && c->IsObject())

@@ -27,7 +27,7 @@ struct GAMEHelpPlacement {
 };
 
 // Where touches pass: the highlight itself, or a list of element names.
-struct GAMEHelpTouchSpec {
+struct GAMEHelpTouchRule {
     bool present = false;
     bool equalsToHilight = false;
     std::vector<std::string> areas;
@@ -39,8 +39,8 @@ struct GAMEHelpStep {
     bool hasHilightArea = false;  // rectangles win over circles when both are given
     std::vector<std::string> hilightArea;
     std::vector<std::string> hilightCircles;
-    GAMEHelpTouchSpec touchArea;     // wins over touchCircles
-    GAMEHelpTouchSpec touchCircles;
+    GAMEHelpTouchRule touchArea;     // wins over touchCircles
+    GAMEHelpTouchRule touchCircles;
     GAMEHelpPlacement role;
     GAMEHelpPlacement textBg;
     std::string csbFileName;  // a layout table key; empty for none
