@@ -18,7 +18,7 @@
 namespace bw {
 class CustomEvent;
 class Event;
-class Touch;
+struct Touch;
 } // namespace bw
 
 struct HelpSysCircle {
