@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "data/GAMEBattleSnapshot.h"
 #include "data/GAMEDataFile.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataManager.h"
@@ -239,15 +240,41 @@ std::vector<float> GAMEDataLevel::parseStringToFloatVector(const std::string& s)
 void GAMEDataLevel::readSnapshotFile() {
     bw::Files& files = bw::Files::current();
     const std::string path = files.writablePath(kSnapshotFile);
-    if (path.empty() || !files.exists(path)) return;
+    if (path.empty()) return;
+    removeStaleTemporaries(path);
+    if (!files.exists(path)) return;
     auto value = bw::Plist::readFile(files, path);
-    if (!value || value->type() != bw::Variant::Type::Map) {
-        // Offering to continue a battle that cannot be rebuilt would start it from nothing.
-        BW_LOG_ERROR("%s is not a readable battle snapshot; no battle to continue", kSnapshotFile);
+    std::string why = "not a property list holding a dictionary";
+    if (value && value->type() == bw::Variant::Type::Map && GAMEBattleSnapshot::fromMap(value->asMap(), &why)) {
+        m_levelData = value->asMap();
+        m_hasLevelDataFile = true;
         return;
     }
-    m_levelData = value->asMap();
-    m_hasLevelDataFile = true;
+    // Offering to continue a battle that cannot be rebuilt would start it from nothing; the file
+    // is kept beside the save for whoever looks into it, and no longer offered.
+    const std::string aside = path + kBrokenSuffix;
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        BW_LOG_ERROR("%s is not a readable battle snapshot (%s); no battle to continue (cannot move it aside: %s)",
+                     kSnapshotFile, why.c_str(), error.message().c_str());
+        return;
+    }
+    BW_LOG_ERROR("%s is not a readable battle snapshot (%s); no battle to continue, kept as %s%s", kSnapshotFile,
+                 why.c_str(), kSnapshotFile, kBrokenSuffix);
+}
+
+void GAMEDataLevel::removeStaleTemporaries(const std::string& snapshotPath) {
+    // A game killed while writing leaves its temporary file beside the snapshot; nothing else
+    // writes there, so at start-up every such file is left over.
+    const std::filesystem::path target(snapshotPath);
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(target.parent_path(), error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) stale.push_back(it->path());
+    for (const auto& p : stale) std::filesystem::remove(p, error);
+    if (!stale.empty()) BW_LOG_INFO("removed %zu unfinished snapshot writes", stale.size());
 }
 
 bool GAMEDataLevel::saveCurrLevelDataToFile(const bw::VariantMap& snapshot) {

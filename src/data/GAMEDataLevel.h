@@ -1,7 +1,8 @@
 // GAMEDataLevel: which level is played and how far the player has come: unlocked levels (a
 // verified save slot), the chosen level and difficulty, the chosen level's parameters and enemy
 // paths from "level/level%d/level%d.json", the per-level picture and leaderboard tables, and the
-// battle snapshot file "saveData.plist" in the writable folder (written atomically). Path queries
+// battle snapshot file "saveData.plist" in the writable folder (written atomically; one that does
+// not read as a snapshot is moved aside and not offered). Path queries
 // answer nodes of the shared NodeMap. Does not read round files or maps.
 #pragma once
 
@@ -37,6 +38,8 @@ public:
     static LevelDocument readLevelDocument(std::string_view json);
     static LevelDocument readLevelDocument(std::string_view json, LevelDocument defaults);
     static constexpr const char* kSnapshotFile = "saveData.plist";
+    // An unreadable snapshot is moved aside under its name with this added.
+    static constexpr const char* kBrokenSuffix = ".broken";
 
     GAMEDataLevel();  // reads the unlocked levels and any snapshot file
     GAMEDataLevel(const GAMEDataLevel&) = delete;
@@ -88,7 +91,9 @@ public:
 
 private:
     const LevelPath* usablePath(unsigned i) const;
+    // Reads the snapshot file when it is a snapshot the battle can rebuild; moves it aside otherwise.
     void readSnapshotFile();
+    static void removeStaleTemporaries(const std::string& snapshotPath);
 
     int m_currLevel = 0;
     int m_unlockedLevels = 1;

@@ -78,16 +78,20 @@ void GAMELayerLoading::addBattleSheets() {
     for (const std::string& name : battleTextureNames()) g->frames().addSheet(sheetNameOf(name));
 }
 
-void GAMELayerLoading::startLoading() {
+void GAMELayerLoading::selectSavedTurrets() {
     GAMEDataLevel* level = GAMEDataManager::_dataLevel;
-    if (level->hasLevelDataFile()) {
-        // A continued battle loads the pictures of the loadout it was saved with.
-        auto it = level->getLevelData().find("selectTurretIDs");
-        if (it != level->getLevelData().end() && it->second.type() == bw::Variant::Type::List) {
-            for (const bw::Variant& id : it->second.asList())
-                if (id.type() == bw::Variant::Type::Integer) GAMEDataManager::_dataTurret->addSelectTurret(id.asInt());
-        }
-    }
+    if (!level->hasLevelDataFile()) return;
+    auto it = level->getLevelData().find("selectTurretIDs");
+    if (it == level->getLevelData().end() || it->second.type() != bw::Variant::Type::List) return;
+    // The loadout of an earlier battle of this run would otherwise crowd the saved one out.
+    GAMEDataManager::_dataTurret->clearSelectTurrets();
+    for (const bw::Variant& id : it->second.asList())
+        if (id.type() == bw::Variant::Type::Integer) GAMEDataManager::_dataTurret->addSelectTurret(id.asInt());
+}
+
+void GAMELayerLoading::startLoading() {
+    // A continued battle loads the pictures of the loadout it was saved with.
+    selectSavedTurrets();
     m_names = battleTextureNames();
     m_totalToLoad = static_cast<int>(m_names.size());
     m_loadedNum = 0;

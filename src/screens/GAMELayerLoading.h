@@ -33,6 +33,9 @@ public:
     static std::string sheetNameOf(const std::string& textureName);
     // Adds every battle sheet to the frame store at once (a headless battle has no loading screen).
     static void addBattleSheets();
+    // With a saved battle to continue, makes its loadout the selected turrets, so that its
+    // pictures are the ones loaded.
+    static void selectSavedTurrets();
 
     bw::UiLoadingBar* m_loadingBar = nullptr;
     int m_totalToLoad = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "data/GAMEBattleSnapshot.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "data/DataTestSupport.h"
@@ -181,15 +182,14 @@ TEST_F(LevelDataTest, FixedTablesFallBackOutsideTheLevels) {
     EXPECT_EQ(GAMEDataLevel::levelFileName(11), "level/level12/level12.json");
 }
 
+// A snapshot the battle could continue, told apart by its gold n and its number of turrets.
 bw::VariantMap sampleSnapshot(int n, size_t entries = 3) {
-    bw::VariantMap m;
-    m["level"] = n;
-    m["gold"] = 420 + n;
-    m["name"] = std::string("battle ") + std::to_string(n);
-    bw::VariantList& list = m["enemies"].list();
-    list.reserve(entries);
-    for (size_t i = 0; i < entries; ++i) list.emplace_back(static_cast<int>(i) * n);
-    return m;
+    GAMEBattleSnapshot s;
+    s.battleGold = n;
+    s.selectTurretIDs = {7, 10};
+    for (size_t i = 0; i < entries; ++i) s.turrets.push_back({7, 1 + static_cast<int>(i % 3), {25.0f + 50.0f * static_cast<float>(i), 75}, 4});
+    // As a file gives it back (its reals read as doubles), so maps compare equal after a restart.
+    return bw::Plist::fromXml(*bw::Plist::toXml(bw::Variant(s.toMap())))->asMap();
 }
 
 TEST_F(LevelDataTest, SnapshotIsSavedReadBackAtStartAndRemoved) {
@@ -212,6 +212,7 @@ TEST_F(LevelDataTest, UnreadableSnapshotOffersNoBattleToContinue) {
     restart();
     EXPECT_FALSE(level().hasLevelDataFile());
     EXPECT_TRUE(logged("saveData.plist")) << logText();
+    EXPECT_TRUE(std::filesystem::exists(m_saves.files().writablePath("saveData.plist.broken"))) << "kept for support";
     // The next save replaces it.
     ASSERT_TRUE(level().saveCurrLevelDataToFile(sampleSnapshot(1)));
     restart();
@@ -275,7 +276,7 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
 
         auto value = bw::Plist::readFile(m_saves.files(), path);
         ASSERT_TRUE(value && value->type() == bw::Variant::Type::Map) << "round " << round;
-        const int n = value->asMap().at("level").asInt();
+        const int n = value->asMap().at("battleGoldNum").asInt();
         const int written = shared->written.load();
         ASSERT_TRUE(n == written || n == written + 1) << "round " << round << ": file holds " << n
                                                       << ", last completed write " << written;
@@ -284,7 +285,7 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
     }
     GAMEDataManager::createInstance();
     EXPECT_TRUE(level().hasLevelDataFile());
-    EXPECT_EQ(level().getLevelData().at("level").asInt(), lastSeen);
+    EXPECT_EQ(level().getLevelData().at("battleGoldNum").asInt(), lastSeen);
     EXPECT_GE(lastSeen, 40) << "the writer barely wrote; the test proved little";
     ::munmap(mapping, sizeof(Shared));
 }

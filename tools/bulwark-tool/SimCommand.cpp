@@ -41,6 +41,8 @@ namespace {
 const char* kUsage =
     "usage: bulwark-tool sim --level N --difficulty casual|tough|heroic [--seed S] [--plan FILE]\n"
     "       [--gold G] [--turrets 7,10,11] [--items 1,2] [--max-seconds S] [--save-dir DIR] [--data-dir DIR]\n"
+    "       [--snapshot-at T]\n"
+    "usage: bulwark-tool sim --continue --save-dir DIR [--seed S] [--plan FILE] [--max-seconds S] [--data-dir DIR]\n"
     "\n"
     "Plays level N (1 to 18) headless and prints one line a round, then one JSON object with the\n"
     "outcome (won, lost, unfinished), counts and timings. --seed fixes every random draw (default:\n"
@@ -49,7 +51,11 @@ const char* kUsage =
     "earlier level has, up to five, and no items). --max-seconds bounds the game-clock time (default\n"
     "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n"
     "A plan recorded by 'bulwark --record-plan' names its level, difficulty, seed and loadout on its\n"
-    "header line; those are used for any of the options not given.\n";
+    "header line; those are used for any of the options not given.\n"
+    "--snapshot-at T saves the battle at game-clock second T into the save folder, as the pause\n"
+    "menu's save button does, and ends the run there (outcome unfinished). --continue plays on from\n"
+    "the snapshot in the save folder instead of a new battle: its level, difficulty and loadout come\n"
+    "from the snapshot, and plan times count from the moment it goes on.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "bulwark-tool sim: %s\n\n%s", message.c_str(), kUsage);
@@ -91,6 +97,8 @@ struct SimOptions {
     double maxSeconds = 7200;
     std::string saveDir;
     std::vector<std::string> dataDirs;
+    std::optional<double> snapshotAt;
+    bool continueSaved = false;
 };
 
 // Counts of one round, from the events the battle posts.
@@ -163,8 +171,18 @@ int simulate(const SimOptions& o) {
         app.applicationDidFinishLaunching();
         // Simulated battles have no player to teach: the tutorial would pause them at its first step.
         GAMEHelpSystem::deleteInstance();
-        const std::vector<int> turrets = o.turrets ? *o.turrets : GAMEBattleSetup::defaultTurretLoadout(o.level - 1);
-        GAMEBattleSetup::prepare(o.level - 1, o.difficulty, turrets, o.items);
+        GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+        if (o.continueSaved) {
+            // The level data read (or moved aside, with a log line) the save folder's snapshot at start-up.
+            if (!level->hasLevelDataFile()) {
+                std::fprintf(stderr, "bulwark-tool sim: no battle snapshot to continue in %s\n", o.saveDir.c_str());
+                exitCode = 1;
+            }
+            GAMELayerLoading::selectSavedTurrets();
+        } else {
+            const std::vector<int> turrets = o.turrets ? *o.turrets : GAMEBattleSetup::defaultTurretLoadout(o.level - 1);
+            GAMEBattleSetup::prepare(o.level - 1, o.difficulty, turrets, o.items);
+        }
         GAMELayerLoading::addBattleSheets();
         GAMEWorld::setBattleSeed(seed);
 
@@ -180,12 +198,12 @@ int simulate(const SimOptions& o) {
             else if (name == "enemyEscape") ++escapes, currentRound().escaped += 1;
         });
 
-        bw::Rc<GAMELayerPlay> play = GAMELayerPlay::create();
+        bw::Rc<GAMELayerPlay> play = exitCode == 0 ? GAMELayerPlay::create() : nullptr;
         GAMEWorld* world = play ? play->world() : nullptr;
-        if (!world) {
-            std::fprintf(stderr, "bulwark-tool sim: level %d has no playable map\n", o.level);
+        if (exitCode == 0 && !world) {
+            std::fprintf(stderr, "bulwark-tool sim: level %d has no playable map\n", level->getCurrLevel() + 1);
             exitCode = 1;
-        } else {
+        } else if (world) {
             if (o.gold) world->m_battleGold = *o.gold;
             auto scene = bw::Scene::create();
             scene->addChild(play);
@@ -196,7 +214,8 @@ int simulate(const SimOptions& o) {
             const auto wallStart = std::chrono::steady_clock::now();
             const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5);
             long long frames = 0;
-            int printedRound = -1;
+            // A continued battle reports from the round it was saved in.
+            int printedRound = o.continueSaved && world->roundManage() ? world->roundManage()->m_currRound - 1 : -1;
             auto printRound = [&](int r) {
                 if (r < 0 || r >= static_cast<int>(rounds.size())) return;
                 const RoundCounts& c = rounds[static_cast<size_t>(r)];
@@ -204,7 +223,19 @@ int simulate(const SimOptions& o) {
                             c.escaped, world->m_battleGold, world->m_scores, world->battleSeconds());
             };
             const char* outcome = "unfinished";
+            // A continued battle is rebuilt on its first frame and then waits, paused, for play.
+            bool waitingForPlay = o.continueSaved;
             for (;;) {
+                if (o.snapshotAt && world->battleSeconds() + 1e-6 >= *o.snapshotAt) {
+                    world->gameSave();
+                    std::printf("snapshot at t=%.3f, round %d\n", world->battleSeconds(),
+                                world->roundManage() ? world->roundManage()->m_currRound + 1 : 0);
+                    break;
+                }
+                if (waitingForPlay && !world->isRebuildPending()) {
+                    waitingForPlay = false;
+                    if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
+                }
                 runner.runDue(*world, refusals);
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
@@ -223,12 +254,12 @@ int simulate(const SimOptions& o) {
             while (printedRound < last) printRound(++printedRound);
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             const int started = world->roundManage() ? world->roundManage()->m_currRound + 1 : 0;
-            GAMEDataLevel* level = GAMEDataManager::_dataLevel;
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
                 "\"refused\":%zu,\"turrets\":%s,\"items\":[]}\n",
-                outcome, o.level, GAMEBattleSetup::difficultyName(o.difficulty), level->getMode(), started, escapes, kills,
+                outcome, level->getCurrLevel() + 1, GAMEBattleSetup::difficultyName(level->getDifficulty()), level->getMode(),
+                started, escapes, kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
                 turretsJson(*world).c_str());
         }
@@ -249,6 +280,10 @@ int run(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--continue") {
+            o.continueSaved = true;
+            continue;
         }
         if (i + 1 >= argc) return usageError(arg + " needs a value");
         const std::string value = argv[++i];
@@ -278,6 +313,11 @@ int run(int argc, char** argv) {
             char* end = nullptr;
             o.maxSeconds = std::strtod(value.c_str(), &end);
             if (*end != '\0' || !(o.maxSeconds > 0) || o.maxSeconds > 1e7) return usageError("--max-seconds is a positive number");
+        } else if (arg == "--snapshot-at") {
+            char* end = nullptr;
+            const double t = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(t >= 0) || t > 1e7) return usageError("--snapshot-at is a number of seconds from 0");
+            o.snapshotAt = t;
         } else if (arg == "--save-dir") {
             o.saveDir = value;
         } else if (arg == "--data-dir") {
@@ -285,6 +325,13 @@ int run(int argc, char** argv) {
         } else {
             return usageError("unknown option " + arg);
         }
+    }
+    if ((o.continueSaved || o.snapshotAt) && o.saveDir.empty())
+        return usageError("--continue and --snapshot-at need --save-dir (a scratch folder is removed afterwards)");
+    if (o.continueSaved) {
+        if (o.level != 0 || o.difficulty >= 0 || o.turrets || !o.items.empty() || o.gold)
+            return usageError("--continue takes the level, difficulty, loadout and gold from the snapshot");
+        return simulate(o);
     }
     // A recorded plan names its battle on its header line; the command line has the last word.
     if (!o.planPath.empty()) {

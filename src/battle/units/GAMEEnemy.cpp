@@ -337,6 +337,8 @@ bool GAMEEnemy::findPath() {
         // One search at a time: its route is taken before anything else searches.
         Astar search;
         std::vector<pathNode*> checkpoints = m_checkPointList;
+        // On its last checkpoint the route is that one node; the search wants both ends.
+        if (checkpoints.size() == 1) checkpoints.push_back(checkpoints.front());
         found = search.findPath(checkpoints);
         if (found) search.getPath(m_path);
     }

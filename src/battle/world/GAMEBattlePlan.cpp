@@ -206,6 +206,8 @@ GAMEBattlePlanRunner::Handler GAMEBattlePlanRunner::handler(const std::string& v
 void GAMEBattlePlanRunner::runDue(GAMEWorld& world, std::vector<std::string>& refusals) {
     // Ticks of 1/60 s add up in float; a hair of slack lets "T 1" run on the 60th tick.
     constexpr double kSlack = 1e-6;
+    // A continued battle gets its turrets back on its first frame; nothing may take their tiles first.
+    if (world.isRebuildPending()) return;
     while (m_next < m_plan.actions.size()) {
         const GAMEBattlePlanAction& a = m_plan.actions[m_next];
         if (!world.m_isPaused && a.time > world.battleSeconds() + kSlack) return;

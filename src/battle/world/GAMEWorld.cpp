@@ -71,6 +71,7 @@ GAMEWorld::~GAMEWorld() {
     game->resume();
     bw::Scheduler& platform = bw::Stage::instance().scheduler();
     for (const char* key : kPlatformTimers) platform.unschedule(this, key);
+    platform.unschedule(this, kContinueRebuildKey);
     m_roundInfos.clear();
     m_turretIcons.clear();
     m_itemIcons.clear();
@@ -99,8 +100,8 @@ bool GAMEWorld::init() {
         GAMEBattlePlanRecorder::beginBattle(header);
     }
     GAMESoundManage::getInstance()->playMusic(GAMEUtility::RandomInt(SOUND_MUSIC_FIGHTING_1, SOUND_MUSIC_FIGHTING_2), true);
-    // Continuing a saved battle (the level data's snapshot flag) is rebuilt here by the battle
-    // save once it exists; until then every battle starts fresh.
+    // A saved battle is continued instead; one that does not read starts a new battle.
+    if (level()->hasLevelDataFile() && initWhenContinueGame()) return true;
     initMap();
     m_roundManage = GAMERoundManage::createRoundManage();
     if (initRootNode(UI_PLAY_CSB, true, false, false) && m_rootNode) m_rootNode->setLocalZOrder(kHudDepth);

@@ -6,14 +6,17 @@
 // One world at a time, reached with getCurrGameWorld().
 //
 // Source files: GAMEWorld.cpp (set-up, frame, end, pause, destruction), GAMEWorldHud.cpp (the
-// counters and buttons of the display), GAMEWorldSeams.cpp (what later pieces fill in).
+// counters and buttons of the display), GAMEWorldSave.cpp (the snapshot, continuing, round
+// infos), GAMEWorldSeams.cpp (what later pieces fill in).
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/GAMEBattleSnapshot.h"
 #include "map/MapDepth.h"
 #include "platform/Variant.h"
 #include "screens/GAMELayer.h"
@@ -42,6 +45,8 @@ public:
     static constexpr int kEndLayerDepth = 14;
     static constexpr int kDraggedDepth = 251;
     static constexpr int kWorldDepthInPlayLayer = 2;
+    // Platform-scheduler key of a continued battle's rebuild.
+    static constexpr const char* kContinueRebuildKey = "initWhenContinueGame";
 
     // The current world; when there is none, makes one, makes it current and runs init(). The
     // caller adds it to a parent (or holds it), which owns it from then on.
@@ -88,10 +93,23 @@ public:
     // Victory and defeat layers; until they exist, the battle ends paused with a log line.
     void showEndLayer(bool win);
 
-    // --- saving (filled by the battle save) ---
+    // --- saving and continuing (GAMEWorldSave.cpp) ---
+    // Writes the battle snapshot through the level data.
     void gameSave();
+    // Keeps the state at the start of the current round in m_roundInfos.
     void saveRoundInfo();
-    void readRoundInfo(unsigned round);
+    // Turns the battle back to the start of round m_currRound - roundsBack; false, with nothing
+    // changed, when there is no such round info.
+    bool readRoundInfo(unsigned roundsBack);
+    // Builds the battle from the level data's snapshot; the turrets, items and enemies follow on
+    // the next frame, and then the battle waits, paused. False (the snapshot discarded, logged)
+    // when the snapshot does not read: init then starts a new battle instead.
+    bool initWhenContinueGame();
+    // The battle as a snapshot (what gameSave writes) and as a round info.
+    GAMEBattleSnapshot captureSnapshot() const;
+    GAMEBattleSnapshot::RoundInfo captureRoundInfo() const;
+    // A continued battle whose turrets, items and enemies are still to be rebuilt.
+    bool isRebuildPending() const { return m_continued.has_value(); }
 
     // --- display (GAMEWorldHud.cpp) ---
     void initDataUI();
@@ -232,6 +250,16 @@ private:
     void showEscapeHit();
     void showTimeLeft();
 
+    // The rebuild of a continued battle, on the frame after initWhenContinueGame.
+    void rebuildContinuedBattle(float dt);
+    // Each puts one saved piece back, or logs why not and returns false.
+    bool restoreTurret(const GAMEBattleSnapshot::Turret& saved);
+    bool restoreItem(const GAMEBattleSnapshot::Item& saved);
+    bool restoreEnemy(const GAMEBattleSnapshot::Enemy& saved);
+    std::vector<GAMEBattleSnapshot::Item> captureItems() const;
+    // The tile of a map point when it lies on the build grid.
+    bool gridTileOf(bw::Vec2 p, int& col, int& row) const;
+
     static GAMEWorld* _gameWorldInstance;
     static long s_nextSeed;
 
@@ -240,4 +268,5 @@ private:
     int m_pathLayers = 0;
     bw::Vec2 m_superTurretPos;
     bool m_ownsGrids = false;
+    std::optional<GAMEBattleSnapshot> m_continued;  // until the rebuild has run
 };

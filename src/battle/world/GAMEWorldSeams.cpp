@@ -1,7 +1,6 @@
 // What the battle world takes from pieces built later, each a small seam here that the piece
-// fills: the items on the map and their drag, and the battle save. Until a piece lands its seam does
-// nothing (nothing is simulated in its place). The victory and defeat layers go over the battle on
-// its parent.
+// fills: the items on the map and their drag. Until a piece lands its seam does nothing (nothing
+// is simulated in its place). The victory and defeat layers go over the battle on its parent.
 #include "battle/world/GAMEWorld.h"
 #include "platform/Log.h"
 #include "screens/GAMELayerPlayDefeat.h"
@@ -18,10 +17,6 @@ bool GAMEWorld::beginItemDrag(int, bw::Vec2) { return false; }
 void GAMEWorld::onTouchItemMoved(bw::Touch&, bw::Event&) {}
 void GAMEWorld::onTouchItemEnded(bw::Touch&, bw::Event&) { m_isDragging = false; }
 void GAMEWorld::updateReadyToUseItemState(float) {}
-
-void GAMEWorld::gameSave() {}
-void GAMEWorld::saveRoundInfo() {}
-void GAMEWorld::readRoundInfo(unsigned) {}
 
 void GAMEWorld::showEndLayer(bool win) {
     bw::Rc<GAMELayer> layer;
