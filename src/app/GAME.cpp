@@ -6,6 +6,7 @@
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "guidance/GAMERateSystem.h"
 #include "host/GAMEAddition.h"
 #include "host/GAMEFaceBook.h"
@@ -40,6 +41,7 @@ void GAME::GAMEStart() {
     GAMEDataManager::createInstance();
     GAMESceneManager::createInstance();
     GAMEAddition::createInstance();
+    GAMEHelpSystem::createInstance();
     GAMERateSystem::createInstance();
     start();
 }
@@ -93,6 +95,7 @@ void GAME::GAMEEnd() {
     GAMELayerPopup::clearAllLayerPopup();
     end();
     GAMERateSystem::deleteInstance();
+    GAMEHelpSystem::deleteInstance();
     GAMEAddition::deleteInstance();
     GAMESceneManager::deleteInstance();
     GAMEDataManager::deleteInstance();

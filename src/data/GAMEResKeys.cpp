@@ -199,6 +199,12 @@ const char* const kTxtKeys[] = {
     "help_03_1_text",
     "help_06_text",
     "help_07_text",
+    "help_choose_turret_text",
+    "help_choose_item_text",
+    "help_drop_refused_text",
+    "help_upgraded_text",
+    "help_paused_text",
+    "help_speed_text",
 };
 const char* const kUiKeys[] = {
     "buy_item_csb",

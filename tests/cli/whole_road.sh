@@ -5,6 +5,8 @@
 set -u
 game=$1 tool=$2 script=$3 saves=$4
 rm -rf "$saves"
+# The road without the tutorial (every help finished); the tutorial's run is its own test.
+"$tool" save set 3 1073741823 --save-dir "$saves" >/dev/null || { echo "cannot mark the helps finished"; exit 1; }
 out=$("$game" --headless --script "$script" --trace-scenes --log-level error --save-dir "$saves") || { echo "the game failed"; exit 1; }
 road=$(printf '%s\n' "$out" | tr '\n' ' ')
 want='scene: GAMELayerStart scene: GAMELayerMainMenu scene: GAMELayerSelect layer: GAMELayerSelectChooseMode scene: GAMELayerChooseTurret scene: GAMELayerChooseItem scene: GAMELayerLoading scene: GAMELayerPlay layer: GAMELayerPlayVictory scene: GAMELayerPlayResult scene: GAMELayerSelect '

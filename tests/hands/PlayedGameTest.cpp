@@ -41,7 +41,9 @@ std::string field(const std::string& line, const std::string& key) {
 TEST(PlayedGame, Level1ByHandIsRecordedAndTheSimulatorReplaysItToTheSameEnd) {
     ScratchDir dir;
     const std::string plan = dir.file("level1.plan");
-    const ToolResult game = runGame("--headless --battle 1 --trace-events --save-dir " + dir.file("saves") + " --script " +
+    dir.write("data/help/helpSystem.json", "[]");  // the hand-played battle, without the tutorial
+    const ToolResult game = runGame("--headless --battle 1 --trace-events --data-dir " + dir.file("data") + " --save-dir " +
+                                    dir.file("saves") + " --script " +
                                     BULWARK_TEST_FIXTURES_DIR "/hands/level1-by-hand.txt --record-plan " + plan);
     ASSERT_EQ(game.code, 0) << game.out;
     EXPECT_GE(occurrences(game.out, "event: turretPlaced"), 4u) << game.out;

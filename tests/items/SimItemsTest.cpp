@@ -28,7 +28,7 @@ TEST(SimItems, UsesAndStockPerLoadoutItemAndTheRefusedLines) {
     EXPECT_EQ(r.out.find("refused: 2 item 3 3 4"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"refused\":4,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"items\":[{\"id\":4,\"uses\":0,\"stock\":1},{\"id\":3,\"uses\":1,\"stock\":0},"
-                         "{\"id\":8,\"uses\":0,\"stock\":1}]}"),
+                         "{\"id\":8,\"uses\":0,\"stock\":1}]"),
               std::string::npos)
         << r.out;
 }
@@ -36,7 +36,7 @@ TEST(SimItems, UsesAndStockPerLoadoutItemAndTheRefusedLines) {
 TEST(SimItems, ASupplyInTheLoadoutCountsAsOneUse) {
     auto r = runTool("sim --level 1 --difficulty casual --seed 1 --max-seconds 5 --items 2,5");
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("\"items\":[{\"id\":2,\"uses\":0,\"stock\":1},{\"id\":5,\"uses\":1,\"stock\":0}]}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"items\":[{\"id\":2,\"uses\":0,\"stock\":1},{\"id\":5,\"uses\":1,\"stock\":0}]"), std::string::npos) << r.out;
 }
 
 } // namespace

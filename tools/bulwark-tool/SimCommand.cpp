@@ -16,6 +16,7 @@
 
 #include "BattleBot.h"
 #include "ToolCommand.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
 #include "battle/turrets/GAMETurretRecord.h"
@@ -192,6 +193,8 @@ int simulate(const SimOptions& o) {
         bw::Stage& stage = bw::Stage::instance();
         GameApplication app;
         app.applicationDidFinishLaunching();
+        // Simulated battles have no player to teach: the tutorial would pause them at its first step.
+        GAMEHelpSystem::deleteInstance();
         GAMEDataLevel* level = GAMEDataManager::_dataLevel;
         // A continued battle's loadout is the item bar the snapshot brings back.
         auto loadout = [&o]() { return o.continueSaved ? GAMEDataManager::_dataItem->getSelectItems() : o.items; };

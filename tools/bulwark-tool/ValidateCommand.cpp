@@ -1,11 +1,16 @@
-// bulwark-tool validate [--data-dir DIR] [--level N] [--only levels|layouts]: checks the whole data
-// set the game reads (every level with its map, paths and rounds; every screen and effect layout
-// with the elements the code looks up). Prints each problem; exit 0 when there are none, 1 when
-// there are, 2 for a bad argument.
+// bulwark-tool validate [--data-dir DIR] [--level N] [--only levels|layouts|help]: checks the whole
+// data set the game reads (every level with its map, paths and rounds; every screen and effect
+// layout with the elements the code looks up; the tutorial's trigger list and help files). Prints
+// each problem, a line per family checked ("validate: help: ok (N checks)") and a last line for
+// all; exit 0 when there are no problems, 1 when there are, 2 for a bad argument.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "HelpValidator.h"
 #include "LayoutValidator.h"
 #include "LevelValidator.h"
 #include "ToolCommand.h"
@@ -21,7 +26,8 @@ int validate(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "folder searched before the built-in data folders");
     cli.add_option("--level", only, "check only this level (1 to 18)")->check(CLI::Range(1, 18));
     std::string part;
-    cli.add_option("--only", part, "check only the levels or only the layouts")->check(CLI::IsMember({"levels", "layouts"}));
+    cli.add_option("--only", part, "check only the levels, the layouts or the help files")
+        ->check(CLI::IsMember({"levels", "layouts", "help"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -32,16 +38,34 @@ int validate(int argc, char** argv) {
     bw::Files::setCurrent(&files);
 
     bw::tool::ValidationReport report;
-    if (part != "layouts") {
-        auto enemies = bw::tool::LevelValidator::readEnemyTypes(files, report);
-        bw::tool::LevelValidator levels(files, enemies, report);
-        for (int level = 1; level <= 18; ++level)
-            if (only == 0 || only == level) levels.check(level);
+    std::vector<std::string> summary;
+    // Each family's own figures, for its line.
+    auto family = [&](const char* name, auto&& check) {
+        const int checksBefore = report.checkCount();
+        const size_t problemsBefore = report.problemCount();
+        check();
+        const size_t problems = report.problemCount() - problemsBefore;
+        char line[128];
+        if (problems) std::snprintf(line, sizeof line, "validate: %s: %zu problem(s)", name, problems);
+        else std::snprintf(line, sizeof line, "validate: %s: ok (%d checks)", name, report.checkCount() - checksBefore);
+        summary.push_back(line);
+    };
+    std::map<int, std::string> enemies;
+    const bool all = part.empty() && only == 0;
+    if (part.empty() || part == "levels" || part == "help") enemies = bw::tool::LevelValidator::readEnemyTypes(files, report);
+    if (part.empty() || part == "levels") {
+        family("levels", [&] {
+            bw::tool::LevelValidator levels(files, enemies, report);
+            for (int level = 1; level <= 18; ++level)
+                if (only == 0 || only == level) levels.check(level);
+        });
     }
-    if (part != "levels" && only == 0) bw::tool::LayoutValidator(files, report).checkAll();
+    if ((part.empty() && only == 0) || part == "layouts") family("layouts", [&] { bw::tool::LayoutValidator(files, report).checkAll(); });
+    if (all || part == "help") family("help", [&] { bw::tool::HelpValidator(files, enemies, report).checkAll(); });
 
     bw::Files::setCurrent(nullptr);
     report.print(stdout);
+    for (const auto& line : summary) std::printf("%s\n", line.c_str());
     if (report.problemCount()) {
         std::printf("validate: %zu problem(s)\n", report.problemCount());
         return 1;
@@ -50,6 +74,6 @@ int validate(int argc, char** argv) {
     return 0;
 }
 
-const bw::tool::ToolCommand::Registrar registrar{"validate", "check the game's data set (levels, maps, rounds, layouts)", validate};
+const bw::tool::ToolCommand::Registrar registrar{"validate", "check the game's data set (levels, maps, rounds, layouts, help files)", validate};
 
 } // namespace

@@ -126,6 +126,7 @@ bool GAMEWorld::initMap() {
         return false;
     }
     m_map = map.get();
+    m_map->setName("battle_map");  // the tutorial lets drags through over it
     addChild(map, kMapDepth);
     const bw::Size content = m_map->contentSize();
     m_map->setPosition((m_visibleSize.width - content.width) * 0.5f, (m_visibleSize.height - content.height) * 0.5f);

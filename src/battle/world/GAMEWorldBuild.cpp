@@ -62,6 +62,7 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
     grid->setHasBuilt(col, row, true);
     if (checkPathBlocked() || checkEnemyBlocked()) {
         grid->setHasBuilt(col, row, false);
+        bw::Stage::instance().eventDispatcher().dispatchCustomEvent("buildRefused");
         return BuildRefusal::WouldBlock;
     }
     GAMESoundManage::getInstance()->playSound(SOUND_TURRET_PUT_DOWN);
@@ -106,6 +107,7 @@ bool GAMEWorld::levelUpTurret(GAMETurret* turret) {
     turret->levelUp(true);
     const bw::Vec2 tile = getTileCoordinateByPosition(turret->position());
     recordAction("upgrade " + std::to_string(static_cast<int>(tile.x)) + " " + std::to_string(static_cast<int>(tile.y)));
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("turretLevelUp");
     return true;
 }
 
@@ -116,6 +118,7 @@ bool GAMEWorld::sellTurret(GAMETurret* turret) {
         const bw::Vec2 tile = getTileCoordinateByPosition(turret->position());
         recordAction("sell " + std::to_string(static_cast<int>(tile.x)) + " " + std::to_string(static_cast<int>(tile.y)));
         turret->sold();
+        bw::Stage::instance().eventDispatcher().dispatchCustomEvent("turretSold");
         return true;
     }
     return false;

@@ -18,6 +18,7 @@
 #include "map/GAMEPathArrow.h"
 #include "platform/Renderer.h"
 #include "platform/Sprite.h"
+#include "platform/Stage.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLoadingBar.h"
@@ -212,11 +213,13 @@ void GAMEWorld::btnPlayTouchEvent() {
     if (m_isPaused) gameResume();
     else gamePause(true, true);
     judgeBtn();
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent(m_isPaused ? "battlePaused" : "battleResumed");
 }
 
 void GAMEWorld::btnSpeedUpTouchEvent() {
     changeGameSpeed();
     judgeBtn();
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("speedChanged");
 }
 
 void GAMEWorld::btnSettingTouchEvent() {

@@ -1,0 +1,403 @@
+#include "guidance/GAMEHelpSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/GAMEUtility.h"
+#include "battle/turrets/GAMETurret.h"
+#include "battle/world/GAMEWorld.h"
+#include "data/GAMEResManage.h"
+#include "data/GAMESaveManage.h"
+#include "map/GAMETexture2d.h"
+#include "platform/CustomEventListener.h"
+#include "platform/Files.h"
+#include "platform/KeyboardListener.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+#include "platform/TextLabel.h"
+#include "platform/TouchOneByOneListener.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/UiLayout.h"
+
+GAMEHelpSystem* GAMEHelpSystem::_instance = nullptr;
+
+namespace {
+
+// Before every other listener, so a touch the step does not allow reaches nobody.
+constexpr int kFirstPriority = std::numeric_limits<int>::min();
+
+bw::Node* findInScene(const std::string& name) {
+    bw::Scene* scene = bw::Stage::instance().runningScene();
+    return scene ? GAMEUtility::seekNodeByName(scene, name) : nullptr;
+}
+
+// The node's own box, (0,0)-(content size), carried to the screen.
+bw::Rect screenRect(const bw::Node& node) {
+    const bw::Affine t = node.nodeToWorldTransform();
+    const bw::Size s = node.contentSize();
+    const bw::Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
+                                 t.apply({s.width, s.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const auto& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bw::Vec2 screenPosition(const bw::Node& node) {
+    return node.parent() ? node.parent()->convertToWorldSpace(node.position()) : node.position();
+}
+
+HelpSysCircle screenCircle(const bw::Node& node) {
+    const bw::Rect r = screenRect(node);
+    return {screenPosition(node), std::max(r.size.width, r.size.height) / 1.8f};
+}
+
+bw::Node* firstTurret() {
+    GAMEWorld* world = GAMEWorld::getCurrGameWorld();
+    if (!world || world->m_turrets.empty()) return nullptr;
+    return world->m_turrets.front().get();
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+GAMEHelpSystem* GAMEHelpSystem::createInstance() { return getInstance(); }
+
+GAMEHelpSystem* GAMEHelpSystem::getInstance() {
+    if (!_instance) _instance = new GAMEHelpSystem();
+    return _instance;
+}
+
+void GAMEHelpSystem::deleteInstance() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+GAMEHelpSystem::GAMEHelpSystem() {
+    m_finishedBits = GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_HELP_FINISHED, bw::Variant(0), true).asInt();
+    auto& events = bw::Stage::instance().eventDispatcher();
+    if (auto text = bw::Files::current().readText(GAMEHelpFile::kTriggerFile)) {
+        GAMEHelpFile::parseTriggers(*text, m_triggers);
+    } else {
+        BW_LOG_ERROR("%s not found: no helps are registered", GAMEHelpFile::kTriggerFile);
+    }
+    std::vector<std::string> listened;
+    for (const auto& t : m_triggers) {
+        if (isCurrHelpFinished(t.id)) continue;
+        if (std::find(listened.begin(), listened.end(), t.trigEventName) != listened.end()) continue;
+        listened.push_back(t.trigEventName);
+        m_triggerListeners.push_back(
+            events.addCustomListener(t.trigEventName, [this](bw::CustomEvent& e) { helpSystemEventCallBack(e); }));
+    }
+
+    auto touch = bw::TouchOneByOneListener::create();
+    touch->setSwallowTouches(false);
+    touch->onBegan = [this](bw::Touch& t, bw::Event& e) { return onTouchBegan(t, e); };
+    touch->onMoved = [this](bw::Touch& t, bw::Event& e) { onTouchMoved(t, e); };
+    touch->onEnded = [this](bw::Touch& t, bw::Event& e) { onTouchEnded(t, e); };
+    touch->onCancelled = [this](bw::Touch& t, bw::Event& e) { onTouchEnded(t, e); };
+    m_touchListener = touch;
+    events.addListenerWithFixedPriority(m_touchListener, kFirstPriority);
+
+    auto keys = bw::KeyboardListener::create();
+    keys->onKeyReleased = [this](bw::KeyCode k, bw::Event& e) { keyProcess(k, e); };
+    // The press must be stopped too: screens act on either.
+    keys->onKeyPressed = [this](bw::KeyCode k, bw::Event& e) { keyProcess(k, e); };
+    m_keyListener = keys;
+    events.addListenerWithFixedPriority(m_keyListener, kFirstPriority);
+}
+
+GAMEHelpSystem::~GAMEHelpSystem() {
+    auto& stage = bw::Stage::instance();
+    stage.scheduler().unscheduleAll(this);
+    auto& events = stage.eventDispatcher();
+    for (auto& l : m_triggerListeners) events.removeListener(l.get());
+    dropListener(m_startStepListener);
+    dropListener(m_endStepListener);
+    events.removeListener(m_touchListener.get());
+    events.removeListener(m_keyListener.get());
+    if (m_stepNode) m_stepNode->removeFromParent(true);
+    if (m_pausedPlatform) stage.setPaused(false);
+}
+
+bool GAMEHelpSystem::isCurrHelpFinished(int id) const {
+    return id >= 1 && GAMEUtility::getBit(m_finishedBits, static_cast<unsigned>(id - 1)) != 0;
+}
+
+void GAMEHelpSystem::setCurrHelpFinished(int id) {
+    if (id < 1 || id > GAMEHelpFile::kMaxHelpId) return;
+    GAMEUtility::setBit(m_finishedBits, static_cast<unsigned>(id - 1), true);
+    GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_HELP_FINISHED, bw::Variant(m_finishedBits), true);
+}
+
+void GAMEHelpSystem::helpSystemEventCallBack(bw::CustomEvent& event) {
+    // Only the first trigger naming the event counts.
+    for (const auto& t : m_triggers) {
+        if (t.trigEventName != event.name()) continue;
+        if (!isCurrHelpFinished(t.id)) startHelp(t.id);
+        return;
+    }
+}
+
+void GAMEHelpSystem::startHelp(int id) {
+    if (!m_isIdle) return;
+    auto text = bw::Files::current().readText(GAMEHelpFile::helpFileName(id));
+    if (!text) return;
+    std::string why;
+    std::vector<GAMEHelpStep> steps;
+    if (!GAMEHelpFile::parseHelp(*text, steps, &why)) {
+        BW_LOG_ERROR("%s: %s; the help does not start", GAMEHelpFile::helpFileName(id).c_str(), why.c_str());
+        return;
+    }
+    m_currHelpId = id;
+    m_steps = std::move(steps);
+    m_isIdle = false;
+    m_currStep = 0;
+    BW_LOG_INFO("help %d started", id);
+    startStep();
+}
+
+void GAMEHelpSystem::dropListener(bw::Rc<bw::EventListener>& slot) {
+    if (!slot) return;
+    bw::Rc<bw::EventListener> gone = std::move(slot);
+    slot = nullptr;
+    bw::Stage::instance().eventDispatcher().removeListener(gone.get());
+}
+
+void GAMEHelpSystem::listenForStepEvent(bw::Rc<bw::EventListener>& slot, const std::string& name, bool start) {
+    dropListener(slot);
+    slot = bw::Stage::instance().eventDispatcher().addCustomListener(name, [this, start](bw::CustomEvent&) {
+        if (start) startStep();
+        else endStep();
+    });
+}
+
+void GAMEHelpSystem::startStep() {
+    if (m_isIdle || m_currStep >= static_cast<int>(m_steps.size())) return;
+    dropListener(m_startStepListener);
+    m_isStepShowing = true;
+    processStepStart();
+    // Listening starts now: an end event posted before the step began does not end it.
+    listenForStepEvent(m_endStepListener, m_steps[m_currStep].endEventName, false);
+}
+
+void GAMEHelpSystem::processStepStart() {
+    // One frame later, so the screen the start event came from has built what the step points at.
+    bw::Stage::instance().scheduler().scheduleOnce(this, "processStepStart", [this](float) { presentStep(); }, 0);
+}
+
+void GAMEHelpSystem::presentStep() {
+    if (!m_isStepShowing || m_currStep >= static_cast<int>(m_steps.size())) return;
+    bw::Scene* scene = bw::Stage::instance().runningScene();
+    if (!scene) return;
+    const GAMEHelpStep& step = m_steps[m_currStep];
+    int top = 0;
+    for (const auto& child : scene->children()) top = std::max(top, child->localZOrder());
+    m_stepNode = bw::makeRc<bw::Node>();
+    m_stepNode->setName(kStepNodeName);
+    scene->addChild(m_stepNode, top + 1);
+
+    if (step.hasHilightArea) setHilightArea(step);
+    else setHilightCircles(step);
+    if (step.touchArea.present) setTouchArea(step);
+    else setTouchCircles(step);
+    addBlackBg();
+
+    auto* res = GAMEResManage::getInstance();
+    if (step.role.present && !step.role.fileName.empty()) {
+        bw::Rc<bw::Sprite> role = res->getSprite(step.role.fileName);
+        m_stepNode->addChild(role);
+        generalSetPositionFunc(*role, step.role);
+        if (step.role.flipX) role->setFlippedX(true);
+        if (step.role.hasScale) role->setScale(step.role.scale);
+    }
+    if (step.textBg.present) {
+        bw::Rc<bw::Sprite> box = res->getSpriteBySpriteFrameName(kTextBoxFrame);
+        m_stepNode->addChild(box);
+        generalSetPositionFunc(*box, step.textBg);
+        const bw::Size visible = bw::Stage::instance().visibleSize();
+        // The fourth help points low on the screen; its box would otherwise leave the top edge.
+        if (m_currHelpId == 4 && box->position().y + box->contentSize().height / 2 > visible.height)
+            box->setPosition(box->position().x, box->position().y - 300);
+        if (step.textBg.flipX) box->setFlippedX(true);
+        if (step.textBg.hasRotation) box->setRotation(static_cast<float>(step.textBg.rotation));
+        if (step.textBg.hasScale) box->setScale(step.textBg.scale);
+        const bw::Variant& text = res->getResText(step.textBg.text);
+        const std::string words = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
+        auto label = bw::TextLabel::create(words, kTextFont, 30, {400, 280}, bw::HAlign::Center, bw::VAlign::Center);
+        label->setPosition(box->position());
+        m_stepNode->addChild(label);
+    }
+    if (!step.csbFileName.empty()) {
+        const bw::Variant& entry = res->getResUi(step.csbFileName);
+        const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+        if (file.empty()) {
+            BW_LOG_ERROR("help %d: no layout \"%s\" in the ui table", m_currHelpId, step.csbFileName.c_str());
+        } else if (bw::Rc<bw::UiLayout> layout = bw::LayoutLoader::shared().load(file)) {
+            layout->fitTo(bw::Stage::instance().visibleSize());
+            m_stepNode->addChild(layout);
+        }
+    }
+    if (step.needPauseGame && !bw::Stage::instance().isPaused()) {
+        bw::Stage::instance().setPaused(true);
+        m_pausedPlatform = true;
+    }
+    BW_LOG_INFO("help %d step %d shown", m_currHelpId, m_currStep);
+}
+
+void GAMEHelpSystem::setHilightArea(const GAMEHelpStep& step) {
+    for (const auto& name : step.hilightArea) {
+        if (startsWith(name, GAMEHelpFile::kIgnoredPrefix)) continue;
+        if (bw::Node* n = findInScene(name)) m_hilightAreas.push_back(screenRect(*n));
+    }
+}
+
+void GAMEHelpSystem::setHilightCircles(const GAMEHelpStep& step) {
+    for (const auto& name : step.hilightCircles) {
+        bw::Node* n = name == GAMEHelpFile::kBuiltTurret ? firstTurret() : findInScene(name);
+        if (n) m_hilightCircles.push_back(screenCircle(*n));
+    }
+}
+
+void GAMEHelpSystem::setTouchArea(const GAMEHelpStep& step) {
+    if (step.touchArea.equalsToHilight) {
+        m_touchAreas = m_hilightAreas;
+        return;
+    }
+    for (const auto& name : step.touchArea.areas) {
+        if (startsWith(name, GAMEHelpFile::kIgnoredPrefix)) continue;
+        if (bw::Node* n = findInScene(name)) m_touchAreas.push_back(screenRect(*n));
+    }
+}
+
+void GAMEHelpSystem::setTouchCircles(const GAMEHelpStep& step) {
+    if (!step.touchCircles.present) return;
+    if (step.touchCircles.equalsToHilight) {
+        m_touchCircles = m_hilightCircles;
+        return;
+    }
+    for (const auto& name : step.touchCircles.areas)
+        if (bw::Node* n = findInScene(name)) m_touchCircles.push_back(screenCircle(*n));
+}
+
+void GAMEHelpSystem::addBlackBg() {
+    const std::string file = GAMEResManage::getInstance()->getResImgPath(IMG_HELP_BLACK_BG_PNG);
+    bw::Rc<GAMETexture2d> cover = GAMETexture2d::createGAMETexture2d(file.c_str());
+    if (!cover) return;  // logged; the step still shows, just without the dimming
+    const float alpha = cover->getPixelAt({0, 0}).a;
+    if (!m_hilightAreas.empty()) {
+        for (const bw::Rect& r : m_hilightAreas)
+            for (int x = static_cast<int>(r.minX()); x < r.maxX(); ++x)
+                for (int y = static_cast<int>(r.minY()); y < r.maxY(); ++y) cover->setOpacityAt(bw::Vec2(x, y), 0);
+    } else {
+        for (const HelpSysCircle& c : m_hilightCircles) {
+            const float r = c.radius;
+            for (int x = static_cast<int>(c.centre.x - r); x < c.centre.x + r; ++x)
+                for (int y = static_cast<int>(c.centre.y - r); y < c.centre.y + r; ++y) {
+                    const float d = bw::Vec2(x, y).distance(c.centre);
+                    if (d > r) continue;
+                    // Clear in the middle, the cover's own opacity at the rim, a soft edge between.
+                    cover->setOpacityAt(bw::Vec2(x, y), static_cast<unsigned>(alpha * std::pow(0.7f, r - d)));
+                }
+        }
+    }
+    cover->update();
+    bw::Rc<bw::Sprite> sprite = bw::Sprite::createWithTexture(cover);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    m_stepNode->addChild(sprite, -1);
+}
+
+void GAMEHelpSystem::generalSetPositionFunc(bw::Node& node, const GAMEHelpPlacement& placement) {
+    bw::Vec2 at;
+    if (placement.positionType == "point") {
+        if (!GAMEHelpFile::parsePoint(placement.position, at)) {
+            BW_LOG_WARN("help %d: bad point \"%s\"", m_currHelpId, placement.position.c_str());
+            return;
+        }
+    } else if (placement.position == GAMEHelpFile::kBuiltTurret) {
+        bw::Node* turret = firstTurret();
+        if (!turret) return;
+        at = screenPosition(*turret);
+    } else {
+        bw::Node* n = findInScene(placement.position);
+        if (!n) {
+            BW_LOG_WARN("shit! helpSystem can not find the node!");
+            return;
+        }
+        at = screenPosition(*n);
+    }
+    node.setPosition(at + placement.delta);
+}
+
+bool GAMEHelpSystem::isPointInsideTouch(bw::Vec2 p) const {
+    if (!m_touchAreas.empty()) {
+        for (const bw::Rect& r : m_touchAreas)
+            if (p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY()) return true;
+        return false;
+    }
+    for (const HelpSysCircle& c : m_touchCircles)
+        if (p.distance(c.centre) <= c.radius) return true;
+    return false;
+}
+
+bool GAMEHelpSystem::onTouchBegan(bw::Touch& touch, bw::Event& event) {
+    if (m_isIdle || !m_isStepShowing) return false;
+    const bool allowed = checkCanTouch(touch.location);
+    if (!allowed) event.stopPropagation();
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent(kTouchBeginEvent);
+    return true;
+}
+
+void GAMEHelpSystem::onTouchMoved(bw::Touch& touch, bw::Event& event) {
+    if (m_isStepShowing && !checkCanTouch(touch.location)) event.stopPropagation();
+}
+
+void GAMEHelpSystem::onTouchEnded(bw::Touch&, bw::Event&) {
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent(kTouchEndEvent);
+}
+
+void GAMEHelpSystem::keyProcess(bw::KeyCode key, bw::Event& event) {
+    if (!m_isIdle && key == bw::KeyCode::Back) event.stopPropagation();
+}
+
+void GAMEHelpSystem::endStep() {
+    if (m_isIdle) return;
+    dropListener(m_endStepListener);
+    m_isStepShowing = false;
+    processStepEnd();
+    BW_LOG_INFO("help %d step %d ended", m_currHelpId, m_currStep);
+    if (m_currStep + 1 >= static_cast<int>(m_steps.size())) {
+        m_isIdle = true;
+        setCurrHelpFinished(m_currHelpId);
+        BW_LOG_INFO("help %d finished", m_currHelpId);
+        return;
+    }
+    ++m_currStep;
+    listenForStepEvent(m_startStepListener, m_steps[m_currStep].startEventName, true);
+}
+
+void GAMEHelpSystem::processStepEnd() {
+    // A step can end before its first frame; it must then never appear.
+    bw::Stage::instance().scheduler().unschedule(this, "processStepStart");
+    if (m_stepNode) {
+        bw::Rc<bw::Node> gone = std::move(m_stepNode);
+        m_stepNode = nullptr;
+        gone->removeFromParent(true);
+    }
+    m_touchAreas.clear();
+    m_hilightAreas.clear();
+    m_touchCircles.clear();
+    m_hilightCircles.clear();
+    if (m_pausedPlatform) {
+        m_pausedPlatform = false;
+        bw::Stage::instance().setPaused(false);
+    }
+}

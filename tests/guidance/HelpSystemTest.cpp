@@ -1,0 +1,224 @@
+// The tutorial runner in the real game on the main menu, with small help files written for each
+// test: when steps show and end, what the touch filter lets through, pause steps, the cover's
+// holes, the back key, and the finished bits across a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/GAME.h"
+#include "data/GAMESaveManage.h"
+#include "guidance/GAMEHelpSystem.h"
+#include "host/DesktopHost.h"
+#include "map/GAMETexture2d.h"
+#include "platform/Sprite.h"
+#include "screens/GAMELayerPopup.h"
+#include "screens/HeadlessGame.h"
+
+using namespace bw;
+
+namespace {
+
+// One step on the main menu: the settings button is the hole and the only place touches pass.
+const char* kSettingsStep =
+    R"({"endEventName": "lessonDone", "stepNode": {"hilightArea": ["btn_setting"], "touchArea": {"equalsToHilight": true}}})";
+
+struct HelpFixture : ::testing::Test {
+    test::ScratchSaves saves;
+    DesktopHost host;
+    test::HeadlessGame game{saves};
+    std::vector<std::string> posted;
+
+    // Writes the trigger list (help 1 on "lessonStart", help 12 on "otherStart", a number the
+    // shipped data does not use) and the helps given, then boots.
+    void boot(const std::string& help1, const std::string& help2 = "") {
+        saves.dir().write("data/help/helpSystem.json",
+                          R"([{"id": 1, "trigEventName": "lessonStart"}, {"id": 12, "trigEventName": "otherStart"}])");
+        saves.dir().write("data/help/help1.json", help1);
+        if (!help2.empty()) saves.dir().write("data/help/help12.json", help2);
+        game.boot(host);
+        Stage::instance().eventDispatcher().setCustomEventObserver([this](const std::string& n) { posted.push_back(n); });
+    }
+    void TearDown() override { Stage::instance().eventDispatcher().setCustomEventObserver(nullptr); }
+    GAMEHelpSystem& help() { return *GAMEHelpSystem::getInstance(); }
+    void post(const char* name) { Stage::instance().eventDispatcher().dispatchCustomEvent(name); }
+    void touch(Vec2 at) {
+        Stage::instance().postTouches(TouchPhase::Began, {{0, at}});
+        Stage::instance().postTouches(TouchPhase::Ended, {{0, at}});
+        game.frames(1);
+    }
+    Vec2 centreOf(const char* name) {
+        Node* n = GAMEUtility::seekNodeByName(game.screen(), name);
+        EXPECT_NE(n, nullptr) << name;
+        if (!n) return {};
+        Size s = n->contentSize();
+        return n->convertToWorldSpace({s.width / 2, s.height / 2});
+    }
+    size_t count(const std::string& name) const { return std::count(posted.begin(), posted.end(), name); }
+    GAMETexture2d* cover() {
+        if (!help().stepNode()) return nullptr;
+        for (const auto& c : help().stepNode()->children())
+            if (auto* s = dynamic_cast<Sprite*>(c.get()))
+                if (auto* t = dynamic_cast<GAMETexture2d*>(s->texture().get())) return t;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(HelpFixture, TouchesOutsideTheAreaReachNothingAndInsideReachTheGame) {
+    boot("[" + std::string(kSettingsStep) + "]");
+    post("lessonStart");
+    game.frames(2);
+    ASSERT_TRUE(help().isStepShowing());
+    ASSERT_NE(help().stepNode(), nullptr);
+    ASSERT_EQ(help().touchAreas().size(), 1u);
+
+    game.clearTrace();
+    touch(centreOf("btn_play"));  // would open the level select
+    game.seconds(1.5f);
+    EXPECT_FALSE(game.wentTo("GAMELayerSelect"));
+    EXPECT_EQ(count("helpSysTouchBegin"), 1u);
+    EXPECT_EQ(count("helpSysTouchEnd"), 1u);
+
+    touch(centreOf("btn_setting"));
+    game.seconds(0.7f);
+    EXPECT_EQ(GAMELayerPopup::stack().size(), 1u) << "the allowed touch opens the settings";
+    EXPECT_EQ(count("helpSysTouchBegin"), 2u);
+    EXPECT_TRUE(help().isStepShowing()) << "only its own end event ends the step";
+
+    post("lessonDone");
+    EXPECT_FALSE(help().isStepShowing());
+    EXPECT_EQ(help().stepNode(), nullptr);
+    EXPECT_TRUE(help().isIdle());
+    // With the help over, touches are the game's again and post nothing.
+    posted.clear();
+    touch(centreOf("btn_play"));
+    EXPECT_EQ(count("helpSysTouchBegin"), 0u);
+}
+
+TEST_F(HelpFixture, StepsEndOnlyOnEventsPostedWhileTheyRun) {
+    boot(R"([{"endEventName": "turretPlaced", "stepNode": {}},
+             {"startEventName": "turretPlaced", "endEventName": "lessonDone", "stepNode": {"needPauseGame": false}},
+             {"startEventName": "nextRound", "endEventName": "helpSysTouchEnd", "stepNode": {}}])");
+    post("turretPlaced");  // before the help: nobody waits for it yet
+    post("lessonStart");
+    game.frames(2);
+    ASSERT_EQ(help().currStep(), 0);
+    ASSERT_TRUE(help().isStepShowing());
+
+    // Ending step 0 and starting step 1 on the same post: step 1 joins too late and waits.
+    post("turretPlaced");
+    EXPECT_EQ(help().currStep(), 1);
+    EXPECT_FALSE(help().isStepShowing());
+    post("turretPlaced");
+    EXPECT_TRUE(help().isStepShowing());
+
+    // Ended in the frame it was started, before it was drawn: it never appears.
+    post("lessonDone");
+    post("nextRound");
+    post("helpSysTouchEnd");
+    game.frames(2);
+    EXPECT_EQ(help().stepNode(), nullptr);
+    EXPECT_EQ(Stage::instance().runningScene()->childByName(GAMEHelpSystem::kStepNodeName), nullptr);
+    EXPECT_TRUE(help().isIdle());
+    EXPECT_TRUE(help().isCurrHelpFinished(1));
+}
+
+TEST_F(HelpFixture, APauseStepFreezesTheGameClockUntilItEnds) {
+    boot(R"([{"endEventName": "helpSysTouchEnd", "stepNode": {"needPauseGame": true}}])");
+    game.frames(2);
+    const auto before = GAME::getInstance()->ticks();
+    post("lessonStart");
+    game.frames(30);
+    EXPECT_TRUE(Stage::instance().isPaused());
+    const auto frozen = GAME::getInstance()->ticks();
+    EXPECT_LE(frozen - before, 2u);
+    game.frames(30);
+    EXPECT_EQ(GAME::getInstance()->ticks(), frozen);
+
+    touch({10, 10});  // nothing allowed, but lifting a touch is the step's end
+    EXPECT_FALSE(Stage::instance().isPaused());
+    game.frames(30);
+    EXPECT_GT(GAME::getInstance()->ticks(), frozen + 20);
+}
+
+TEST_F(HelpFixture, RectanglesWinOverCirclesAndTheCoverIsCutOnlyThere) {
+    boot(R"([{"endEventName": "lessonDone", "stepNode": {"hilightArea": ["btn_setting", "_matrixNode_x", "no_such_node"],
+             "hilightCircles": ["btn_play"], "touchArea": {"equalsToHilight": true}}}])",
+         R"([{"endEventName": "lessonDone", "stepNode": {"hilightCircles": ["btn_play"],
+             "touchCircles": {"equalsToHilight": true}}}])");
+    post("lessonStart");
+    game.frames(2);
+    ASSERT_EQ(help().hilightAreas().size(), 1u) << "ignored and missing names add nothing";
+    EXPECT_TRUE(help().hilightCircles().empty());
+    GAMETexture2d* tex = cover();
+    ASSERT_NE(tex, nullptr);
+    const Rect hole = help().hilightAreas()[0];
+    const Vec2 inside{hole.minX() + hole.size.width / 2, hole.minY() + hole.size.height / 2};
+    EXPECT_EQ(tex->getPixelAt(inside).a, 0);
+    const auto opaque = tex->getPixelAt({2, 2}).a;
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(tex->getPixelAt(centreOf("btn_play")).a, opaque) << "the circle is not cut";
+    post("lessonDone");
+
+    post("otherStart");
+    game.frames(2);
+    ASSERT_EQ(help().touchCircles().size(), 1u);
+    const HelpSysCircle c = help().touchCircles()[0];
+    EXPECT_TRUE(help().checkCanTouch(c.centre + Vec2(c.radius, 0)));  // the rim counts
+    EXPECT_FALSE(help().checkCanTouch(c.centre + Vec2(c.radius + 1, 0)));
+    tex = cover();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_LT(tex->getPixelAt(c.centre).a, 10) << "nearly clear in the middle";
+    EXPECT_GT(tex->getPixelAt(c.centre + Vec2(c.radius - 1, 0)).a, tex->getPixelAt(c.centre).a) << "a soft rim";
+}
+
+TEST_F(HelpFixture, TheBackKeyDoesNothingDuringAHelpAndWorksAfterIt) {
+    boot("[" + std::string(kSettingsStep) + "]");
+    post("lessonStart");
+    game.frames(2);
+    game.back();
+    game.seconds(0.5f);
+    EXPECT_FALSE(Stage::instance().quitRequested());
+    post("lessonDone");
+    game.back();
+    EXPECT_TRUE(Stage::instance().quitRequested());
+}
+
+TEST_F(HelpFixture, FinishedHelpsStayFinishedAcrossARestart) {
+    boot(R"([{"endEventName": "helpSysTouchEnd", "stepNode": {}}])");
+    post("lessonStart");
+    game.frames(2);
+    touch({500, 500});
+    ASSERT_TRUE(help().isIdle());
+    ASSERT_TRUE(help().isCurrHelpFinished(1));
+    post("lessonStart");  // a finished help's trigger does nothing, also in this run
+    game.frames(2);
+    EXPECT_TRUE(help().isIdle());
+
+    game.restart(host);
+    EXPECT_TRUE(GAMEHelpSystem::getInstance()->isCurrHelpFinished(1));
+    EXPECT_FALSE(GAMEHelpSystem::getInstance()->isCurrHelpFinished(12));
+    EXPECT_EQ(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_HELP_FINISHED, Variant(0), true).asInt(), 1);
+    post("lessonStart");
+    game.frames(2);
+    EXPECT_TRUE(GAMEHelpSystem::getInstance()->isIdle());
+    EXPECT_EQ(GAMEHelpSystem::getInstance()->stepNode(), nullptr);
+}
+
+TEST_F(HelpFixture, AHelpFileThatCannotRunDoesNotStartAndTheNextTriggerTriesAgain) {
+    boot(R"([{"startEventName": "x", "stepNode": {}}])");  // its only step could never end
+    post("lessonStart");
+    game.frames(2);
+    EXPECT_TRUE(help().isIdle());
+    EXPECT_TRUE(game.logged("help/help1.json: step 0 has no \"endEventName\""));
+    // help 12 has no file at all
+    post("otherStart");
+    EXPECT_TRUE(help().isIdle());
+    saves.dir().write("data/help/help12.json", R"([{"endEventName": "lessonDone", "stepNode": {}}])");
+    post("otherStart");
+    EXPECT_FALSE(help().isIdle());
+    EXPECT_EQ(help().currHelpId(), 12);
+}

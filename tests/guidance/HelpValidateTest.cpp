@@ -1,0 +1,45 @@
+// bulwark-tool validate over the shipped help files, and over help files broken the ways a
+// lesson writer might break them (numbers the shipped data does not use, so nothing falls back to it).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ScratchDir.h"
+#include "support/ToolRun.h"
+
+TEST(HelpValidate, ShippedHelpsPassWithALinePerFamily) {
+    bw::test::ToolResult r = bw::test::runTool("validate", true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* line : {"validate: levels: ok (", "validate: layouts: ok (", "validate: help: ok (", "validate: ok ("})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(HelpValidate, BrokenHelpsAreEachNamed) {
+    bw::test::ScratchDir dir;
+    dir.write("help/helpSystem.json", R"([{"id": 1, "trigEventName": "enterPlayScene1"}, {"id": 2, "trigEventName": "noSuchEvent"},
+        {"id": 13, "trigEventName": "enterPlayScene1"}, {"id": 14, "trigEventName": "enterPlayScene4"}])");
+    dir.write("help/help1.json", R"([
+        {"endEventName": "turretPlaced", "stepNode": {"hilightArea": ["no_such_element"], "needPauseGame": true,
+                                                      "touchArea": {"equalsToHilight": true}}},
+        {"startEventName": "turretPlaced", "endEventName": "helpSysTouchEnd",
+         "stepNode": {"textBg": {"positionType": "point", "position": "{1,2}", "text": "no_such_text"}, "csbNode": {"fileName": "no_csb"}}},
+        {"startEventName": "nextRound", "endEventName": "turretSold", "stepNode": {"touchArea": {"equalsToHilight": false, "areas": []}}}])");
+    dir.write("help/help2.json", R"([{"endEventName": "helpSysTouchEnd"}])");
+    dir.write("help/help14.json", R"([{"stepNode": {}}])");
+    bw::test::ToolResult r = bw::test::runTool("validate --only help --data-dir " + dir.path(), true);
+    EXPECT_EQ(r.code, 1) << r.out;
+    const char* expected[] = {
+        "help 2: trigEventName \"noSuchEvent\" is not an event the game posts",
+        "help 13: starts on \"enterPlayScene1\", which an earlier help already takes",
+        "help/help13.json: missing",
+        "help/help14.json: step 0 has no \"endEventName\"",
+        "help/help1.json step 0 hilightArea: element \"no_such_element\" is in no layout",
+        "help/help1.json step 0: pauses the game but waits for \"turretPlaced\"",
+        "help/help1.json step 1: starts on \"turretPlaced\", the event that ended the step before",
+        "help/help1.json step 1 textBg: text \"no_such_text\" is not a key",
+        "help/help1.json step 1 csbNode: layout \"no_csb\" is not a key",
+        "help/help1.json step 2: waits for \"turretSold\" but lets no touch through",
+        "validate: help: 10 problem(s)",
+    };
+    for (const char* e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
+}
