@@ -14,6 +14,7 @@
 #include "app/GameApplication.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
 #include "host/HostBridge.h"
 #include "platform/Audio.h"
@@ -53,6 +54,7 @@ void BM_SimBattle(benchmark::State& state) {
         {
             GameApplication app;
             app.applicationDidFinishLaunching();
+            GAMEHelpSystem::deleteInstance();  // as in the simulator: no tutorial to pause the battle
             GAMEBattleSetup::prepare(level - 1, difficulty, GAMEBattleSetup::defaultTurretLoadout(level - 1), {});
             GAMELayerLoading::addBattleSheets();
             GAMEWorld::setBattleSeed(7);
