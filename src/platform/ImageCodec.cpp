@@ -206,6 +206,22 @@ bool readJpegSize(const uint8_t* data, size_t size, ImageData& out, std::string&
     return true;
 }
 
+// The checks and the format sniffing that reading a size and decoding share; `png` and `jpeg`
+// do the reading once the kind is known.
+template <class Reader>
+bool byFormat(const void* data, size_t size, ImageData& out, std::string& error, Reader png, Reader jpeg) {
+    if (!data || size == 0 || size > ImageCodec::kMaxFileBytes) {
+        error = "no image data";
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out = ImageData{};
+    if (isPng(bytes, size)) return png(bytes, size, out, error);
+    if (isJpeg(bytes, size)) return jpeg(bytes, size, out, error);
+    error = "not a PNG or JPEG picture";
+    return false;
+}
+
 } // namespace
 
 void ImageCodec::setMaxSide(int pixels) { g_maxSide = pixels > 0 ? std::min(pixels, kDefaultMaxSide) : kDefaultMaxSide; }
@@ -232,42 +248,14 @@ bool ImageCodec::readSizeFile(const std::string& path, ImageData& out, std::stri
 }
 
 bool ImageCodec::readSizeMemory(const void* data, size_t size, ImageData& out, std::string& error) {
-    if (!data || size == 0 || size > kMaxFileBytes) {
-        error = "no image data";
-        return false;
-    }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out = ImageData{};
-    bool ok = false;
-    if (isPng(bytes, size)) {
-        ok = readPngSize(bytes, size, out, error);
-    } else if (isJpeg(bytes, size)) {
-        ok = readJpegSize(bytes, size, out, error);
-    } else {
-        error = "not a PNG or JPEG picture";
-    }
-    if (!ok) return false;
+    if (!byFormat(data, size, out, error, readPngSize, readJpegSize)) return false;
     out.format = PixelFormat::RGBA8888;
     out.premultiplied = true;  // as decodeFile would hand it out
     return true;
 }
 
 bool ImageCodec::decodeMemory(const void* data, size_t size, ImageData& out, std::string& error, bool premultiply) {
-    if (!data || size == 0 || size > kMaxFileBytes) {
-        error = "no image data";
-        return false;
-    }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out = ImageData{};
-    bool ok = false;
-    if (isPng(bytes, size)) {
-        ok = decodePng(bytes, size, out, error);
-    } else if (isJpeg(bytes, size)) {
-        ok = decodeJpeg(bytes, size, out, error);
-    } else {
-        error = "not a PNG or JPEG picture";
-    }
-    if (!ok) return false;
+    if (!byFormat(data, size, out, error, decodePng, decodeJpeg)) return false;
     out.format = PixelFormat::RGBA8888;
     out.premultiplied = false;
     if (premultiply) ImageCodec::premultiply(out);
