@@ -102,6 +102,9 @@ public:
     void saveRoundInfo();
     // Turns the battle back to the start of round m_currRound - roundsBack; false, with nothing
     // changed, when there is no such round info.
+    // Whether readRoundInfo(roundsBack) has a round to go back to (a continued battle keeps
+    // none from before the snapshot).
+    bool hasRoundInfo(unsigned roundsBack) const;
     bool readRoundInfo(unsigned roundsBack);
     // Builds the battle from the level data's snapshot; the turrets, items and enemies follow on
     // the next frame, and then the battle waits, paused. False (the snapshot discarded, logged)
@@ -117,6 +120,8 @@ public:
     void initDataUI();
     void initTurretBar();
     void initItemBar();
+    // Copies the score and the escapes left to the data the result screen books from.
+    void storeBattleFigures();
     void updateDataUI(float dt);
     void judgeBtn();
     void btnPlayTouchEvent();
