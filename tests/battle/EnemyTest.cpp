@@ -230,7 +230,7 @@ TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     EXPECT_TRUE(logged("enemy can not find path"));
     EXPECT_TRUE(e->isDead());
     EXPECT_EQ(w->m_battleGold, gold + 5);
-    EXPECT_EQ(w->m_scores, scores + 5);
+    EXPECT_EQ(w->m_scores, scores + e->m_costScore / 2) << "Casual halves the kill's score";
     EXPECT_EQ(w->m_killedNum, 1);
     bool popUp = false;
     for (auto& child : w->m_map->children())

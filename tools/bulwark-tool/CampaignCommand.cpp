@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ToolCommand.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
+#include "battle/units/GAMEEnemy.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEBattleBooking.h"
@@ -37,6 +39,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Stage.h"
+#include "screens/GAMELayerBuyItem.h"
 #include "screens/GAMELayerLoading.h"
 #include "screens/GAMELayerPlay.h"
 
@@ -176,6 +179,7 @@ std::vector<int> itemLoadout(const std::map<int, int>& usesSoFar) {
 struct BattleResult {
     bool started = false, finished = false, won = false;
     std::map<int, int> itemUses;
+    std::map<int, int> kills;  // by enemy id
 };
 
 // One battle as the play scene runs it, the bot at the controls, until it is won or lost.
@@ -194,10 +198,18 @@ BattleResult playBattle(long seed) {
     BattleBot bot(GAMEDataManager::_dataTurret->getSelectTurrets());
     std::vector<std::string> refusals;
     const long long maxFrames = static_cast<long long>(kMaxSeconds / GAME::kTick + 0.5);
+    std::set<const GAMEEnemy*> dead, stillDead;  // the dying stay in the list for their animation
     for (long long frames = 0; frames < maxFrames; ++frames) {
         bot.step(*world, refusals);
         refusals.clear();
         stage.frame(GAME::kTick);
+        stillDead.clear();
+        for (const auto& e : world->m_enemies) {
+            if (!e->isDead()) continue;
+            if (!dead.count(e.get())) out.kills[e->m_id] += 1;
+            stillDead.insert(e.get());
+        }
+        dead.swap(stillDead);
         if (world->m_isWin || world->m_isOver) {
             out.finished = true;
             out.won = world->m_isWin;
@@ -217,7 +229,7 @@ struct Purchase {
 };
 
 // A thrifty player between battles: the cheapest locked turret the gold covers; failing that,
-// the uses of the item the bot used most in the last battle, as far as the gold goes.
+// a refill of the item the bot used most in the last battle, when the gold covers it.
 std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     std::vector<Purchase> bought;
     GAMEDataTurret* turrets = GAMEDataManager::_dataTurret;
@@ -240,14 +252,21 @@ std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     int most = -1, uses = 0;
     for (const auto& [id, n] : lastUses)
         if (n > uses) most = id, uses = n;
+    // One purchase, as the item screen sells them: a pack of uses.
     const GAMEItemAttr* a = most > 0 ? items->getItemAttr(most) : nullptr;
-    for (int i = 0; a && i < uses && currency->getGoldsNum() >= a->costGolds; ++i) {
-        GAMESaveTransaction booking;
-        items->addItemLeftUseTimes(most, 1);
-        currency->setGoldsNum(currency->getGoldsNum() - a->costGolds);
-        bought.push_back({false, most, a->costGolds});
-    }
+    const int price = a ? a->costGolds * GAMELayerBuyItem::kUsesPerPurchase : 0;
+    if (!a || currency->getGoldsNum() < price) return bought;
+    GAMESaveTransaction booking;
+    items->addItemLeftUseTimes(most, GAMELayerBuyItem::kUsesPerPurchase);
+    currency->setGoldsNum(currency->getGoldsNum() - price);
+    bought.push_back({false, most, price});
     return bought;
+}
+
+std::string countsJson(const std::map<int, int>& counts) {
+    std::string out = "{";
+    for (const auto& [id, n] : counts) out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":" + std::to_string(n);
+    return out + "}";
 }
 
 std::string purchasesJson(const std::vector<Purchase>& bought) {
@@ -318,11 +337,12 @@ int campaign(const CampaignOptions& o) {
                 (battle.won ? won : lost) += 1;
                 std::printf("{\"level\":%d,\"difficulty\":\"%s\",\"try\":%d,\"outcome\":\"%s\",\"stars\":%d,\"score\":%d,"
                             "\"final_score\":%d,\"penalty\":%d,\"gold_reward\":%d,\"gold\":%d,\"gems\":%d,\"unlocked\":%s,"
-                            "\"bought\":%s,\"loadout\":%s,\"items\":%s,\"escaped\":%d}\n",
+                            "\"bought\":%s,\"loadout\":%s,\"items\":%s,\"escaped\":%d,\"item_uses\":%s,\"kills\":%s}\n",
                             number, difficulty, attempt, battle.won ? "won" : "lost", booked.stars, booked.score, booked.finalScore,
                             booked.turretPenalty + booked.itemPenalty, booked.goldReward, currency->getGoldsNum(),
                             currency->getGemsNum(), idList(granted).c_str(), purchasesJson(bought).c_str(), idList(turrets).c_str(),
-                            idList(items).c_str(), booked.escaped);
+                            idList(items).c_str(), booked.escaped, countsJson(battle.itemUses).c_str(),
+                            countsJson(battle.kills).c_str());
                 std::fflush(stdout);
                 std::fprintf(stderr, "campaign: level %d %s try %d: %s, %d gold, %d in the bank\n", number, difficulty, attempt,
                              battle.won ? "won" : "lost", booked.goldReward, currency->getGoldsNum());
