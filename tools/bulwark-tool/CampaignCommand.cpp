@@ -350,10 +350,15 @@ int campaign(const CampaignOptions& o) {
             }
         }
         if (exitCode == 0) {
+            // What a refill (one purchase on the item screen) costs, for weighing it against a win.
+            std::map<int, int> refill;
+            for (int id = GAMEDataItem::kFirstItemId; id <= GAMEDataItem::kLastItemId; ++id)
+                if (const GAMEItemAttr* a = GAMEDataManager::_dataItem->getItemAttr(id))
+                    refill[id] = a->costGolds * GAMELayerBuyItem::kUsesPerPurchase;
             std::printf("{\"campaign\":{\"difficulty\":\"%s\",\"won\":%d,\"lost\":%d,\"gold_earned\":%d,\"unlocks_bought\":%d,"
-                        "\"items_bought\":%d,\"first_unlock_level\":%s}}\n",
+                        "\"items_bought\":%d,\"first_unlock_level\":%s,\"refill_gold\":%s}}\n",
                         difficulty, won, lost, goldEarned, unlocksBought, itemsBought,
-                        firstUnlockLevel > 0 ? std::to_string(firstUnlockLevel).c_str() : "null");
+                        firstUnlockLevel > 0 ? std::to_string(firstUnlockLevel).c_str() : "null", countsJson(refill).c_str());
         }
     }
     bw::HostBridge::setCurrent(nullptr);
