@@ -221,6 +221,23 @@ TEST_F(Enemy, AFasterEnemyOvertakesThroughAnotherLaneOrStaysInLine) {
     EXPECT_EQ(fast->m_targetPosition.y, ahead.y);
 }
 
+// The battle's own frame runs the collision step: the faster enemy behind leaves the lane it
+// shared without anyone calling the step for it.
+TEST_F(Enemy, TheBattleFrameMovesAFasterEnemyOutOfTheSlowOnesLane) {
+    GAMEEnemy* slow = spawn(14);
+    GAMEEnemy* fast = spawn(15);
+    slow->checkTargetPosition(1.0f / 60);
+    fast->checkTargetPosition(1.0f / 60);
+    ASSERT_EQ(slow->m_targetPosition.x, fast->m_targetPosition.x);
+    ASSERT_EQ(slow->m_targetPosition.y, fast->m_targetPosition.y);
+    fast->setPosition(slow->position().x - 10, slow->position().y);
+    const Vec2 lane = slow->m_targetPosition;
+    ticks(1);
+    EXPECT_FALSE(fast->m_targetPosition.x == lane.x && fast->m_targetPosition.y == lane.y) << "the frame took it out of the lane";
+    EXPECT_EQ(slow->m_targetPosition.x, lane.x);
+    EXPECT_EQ(slow->m_targetPosition.y, lane.y);
+}
+
 TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     Rc<GAMEEnemy> e = GAMEEnemy::create(14);
     ASSERT_TRUE(GAMERoundManage::spawnEnemy(e.get(), 0, 50, 50, 1, 1));
