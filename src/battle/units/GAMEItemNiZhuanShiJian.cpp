@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEResManage.h"
 #include "platform/Log.h"

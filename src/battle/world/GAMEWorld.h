@@ -100,11 +100,11 @@ public:
     void gameSave();
     // Keeps the state at the start of the current round in m_roundInfos.
     void saveRoundInfo();
-    // Turns the battle back to the start of round m_currRound - roundsBack; false, with nothing
-    // changed, when there is no such round info.
     // Whether readRoundInfo(roundsBack) has a round to go back to (a continued battle keeps
     // none from before the snapshot).
     bool hasRoundInfo(unsigned roundsBack) const;
+    // Turns the battle back to the start of round m_currRound - roundsBack; false, with nothing
+    // changed, when there is no such round info.
     bool readRoundInfo(unsigned roundsBack);
     // Builds the battle from the level data's snapshot; the turrets, items and enemies follow on
     // the next frame, and then the battle waits, paused. False (the snapshot discarded, logged)
