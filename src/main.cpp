@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
                    "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");
     cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (default 1120x720)")
         ->check([](const std::string& v) { return GameRunOptions::parseWindowSize(v, nullptr, nullptr) ? "" : "expected WIDTHxHEIGHT"; });
+    cli.add_option("--language", o.language, "play in this language: en, zh, fr, de, es, ru, ja or pt (default: the "
+                   "settings' choice, else the desktop's locale)")
+        ->check(CLI::IsMember({"en", "zh", "fr", "de", "es", "ru", "ja", "pt"}));
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
     cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot");
     cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)")

@@ -20,6 +20,7 @@
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
+#include "data/GAMELanguage.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -265,6 +266,11 @@ bool GameRun::start() {
     int width = 0, height = 0;
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
         std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
+        m_exitCode = 2;
+        return false;
+    }
+    if (!GAMELanguage::setCommandLineCode(options.language)) {
+        std::fprintf(stderr, "bulwark: '%s' is not a language of the game\n", options.language.c_str());
         m_exitCode = 2;
         return false;
     }

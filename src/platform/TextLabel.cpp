@@ -1,5 +1,6 @@
 #include "platform/TextLabel.h"
 
+#include "platform/FallbackText.h"
 #include "platform/FontCache.h"
 #include "platform/GraphicsContext.h"
 #include "platform/ImageCodec.h"
@@ -165,6 +166,12 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     if (m_text.empty()) return true;
     // Wrap at the box width (0: only at line breaks), leaving room for the outline.
     const int wrap = m_dimensions.width > 0 ? std::max(1, int(m_dimensions.width * scale) - 2 * outline) : 0;
+    if (FallbackText::needsFallback(font, m_text)) {
+        std::string fallbackPath = g->resolve(FallbackText::kFontName);
+        if (fallbackPath.empty()) fallbackPath = FallbackText::kSystemFont;
+        TTF_Font* fallback = g->fonts().font(fallbackPath, points);
+        if (fallback) return rasteriseMixed(*g, font, fallback, fontPath, fallbackPath, points, outline, wrap, out, lineHeight);
+    }
     ImageData inner;
     if (!rasteriseText(font, m_text, m_textColor, wrap, m_hAlign, inner)) {
         BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
@@ -174,6 +181,35 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     ImageData ring;
     if (outlined && rasteriseText(outlined, m_text, {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b},
                                   wrap > 0 ? wrap + 2 * outline : 0, m_hAlign, ring)) {
+        if (m_outlineColor.a != 255)
+            for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
+        compositeOver(ring, inner, outline, outline);
+        out = std::move(ring);
+    } else {
+        out = std::move(inner);
+    }
+    ++m_renderCount;
+    return true;
+}
+
+bool TextLabel::rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fallback, const std::string& fontPath,
+                               const std::string& fallbackPath, int points, int outline, int wrap, ImageData& out,
+                               int& lineHeight) {
+    const FallbackText::Layout layout = FallbackText::layout(font, fallback, m_text, wrap, m_hAlign);
+    lineHeight = layout.lineSkip;
+    ImageData inner;
+    if (!FallbackText::paint(layout, font, fallback, font, fallback, m_textColor, 0, inner)) {
+        BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
+        return false;
+    }
+    ImageCodec::premultiply(inner);
+    TTF_Font* outlined = outline > 0 ? g.fonts().font(fontPath, points, outline) : nullptr;
+    TTF_Font* outlinedFallback = outline > 0 ? g.fonts().font(fallbackPath, points, outline) : nullptr;
+    ImageData ring;
+    if (outlined && outlinedFallback &&
+        FallbackText::paint(layout, outlined, outlinedFallback, font, fallback,
+                            {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b}, outline, ring)) {
+        ImageCodec::premultiply(ring);
         if (m_outlineColor.a != 255)
             for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
         compositeOver(ring, inner, outline, outline);

@@ -12,7 +12,11 @@
 #include "platform/TextAtlas.h"
 #include "platform/Texture2D.h"
 
+typedef struct _TTF_Font TTF_Font;
+
 namespace bw {
+
+class GraphicsContext;
 
 class TextLabel : public Node {
 public:
@@ -52,6 +56,10 @@ public:
 private:
     void markDirty();
     bool rasterise(float scale, ImageData& out, int& lineHeight);
+    // Text with characters the font lacks: those come from the fallback font, glyph by glyph.
+    bool rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fallback, const std::string& fontPath,
+                        const std::string& fallbackPath, int points, int outline, int wrap, ImageData& out,
+                        int& lineHeight);
 
     std::string m_text;
     std::string m_fontFile;

@@ -142,7 +142,7 @@ void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* 
     // A text named after the button with "_state" (where a layout has one) says it in words.
     if (bw::Node* parent = button->parent())
         if (auto* label = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(parent, button->name() + "_state")))
-            label->setString(on ? "On" : "Off");
+            label->setString(GAMEResManage::getInstance()->getLabel(on ? "On" : "Off"));
 }
 } // namespace
 
