@@ -231,7 +231,7 @@ void GAMEHelpSystem::presentStep() {
         if (step.textBg.hasScale) box->setScale(step.textBg.scale);
         const bw::Variant& text = res->getResText(step.textBg.text);
         const std::string words = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
-        auto label = bw::TextLabel::create(words, kTextFont, 30, {400, 280}, bw::HAlign::Center, bw::VAlign::Center);
+        auto label = bw::TextLabel::create(words, kTextFont, kTextSize, kTextBox, bw::HAlign::Center, bw::VAlign::Center);
         label->setPosition(box->position());
         m_stepNode->addChild(label);
     }

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kTouchBeginEvent = "helpSysTouchBegin";
     static constexpr const char* kTouchEndEvent = "helpSysTouchEnd";
     static constexpr const char* kTextFont = "fonts/my_ttf.ttf";
+    static constexpr float kTextSize = 30;
+    static constexpr bw::Size kTextBox{400, 280};
     static constexpr const char* kTextBoxFrame = "images/help_xian_kuang.png";
 
     static GAMEHelpSystem* createInstance();

@@ -69,6 +69,7 @@ Rc<TextLabel> TextLabel::create(const std::string& text, const std::string& font
     l->m_text = text;
     l->m_fontFile = fontFile;
     l->m_fontSize = fontSize;
+    l->m_fitSize = fontSize;
     l->m_dimensions = dimensions;
     l->m_hAlign = h;
     l->m_vAlign = v;
@@ -139,6 +140,19 @@ void TextLabel::disableOutline() {
     markDirty();
 }
 
+void TextLabel::setMaxWidth(float width) {
+    if (width == m_maxWidth) return;
+    m_maxWidth = width;
+    markDirty();
+}
+
+bool TextLabel::overflowsAtDesignSize() const {
+    if (m_image.width == 0) return false;
+    const float w = float(m_image.width), h = float(m_image.height);
+    if (m_dimensions.width > 0) return w > m_dimensions.width + 0.5f || (m_dimensions.height > 0 && h > m_dimensions.height + 0.5f);
+    return m_maxWidth > 0 && w > m_maxWidth + 0.5f;
+}
+
 Size TextLabel::textSize() {
     updateLayout();
     return m_textSize;
@@ -158,7 +172,7 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     }
     std::string fontPath = g->resolve(m_fontFile);
     if (fontPath.empty()) fontPath = m_fontFile;
-    const int points = std::max(1, int(std::lround(m_fontSize * scale)));
+    const int points = std::max(1, int(std::lround(m_fitSize * scale)));
     const int outline = int(std::lround(float(m_outline) * scale));
     TTF_Font* font = g->fonts().font(fontPath, points);
     if (!font) return false;
@@ -227,7 +241,13 @@ void TextLabel::updateLayout() {
         // Sizes are always those of the design-resolution picture, so every backend and window
         // size agrees on them; a sharper picture for a larger window is made at draw time.
         int lineHeight = 0;
+        m_fitSize = m_fontSize;
         rasterise(1.0f, m_image, lineHeight);
+        // Too long for its box: one point smaller at a time, down to kMinShrink of the size.
+        while (overflowsAtDesignSize() && m_fitSize - 1 >= m_fontSize * kMinShrink) {
+            m_fitSize -= 1;
+            rasterise(1.0f, m_image, lineHeight);
+        }
         m_imageScale = 1.0f;
         m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
                                        : Size(0, float(lineHeight));
