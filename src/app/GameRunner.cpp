@@ -20,6 +20,7 @@
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -224,6 +225,12 @@ int GameRunner::run(const GameRunOptions& options) {
             std::fflush(stdout);
         });
     }
+    if (options.traceHelp) {
+        GAMEHelpSystem::setTraceObserver([](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
@@ -408,6 +415,7 @@ int GameRunner::run(const GameRunOptions& options) {
     GAMEBattlePlanRecorder::stop();
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
+    GAMEHelpSystem::setTraceObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);

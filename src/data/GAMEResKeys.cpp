@@ -205,6 +205,8 @@ const char* const kTxtKeys[] = {
     "help_upgraded_text",
     "help_paused_text",
     "help_speed_text",
+    "help_choose_turret_info_text",
+    "help_choose_item_info_text",
 };
 const char* const kUiKeys[] = {
     "buy_item_csb",

@@ -51,7 +51,7 @@ std::vector<std::string> textKeys() {
                        "new_mode_tips_limit_mode", "new_mode_tips_endless_mode", "use_time_machine_tips",
                        "watch_video_and_install", "help_04_text", "help_03_1_text", "help_06_text", "help_07_text",
                        "help_choose_turret_text", "help_choose_item_text", "help_drop_refused_text", "help_upgraded_text",
-                       "help_paused_text", "help_speed_text"});
+                       "help_paused_text", "help_speed_text", "help_choose_turret_info_text", "help_choose_item_info_text"});
     return k;
 }
 
@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(TextTableTest, EveryKeyHasARealText) {
-    ASSERT_EQ(m_keys.size(), 151u);
-    ASSERT_EQ(m_texts.size(), 151u);
+    ASSERT_EQ(m_keys.size(), 153u);
+    ASSERT_EQ(m_texts.size(), 153u);
     for (size_t i = 0; i < m_texts.size(); ++i) {
         EXPECT_EQ(m_texts[i].type(), bw::Variant::Type::String) << m_keys[i];
         const std::string t = m_texts[i].asString();
@@ -86,8 +86,8 @@ TEST_F(TextTableTest, EveryKeyHasARealText) {
     EXPECT_EQ(text("enemy_name_14"), m_texts[20].asString());
     EXPECT_EQ(text("help_07_text"), m_texts[144].asString());
     // The resource catalogue's own key list must say the same.
-    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 151);
-    for (int i = 0; i < 151; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
+    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 153);
+    for (int i = 0; i < 153; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
 }
 
 // Enemies name their animations by effect key and their sounds by sound key; a name the tables

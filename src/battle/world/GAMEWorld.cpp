@@ -353,6 +353,7 @@ void GAMEWorld::gameWin() {
     level()->removeLevelDataFile();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "won", m_scores, m_battleGold);
     showEndLayer(true);
+    postBattleEnded();
 }
 
 void GAMEWorld::gameOver() {
@@ -363,6 +364,18 @@ void GAMEWorld::gameOver() {
     level()->removeLevelDataFile();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "lost", m_scores, m_battleGold);
     showEndLayer(false);
+    postBattleEnded();
+}
+
+void GAMEWorld::postBattleEnded() {
+    if (m_endPosted) return;
+    m_endPosted = true;
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("battleEnded");
+}
+
+void GAMEWorld::exited() {
+    GAMELayer::exited();
+    postBattleEnded();  // left from the pause menu, or restarted
 }
 
 void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
