@@ -1,8 +1,9 @@
 // HelpValidator: checks the tutorial's files as the game reads them (through GAMEHelpFile): the
 // trigger list and every help file it names; that every event a trigger or step waits for is one
-// the game posts; that every element, text and layout a step names exists; and that every step
-// can end (an end event, no pause step waiting for the battle, no step waiting for the very event
-// that ended the one before it, which it would miss).
+// the game posts; that every element, text, picture and layout a step names exists; that every
+// step can end (something the player or the battle can do while it shows posts its end event);
+// and that no step starts on an event the player could already cause while the step before it
+// shows (it would be missed, and the help would wait for it forever).
 #pragma once
 
 #include <map>
@@ -38,6 +39,7 @@ private:
     const std::map<int, std::string>& m_enemyIds;
     ValidationReport& m_report;
     std::set<std::string> m_elements;
+    std::set<std::string> m_frames;  // sprite frames of the layouts' sheets
 };
 
 } // namespace bw::tool
