@@ -23,7 +23,9 @@ TEST(HelpValidate, BrokenHelpsAreEachNamed) {
                                                       "touchArea": {"equalsToHilight": true}}},
         {"startEventName": "turretPlaced", "endEventName": "helpSysTouchEnd",
          "stepNode": {"textBg": {"positionType": "point", "position": "{1,2}", "text": "no_such_text"}, "csbNode": {"fileName": "no_csb"}}},
-        {"startEventName": "nextRound", "endEventName": "turretSold", "stepNode": {"touchArea": {"equalsToHilight": false, "areas": []}}}])");
+        {"startEventName": "nextRound", "endEventName": "turretSold", "stepNode": {"touchArea": {"equalsToHilight": false, "areas": []}}},
+        {"startEventName": "turretLevelUp", "endEventName": "helpSysTouchEnd", "stepNode": {}},
+        {"startEventName": "helpSysTouchEnd", "endEventName": "nextRound", "stepNode": {"needPauseGame": true}}])");
     dir.write("help/help2.json", R"([{"endEventName": "helpSysTouchEnd"}])");
     dir.write("help/help14.json", R"([{"stepNode": {}}])");
     bw::test::ToolResult r = bw::test::runTool("validate --only help --data-dir " + dir.path(), true);
@@ -34,12 +36,14 @@ TEST(HelpValidate, BrokenHelpsAreEachNamed) {
         "help/help13.json: missing",
         "help/help14.json: step 0 has no \"endEventName\"",
         "help/help1.json step 0 hilightArea: element \"no_such_element\" is in no layout",
-        "help/help1.json step 0: pauses the game but waits for \"turretPlaced\"",
-        "help/help1.json step 1: starts on \"turretPlaced\", the event that ended the step before",
+        "help/help1.json step 0: waits for \"turretPlaced\" but lets no touch through",
+        "help/help1.json step 2: starts on \"nextRound\", which the running battle can post while step 1 shows",
+        "help/help1.json step 3: starts on \"turretLevelUp\", a player's action that may come before the step or never",
+        "help/help1.json step 4: pauses the game but waits for \"nextRound\", which only the running battle posts",
         "help/help1.json step 1 textBg: text \"no_such_text\" is not a key",
         "help/help1.json step 1 csbNode: layout \"no_csb\" is not a key",
         "help/help1.json step 2: waits for \"turretSold\" but lets no touch through",
-        "validate: help: 10 problem(s)",
+        "validate: help: 12 problem(s)",
     };
     for (const char* e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
 }
