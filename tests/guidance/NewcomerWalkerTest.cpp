@@ -1,7 +1,7 @@
-// A fresh install through the first battle by a newcomer who acts before being told and out of
+// A fresh install through levels 1 and 2 by a newcomer who acts before being told and out of
 // order, in two orders of actions (tests/fixtures/guidance/newcomer_a.txt and newcomer_b.txt):
-// every lesson that starts also finishes, every step of it shows, none is set aside, and none is
-// still running when the battle ends.
+// every lesson 1 to 7 starts and finishes, every step of it shows in order, none is set aside,
+// and none is still running when a battle ends.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -31,7 +31,7 @@ std::string runGame(const std::string& args, int& code) {
 
 TEST(NewcomerWalker, EveryLessonFinishesWhateverOrderTheNewcomerActsIn) {
     // Lesson number -> its steps.
-    const std::map<int, int> lessons = {{1, 2}, {2, 2}, {3, 8}, {5, 2}};
+    const std::map<int, int> lessons = {{1, 2}, {2, 2}, {3, 8}, {4, 1}, {5, 2}, {6, 2}, {7, 2}};
     for (const char* script : {"newcomer_a.txt", "newcomer_b.txt"}) {
         SCOPED_TRACE(script);
         bw::test::ScratchDir dir;
@@ -48,10 +48,10 @@ TEST(NewcomerWalker, EveryLessonFinishesWhateverOrderTheNewcomerActsIn) {
         int running = 0;  // the lesson between its "started" and "finished" lines
         int nextStep = 0;
         std::map<int, int> finished;  // lesson -> steps it showed
-        bool battleEnded = false;
+        int battlesEnded = 0;
         for (const std::string& line : trace) {
             if (line == "event: battleEnded") {
-                battleEnded = true;
+                ++battlesEnded;
                 EXPECT_EQ(running, 0) << "lesson " << running << " was still running when the battle ended";
                 continue;
             }
@@ -72,7 +72,7 @@ TEST(NewcomerWalker, EveryLessonFinishesWhateverOrderTheNewcomerActsIn) {
                 ADD_FAILURE() << "unexpected: " << line;  // "set aside" included: the battle did not end under a lesson
             }
         }
-        EXPECT_TRUE(battleEnded) << out;
+        EXPECT_GE(battlesEnded, 2) << "level 1 won, level 2 left: " << out;
         EXPECT_EQ(finished, lessons) << out;
     }
 }
