@@ -1,5 +1,7 @@
 #include "HelpValidator.h"
 
+#include "HelpLayoutChecker.h"
+
 #include <vector>
 
 #include "data/GAMEJsonReader.h"
@@ -119,6 +121,11 @@ void namesBelow(const rapidjson::Value& node, std::set<std::string>& out) {
 
 } // namespace
 
+HelpValidator::HelpValidator(const Files& files, const std::map<int, std::string>& enemyIds, ValidationReport& report)
+    : m_files(files), m_enemyIds(enemyIds), m_report(report) {}
+
+HelpValidator::~HelpValidator() = default;
+
 bool HelpValidator::isPostedEvent(const std::string& name) const {
     for (const char* e : kFixedEvents)
         if (name == e) return true;
@@ -178,7 +185,7 @@ void HelpValidator::checkAll() {
         if (!events.insert(t.trigEventName).second)
             m_report.problem(at, "starts on \"" + t.trigEventName + "\", which an earlier help already takes");
         checkEvent(at, "trigEventName", t.trigEventName);
-        checkHelp(t.id);
+        checkHelp(t.id, t.trigEventName);
     }
 }
 
@@ -197,7 +204,7 @@ void HelpValidator::checkElement(const std::string& where, const std::string& na
     if (!m_elements.count(name)) m_report.problem(where, "element \"" + name + "\" is in no layout and not made by the game");
 }
 
-void HelpValidator::checkHelp(int id) {
+void HelpValidator::checkHelp(int id, const std::string& trigger) {
     const std::string file = GAMEHelpFile::helpFileName(id);
     m_report.checked();
     auto text = m_files.readText(file);
@@ -280,6 +287,8 @@ void HelpValidator::checkHelp(int id) {
                 m_report.problem(at + " csbNode", "layout \"" + s.csbFileName + "\" is not a key of the ui table");
         }
     }
+    if (!m_layouts) m_layouts = std::make_unique<HelpLayoutChecker>(m_files, m_report);
+    m_layouts->check(id, trigger, steps);
 }
 
 } // namespace bw::tool

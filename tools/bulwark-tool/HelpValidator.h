@@ -3,10 +3,12 @@
 // the game posts; that every element, text, picture and layout a step names exists; that every
 // step can end (something the player or the battle can do while it shows posts its end event);
 // and that no step starts on an event the player could already cause while the step before it
-// shows (it would be missed, and the help would wait for it forever).
+// shows (it would be missed, and the help would wait for it forever). Where the steps' boxes and
+// hands land is HelpLayoutChecker's part.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -18,11 +20,13 @@ class Files;
 
 namespace bw::tool {
 
+class HelpLayoutChecker;
+
 class HelpValidator {
 public:
     // enemyIds: the enemy catalogue's ids ("enemyShow<id>" events).
-    HelpValidator(const Files& files, const std::map<int, std::string>& enemyIds, ValidationReport& report)
-        : m_files(files), m_enemyIds(enemyIds), m_report(report) {}
+    HelpValidator(const Files& files, const std::map<int, std::string>& enemyIds, ValidationReport& report);
+    ~HelpValidator();
 
     void checkAll();
 
@@ -30,7 +34,7 @@ public:
     bool isPostedEvent(const std::string& name) const;
 
 private:
-    void checkHelp(int id);
+    void checkHelp(int id, const std::string& trigger);
     void checkEvent(const std::string& where, const std::string& key, const std::string& name);
     void checkElement(const std::string& where, const std::string& name, bool circle);
     void collectElementNames();
@@ -40,6 +44,7 @@ private:
     ValidationReport& m_report;
     std::set<std::string> m_elements;
     std::set<std::string> m_frames;  // sprite frames of the layouts' sheets
+    std::unique_ptr<HelpLayoutChecker> m_layouts;  // made when the first help file reads
 };
 
 } // namespace bw::tool
