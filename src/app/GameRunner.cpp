@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <cxxabi.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +44,12 @@
 #include "screens/GAMELayer.h"
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 // Window, renderer and input of one run. Headless runs have no window and draw through the null
 // renderer, so node sizes and counters behave the same.
@@ -117,9 +127,14 @@ struct Presentation {
 };
 
 // CPU time of the calling thread: a frame's own cost, not the time others on the machine took.
+// (A browser has no thread clock; there the frame's wall time stands in.)
 double threadCpuSeconds() {
     timespec t{};
+#ifdef __EMSCRIPTEN__
+    clock_gettime(CLOCK_MONOTONIC, &t);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+#endif
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -181,12 +196,20 @@ public:
     // Everything after the last frame; the process exit code.
     int finish();
     int exitCode() const { return m_exitCode; }
+    // A point of the running scene (design units) in window pixels from the top left, as the
+    // pointer would be there.
+    bw::Vec2 windowPointOf(bw::Vec2 design) const {
+        bw::Vec2 p{design.x + m_screen.sceneOffset(bw::Stage::instance()), design.y};
+        const bw::DesignView v = m_screen.view();
+        const bw::Vec2 up = v.designToPixelsYUp(p);
+        return {up.x, static_cast<float>(v.pixelHeight) - up.y};
+    }
 
 private:
     void runPlan();
     bool takeScreenshot(const std::string& path);
 
-    const GameRunOptions& m_options;
+    const GameRunOptions m_options;  // a copy: in a browser the run outlives main()
     int m_exitCode = 0;
     InputScript m_script;
     bool m_haveScript = false;
@@ -261,8 +284,13 @@ bool GameRun::start() {
 
     // Runs that count frames or play a script open the default window, so their pictures do not
     // depend on where the player left it; only a player's run remembers the window.
-    const bool playersRun = !options.headless && options.frames < 0 && !m_haveScript;
+    // In a browser the page sizes the window; there is nothing to remember.
+    const bool playersRun = !options.headless && options.frames < 0 && !m_haveScript && !kInBrowser;
     int width = 0, height = 0;
+#ifdef __EMSCRIPTEN__
+    width = EM_ASM_INT({ return Math.max(640, window.innerWidth | 0); });
+    height = EM_ASM_INT({ return Math.max(480, window.innerHeight | 0); });
+#endif
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
         std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
         m_exitCode = 2;
@@ -471,13 +499,65 @@ int GameRun::finish() {
     return m_exitCode;
 }
 
+#ifdef __EMSCRIPTEN__
+GameRun* g_browserRun = nullptr;  // the page's one run, for the page's hooks below
+
+// The browser calls this once a frame; the page shows what was drawn when it returns. The run ends
+// (a quit) by leaving the loop: the page stays, with the game's last frame.
+void browserFrame(void* arg) {
+    auto* run = static_cast<GameRun*>(arg);
+    if (run->frame()) return;
+    run->finish();
+    emscripten_cancel_main_loop();
+    g_browserRun = nullptr;
+    delete run;
+}
+#endif
+
 } // namespace
 
 int GameRunner::run(const GameRunOptions& options) {
+#ifdef __EMSCRIPTEN__
+    // The run outlives this call: the browser's frame call-back drives it (no blocking loop).
+    auto* run = new GameRun(options);
+    if (!run->start()) {
+        const int code = run->finish();
+        delete run;
+        return code;
+    }
+    g_browserRun = run;
+    emscripten_set_main_loop_arg(browserFrame, run, 0, false);
+    return 0;
+#else
     GameRun run(options);
     if (run.start()) {
         while (run.frame()) {
         }
     }
     return run.finish();
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// Hooks for the page's own test (tests/web): where an element or a scene point is on the canvas,
+// "X Y" in pixels from its top left, or "" when there is no such element or no run.
+namespace {
+std::string g_hookAnswer;
+const char* answerPoint(bool found, bw::Vec2 design) {
+    g_hookAnswer.clear();
+    if (found && g_browserRun) {
+        const bw::Vec2 p = g_browserRun->windowPointOf(design);
+        g_hookAnswer = std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    return g_hookAnswer.c_str();
+}
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_element_point(const char* name) {
+    bw::Vec2 design;
+    const bool found = g_browserRun && InputScript::visibleElementCentre(bw::Stage::instance(), name, design);
+    return answerPoint(found, design);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_scene_point(float x, float y) { return answerPoint(true, {x, y}); }
+#endif

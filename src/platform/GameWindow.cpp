@@ -129,6 +129,10 @@ double secondsNow() {
 
 void GameWindow::swap() {
     if (!m_window) return;
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame when the call-back returns and calls it again at its own pace.
+    return;
+#endif
     const double wait = m_pacer.waitBeforeSwap(secondsNow());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     const double began = secondsNow();
