@@ -10,6 +10,11 @@ if(NOT EXISTS "${BULWARK_WEB_ASSETS}/fonts")
   message(FATAL_ERROR "BULWARK_WEB_ASSETS (${BULWARK_WEB_ASSETS}) has no generated assets: build the release preset first")
 endif()
 
+# -O2: the size a page download wants (docs/browser.md says where the bytes go).
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+
 # Where the page puts the data: the game reads it under these names.
 set(BULWARK_GENERATED_DIR "/data/generated")
 set(BULWARK_SOURCE_ASSETS_DIR "/data/assets")
@@ -57,6 +62,7 @@ target_link_options(bulwark PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0
+  --emit-symbol-map  # bulwark.html.symbols: function names for tools/web/wasm-sizes.py
   # From a file: the names start with '$', which the build's shell would expand.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-functions.json"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS"

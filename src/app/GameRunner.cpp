@@ -555,7 +555,9 @@ const char* answerPoint(bool found, bw::Vec2 design) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_element_point(const char* name) {
     bw::Vec2 design;
-    const bool found = g_browserRun && InputScript::visibleElementCentre(bw::Stage::instance(), name, design);
+    // As a script's waitfor: only once touches reach it (no fade in the way).
+    bw::Stage& stage = bw::Stage::instance();
+    const bool found = g_browserRun && !stage.isInTransition() && InputScript::visibleElementCentre(stage, name, design);
     return answerPoint(found, design);
 }
 
