@@ -29,6 +29,7 @@
 #include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
 #include "platform/Log.h"
@@ -48,6 +49,9 @@ struct Presentation {
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
     std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
+    bw::HeadlessDisplay headlessDisplay;  // the settings' display control when there is no window
+
+    ~Presentation() { bw::DisplayControl::setCurrent(nullptr); }
 
     bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
@@ -72,6 +76,8 @@ struct Presentation {
         }
         graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolver);
         graphics->install();
+        if (window) bw::DisplayControl::setCurrent(window.get());
+        else bw::DisplayControl::setCurrent(&headlessDisplay);
         return true;
     }
 
@@ -413,6 +419,7 @@ int GameRunner::run(const GameRunOptions& options) {
     bw::HostBridge::setCurrent(nullptr);
     bw::Audio::shutdown();
     screen.graphics.reset();
+    bw::DisplayControl::setCurrent(nullptr);
     screen.window.reset();
     bw::Files::setCurrent(nullptr);
     return exitCode;

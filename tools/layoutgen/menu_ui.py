@@ -1,10 +1,10 @@
-# Screens outside the battle: level select and its difficulty popup and marker, turret and item
+# Screens outside the battle: the main menu's settings, level select and its difficulty popup and marker, turret and item
 # choice with their purchase popups, the shop, the loading and waiting screens, the two banners
 # and the tutorial overlays. Wide content sits in "main", which the screens scale to width / 1200.
 
 from common import (BAD, GEMS, GOLD, GOOD, H, SHEET_BATTLE, SHEET_ICONS, SHEET_UI, TEXT, W, bar, bitmap_text,
                     button, common_top_bar, cover_background, dim_layer, document, el, image, img, node, panel,
-                    popup_bg, rules, sprite, text, track)
+                    popup_bg, rules, settings_rows, sprite, text, track)
 
 MAP1 = [(80, 540), (95, 390), (110, 230), (330, 140), (460, 260), (500, 440), (660, 520), (780, 390), (700, 230),
         (830, 120), (990, 220), (1080, 400)]
@@ -346,8 +346,16 @@ def help_layouts():
     }
 
 
+def main_menu_setting():
+    w, h = 720, 420
+    root = panel("main_menu_setting_root", size=[W, H], children=[
+        popup_bg("ui_panel_medium.png", [w, h], settings_rows(h - 110, w), title="Settings")])
+    return document(root, [SHEET_UI])
+
+
 def menu_layouts():
     out = {
+        "main_menu_setting_csb": ("ui/main_menu_setting.json", main_menu_setting()),
         "select_csb": ("ui/select.json", select()),
         "select_choose_mode_csb": ("ui/select_choose_mode.json", choose_mode()),
         "select_qizi_csb": ("ui/select_qizi.json", select_qizi()),
