@@ -80,12 +80,13 @@ std::string GAMELayer::textResource(const std::string& key) {
     return entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
 }
 
-std::string GAMELayer::fillNumbers(const std::string& text, std::initializer_list<int> numbers) {
+std::string GAMELayer::fillIn(const std::string& text, std::initializer_list<std::string> values) {
     std::string out;
-    auto next = numbers.begin();
+    auto next = values.begin();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != numbers.end()) {
-            out += std::to_string(*next++);
+        const bool mark = text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's');
+        if (mark && next != values.end()) {
+            out += *next++;
             ++i;
         } else {
             out += text[i];
@@ -162,7 +163,8 @@ void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* 
 }
 
 std::string windowSizeTitle(bw::WindowPreset size) {
-    return GAMELayer::fillNumbers(GAMELayer::textResource("settings_window_size"), {size.width, size.height});
+    return GAMELayer::fillIn(GAMELayer::textResource("settings_window_size"),
+                             {std::to_string(size.width), std::to_string(size.height)});
 }
 
 void showDisplayState(bw::UiButton* fullscreen, bw::UiButton* windowSize) {

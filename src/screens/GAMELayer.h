@@ -63,9 +63,9 @@ public:
     static void playButtonSound();
     // The text resource `key` of the current language; "" (logged by the catalogue) when missing.
     static std::string textResource(const std::string& key);
-    // A text of the tables with each "%d" replaced by the next number (a translated text is data,
-    // never a format string).
-    static std::string fillNumbers(const std::string& text, std::initializer_list<int> numbers);
+    // A text of the tables with each "%d" or "%s" replaced by the next value (a translated text is
+    // data, never a format string).
+    static std::string fillIn(const std::string& text, std::initializer_list<std::string> values);
     // Called with every popup and overlay (the battle's victory and defeat layers) that comes on
     // screen, for --trace-scenes.
     static void setShownObserver(std::function<void(GAMELayer*)> observer);

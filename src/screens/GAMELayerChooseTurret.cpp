@@ -1,6 +1,7 @@
 #include "screens/GAMELayerChooseTurret.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/GAMESceneManager.h"
@@ -24,6 +25,12 @@ namespace {
 std::string format(const char* f, int n) {
     char buf[48];
     std::snprintf(buf, sizeof buf, f, n);
+    return buf;
+}
+
+std::string oneDecimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
     return buf;
 }
 
@@ -132,6 +139,10 @@ void GAMELayerChooseTurret::updateInfo() {
     const float rate = static_cast<float>(a->damage(n)) / a->attackSpeed(n);
     if (m_damageBar) m_damageBar->setPercent(bestRate > 0 ? rate / bestRate * 100 : 0);
     if (m_rangeBar) m_rangeBar->setPercent(longest > 0 ? a->attackRange(n) / longest * 100 : 0);
+    // What the level chosen gives, in the numbers a battle uses.
+    if (auto* stats = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_level_stats")))
+        stats->setString(fillIn(textResource("choose_turret_level_stats"),
+                                {std::to_string(std::lround(rate)), oneDecimal(a->attackRange(n))}));
 }
 
 std::vector<int> GAMELayerChooseTurret::loadoutForDisplay() {

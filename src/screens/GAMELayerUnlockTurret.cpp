@@ -29,6 +29,8 @@ bool GAMELayerUnlockTurret::init(int turretId) {
     const GAMETurretAttr* a = GAMEDataManager::_dataTurret ? GAMEDataManager::_dataTurret->getTurretAttr(turretId) : nullptr;
     if (auto* icon = dynamic_cast<bw::Sprite*>(GAMEUtility::seekNodeByName(m_rootNode, "turret_icon")); icon && a)
         icon->setSpriteFrame(a->iconName);
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_turret_name")); t && a)
+        t->setString(textResource(a->name));
     if (bw::UiButton* b = findButton("btn_gold_unlock"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnGoldUnlockTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_gem_unlock"))

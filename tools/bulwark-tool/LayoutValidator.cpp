@@ -162,7 +162,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             }
             add(s, Kind::Panel, {"turret_panel"});
             for (int n = 1; n <= 5; ++n) s.needs.push_back({fmt("turret_panel/turret_cao_%d", n), Kind::Image});
-            add(s, Kind::Text, {"text_turret_name", "text_turret_des"});
+            add(s, Kind::Text, {"text_turret_name", "text_turret_des", "text_level_stats"});
             add(s, Kind::Sprite, {"intro_turret_icon"});
             add(s, Kind::LoadingBar, {"damage_bar", "range_bar"});
         }
@@ -171,7 +171,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_gold_unlock", "btn_gem_unlock"});
             add(s, Kind::Sprite, {"turret_icon"});
-            add(s, Kind::Text, {"text_cost_gold", "text_cost_gem"});
+            add(s, Kind::Text, {"text_cost_gold", "text_cost_gem", "text_turret_name"});
         }
         {
             LayoutNeeds& s = t["choose_item_csb"];
@@ -249,6 +249,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             for (const char* n : {"leftUp", "rightUp", "leftDown", "rightDown"})
                 s.needs.push_back({std::string("victory_node/") + n, Kind::Particles});
             add(s, Kind::Node, {"unlock_turret_bg", "unlock_turret_text", "native_panel"});
+            add(s, Kind::Text, {"unlock_turret_name"});
             add(s, Kind::Sprite, {"unlock_turret_icon"});
             s.timelines.push_back({"victory_node", {"shengcheng", "xunhuan"}, {"leftUp", "rightUp", "leftDown", "rightDown"}});
         }

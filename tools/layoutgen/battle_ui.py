@@ -166,9 +166,10 @@ def play_victory():
         el("Layout", "victory_node", file="ui/play_victory_anim.json", layout=rules(centerX=0, percentY=0.66)),
         image("unlock_turret_bg", "ui_halo.png", visible=False, scale=0.7, layout=rules(centerX=0, percentY=0.33)),
         sprite("unlock_turret_icon", "icon_turret_t007.png", visible=False, layout=rules(centerX=0, percentY=0.33)),
-        node("unlock_turret_text", size=[440, 40], anchor=[0.5, 0.5], visible=False,
-             layout=rules(centerX=0, percentY=0.195), children=[
-                 text("", "New turret unlocked!", [220, 20], size=28, color=GOOD)]),
+        node("unlock_turret_text", size=[440, 70], anchor=[0.5, 0.5], visible=False,
+             layout=rules(centerX=0, percentY=0.2), children=[
+                 text("", "New turret unlocked!", [220, 52], size=28, color=GOOD),
+                 text("unlock_turret_name", "", [220, 18], size=26, color=GOLD)]),
         button("btn_ok", "btn_green", title="OK", title_size=32, layout=rules(centerX=0, bottom=24)),
         node("native_panel", size=[250, 160], layout=rules(right=16, bottom=16)),
     ])

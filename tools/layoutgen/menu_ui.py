@@ -137,11 +137,13 @@ def choose_turret():
         bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[272, 20]),
         text("text_turret_des", "Two quick barrels for the first waves.", [214, 68], size=19, box=[388, 116],
              hAlign="left", vAlign="top"),
-        button("btn_level1", "shop_bnt_lv1", [150, 150], tag=0, scale=0.7),
-        button("btn_level2", "shop_bnt_lv2", [214, 150], tag=1, scale=0.7),
-        button("btn_level3", "shop_bnt_lv3", [278, 150], tag=2, scale=0.7),
+        text("text_level_stats", "", [196, 150], size=18, color=GOLD, box=[216, 48], anchor=[0, 0.5],
+             hAlign="left", vAlign="center"),
+        button("btn_level1", "shop_bnt_lv1", [46, 150], tag=0, scale=0.7),
+        button("btn_level2", "shop_bnt_lv2", [104, 150], tag=1, scale=0.7),
+        button("btn_level3", "shop_bnt_lv3", [162, 150], tag=2, scale=0.7),
     ])
-    for b in info["children"][10:]:
+    for b in info["children"][11:]:
         del b["disabled"]
         b["pressed"] = b["normal"].replace(".png", "_select.png")
     main = node("main", size=[CHOICE_W, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
@@ -167,9 +169,10 @@ def choose_turret():
 def unlock_turret():
     w, h = 640, 440
     kids = [
-        image("", "ui_slot.png", [w / 2, 280], scale=1.3),
-        sprite("turret_icon", "icon_turret_t007.png", [w / 2, 280], scale=1.3),
-        text("", "Unlock this turret for good", [w / 2, 180], size=24),
+        image("", "ui_slot.png", [w / 2, 290], scale=1.3),
+        sprite("turret_icon", "icon_turret_t007.png", [w / 2, 290], scale=1.3),
+        text("text_turret_name", "", [w / 2, 204], size=30, color=GOLD),
+        text("", "Unlock this turret for good", [w / 2, 164], size=22),
         button("btn_gold_unlock", "btn_brass", [w / 2 - 140, 80], children=[
             image("", "icon_coin.png", [50, 42]), text("text_cost_gold", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
         button("btn_gem_unlock", "btn_blue", [w / 2 + 140, 80], children=[
