@@ -214,7 +214,14 @@ int GameRunner::run(const GameRunOptions& options) {
     else bw::Audio::install(bw::AudioEngine::create(resolver));
 
     bw::DesktopHost host;
-    host.setLeaderboardPresenter([&host](const std::string& id) { bw::LeaderboardOverlay::show(host.leaderboards(), id); });
+    host.setLeaderboardPresenter([&host](const std::string& id) {
+        std::vector<bw::DesktopHost::BoardEntry> boards = host.leaderboards();
+        for (auto& b : boards) {
+            b.title = GAMEAddition::leaderboardTitle(b.id);
+            if (b.id == GAMEAddition::kTotalStarsLeaderboard) b.group = 0;
+        }
+        bw::LeaderboardOverlay::show(boards, id, GAMELayer::textResource("leaderboard_you"));
+    });
     bw::HostBridge::setCurrent(&host);
 
     bw::Stage& stage = bw::Stage::instance();
