@@ -1,5 +1,6 @@
 #include "screens/GAMELayerSelect.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/GAMESceneManager.h"
@@ -17,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPageView.h"
 #include "screens/GAMELayerCommonPopup.h"
 #include "screens/GAMELayerConnectFb.h"
@@ -54,6 +56,9 @@ bool GAMELayerSelect::init() {
         return false;
     }
     m_pageView->setPageTurnedHandler([this](bw::UiPageView* sender) { pageEventListener(sender); });
+    // The map fills the screen at any aspect; the layout's rules then centre it in its room.
+    m_pageView->setScale(pageViewScale(m_rootNode->contentSize(), m_pageView->contentSize()));
+    if (auto* root = dynamic_cast<bw::UiLayout*>(m_rootNode)) root->applyRules();
     initLevelButtons();
     judgeLeftRightBtn();
     return true;
@@ -91,6 +96,13 @@ void GAMELayerSelect::initLevelButtons() {
     }
 }
 
+float GAMELayerSelect::pageViewScale(bw::Size visible, bw::Size page) {
+    if (page.width <= 0 || page.height <= 0) return 1;
+    const float wide = (visible.width - 2 * kSideMargin) / page.width;
+    const float tall = (visible.height - kTopBarHeight - kBottomBarHeight) / page.height;
+    return std::max(0.1f, std::min(wide, tall));
+}
+
 void GAMELayerSelect::drawLevelStar(int count, bw::Node* button) {
     struct Star {
         float dx, y, rotation;
@@ -105,11 +117,13 @@ void GAMELayerSelect::drawLevelStar(int count, bw::Node* button) {
     case 3: stars = three; break;
     default: return;
     }
+    // The offsets above are for stars at half size; larger stars spread out as much.
+    const float spread = kStarScale / 0.5f;
     const float w = button->contentSize().width;
     for (int k = 0; k < count; ++k) {
         auto star = bw::Sprite::createWithFrameName(kStarFrame);
-        star->setScale(0.5f);
-        star->setPosition(w * 0.5f + stars[k].dx, stars[k].y);
+        star->setScale(kStarScale);
+        star->setPosition(w * 0.5f + stars[k].dx * spread, stars[k].y * spread);
         star->setRotation(stars[k].rotation);
         button->addChild(star);
     }

@@ -3,6 +3,8 @@
 // prompts offered on entry, and the difficulty popup's contents and buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "app/GAMESceneManager.h"
@@ -142,10 +144,27 @@ TEST_F(SelectFixture, StarsUnderEachLevelFollowTheBestResult) {
         auto stars = starsOn(b);
         ASSERT_EQ(stars.size(), expected[level].size());
         for (size_t k = 0; k < stars.size(); ++k) {
-            EXPECT_FLOAT_EQ(stars[k]->position().x - b->contentSize().width / 2, expected[level][k].first);
+            EXPECT_FLOAT_EQ(stars[k]->position().x - b->contentSize().width / 2,
+                            expected[level][k].first * GAMELayerSelect::kStarScale / 0.5f);
             EXPECT_FLOAT_EQ(stars[k]->rotation(), expected[level][k].second);
-            EXPECT_FLOAT_EQ(stars[k]->scale(), 0.5f);
+            EXPECT_FLOAT_EQ(stars[k]->scale(), GAMELayerSelect::kStarScale);
         }
+    }
+}
+
+TEST(SelectLayout, TheMapFillsTheRoomBetweenTheBarsFrom4By3To21By9) {
+    const Size page{1200, 640};
+    for (float width : {960.0f, 1120.0f, 1280.0f, 1680.0f}) {
+        SCOPED_TRACE(width);
+        const float s = GAMELayerSelect::pageViewScale({width, 720}, page);
+        const float roomWide = width - 2 * GAMELayerSelect::kSideMargin;
+        const float roomTall = 720 - GAMELayerSelect::kTopBarHeight - GAMELayerSelect::kBottomBarHeight;
+        EXPECT_LE(page.width * s, roomWide + 0.01f);
+        EXPECT_LE(page.height * s, roomTall + 0.01f);
+        // It touches the room's sides or its top and bottom: no smaller than it can be.
+        EXPECT_TRUE(std::abs(page.width * s - roomWide) < 0.01f || std::abs(page.height * s - roomTall) < 0.01f);
+        // At least three quarters of the screen's width (the whole room at 4:3), never the old two thirds.
+        EXPECT_GE(page.width * s / width, width > 1400 ? 0.6f : 0.75f);
     }
 }
 

@@ -39,10 +39,11 @@ def select():
             b["disabled"] = img("select_lubiao_disable.png")
     root = panel("select_root", size=[W, H], children=[
         cover_background("images/select_beijing.png"),
-        el("PageView", "page_view", size=[1200, 640], scale=0.7, pages=pages, layout=rules(centerX=0, centerY=38)),
+        # the game scales the map to fill the room between the bars (GAMELayerSelect::pageViewScale)
+        el("PageView", "page_view", size=[1200, 640], scale=0.84, pages=pages, layout=rules(centerX=0, centerY=8)),
         common_top_bar(),
-        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=38)),
-        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=38)),
+        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=8)),
+        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=8)),
         back_button(),
         button("btn_video", "btn_round_film", layout=rules(right=126, bottom=12), children=[
             text("", "+150", [44, -2], size=18, color=GOLD)]),
