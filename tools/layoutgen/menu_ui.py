@@ -138,7 +138,7 @@ def choose_turret():
         bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[272, 20]),
         text("text_turret_des", "Two quick barrels for the first waves.", [214, 68], size=19, box=[388, 116],
              hAlign="left", vAlign="top"),
-        text("text_level_stats", "", [196, 150], size=18, color=GOLD, box=[216, 48], anchor=[0, 0.5],
+        text("text_level_stats", "", [196, 150], size=16, color=GOLD, box=[220, 48], anchor=[0, 0.5],
              hAlign="left", vAlign="center"),
         button("btn_level1", "shop_bnt_lv1", [46, 150], tag=0, scale=0.7),
         button("btn_level2", "shop_bnt_lv2", [104, 150], tag=1, scale=0.7),
