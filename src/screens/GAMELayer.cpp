@@ -247,6 +247,19 @@ void GAMELayer::initCommonDisplayBtns(const std::string& fullscreenName, const s
             showDisplayState(findButton(twinOfSize), dynamic_cast<bw::UiButton*>(s));
         });
     }
+    // F11 and a window dragged to another size change the display too: the titles follow.
+    struct Shown {
+        bool fullscreen;
+        bw::WindowPreset size;
+    };
+    bw::DisplayControl* display = bw::DisplayControl::current();
+    schedule("displayState", [this, fullscreenName, windowSizeName,
+                              shown = Shown{display->isFullscreen(), display->windowedSize()}](float) mutable {
+        bw::DisplayControl* now = bw::DisplayControl::current();
+        if (!now || (now->isFullscreen() == shown.fullscreen && now->windowedSize() == shown.size)) return;
+        shown = {now->isFullscreen(), now->windowedSize()};
+        showDisplayState(findButton(fullscreenName), findButton(windowSizeName));
+    });
 }
 
 void GAMELayer::initCommonCloseBtn(const std::string& name) {

@@ -179,4 +179,9 @@ TEST_F(SettingsFixture, DisplayButtonsSwitchFullScreenAndStepThroughTheWindowSiz
     EXPECT_EQ(seen, (std::vector<WindowPreset>{{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 768}, {1120, 720},
                                                 {1280, 720}}));
     EXPECT_EQ(size->titleText(), "Window 1280 × 720");
+
+    // Full screen by F11 (past the popup): the title follows on the next frame.
+    display.setFullscreen(true);
+    game.frames(1);
+    EXPECT_EQ(full->titleText(), "Full screen: On");
 }
