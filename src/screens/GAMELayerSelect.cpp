@@ -18,7 +18,6 @@
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPageView.h"
 #include "screens/GAMELayerCommonPopup.h"
 #include "screens/GAMELayerConnectFb.h"
@@ -56,9 +55,10 @@ bool GAMELayerSelect::init() {
         return false;
     }
     m_pageView->setPageTurnedHandler([this](bw::UiPageView* sender) { pageEventListener(sender); });
-    // The map fills the screen at any aspect; the layout's rules then centre it in its room.
-    m_pageView->setScale(pageViewScale(m_rootNode->contentSize(), m_pageView->contentSize()));
-    if (auto* root = dynamic_cast<bw::UiLayout*>(m_rootNode)) root->applyRules();
+    // The map fills the screen at any aspect.
+    const PagePlace place = pageViewPlace(m_rootNode->contentSize(), m_pageView->contentSize());
+    m_pageView->setScale(place.scale);
+    m_pageView->setPosition(place.origin);
     initLevelButtons();
     judgeLeftRightBtn();
     return true;
@@ -96,11 +96,19 @@ void GAMELayerSelect::initLevelButtons() {
     }
 }
 
-float GAMELayerSelect::pageViewScale(bw::Size visible, bw::Size page) {
-    if (page.width <= 0 || page.height <= 0) return 1;
-    const float wide = (visible.width - 2 * kSideMargin) / page.width;
-    const float tall = (visible.height - kTopBarHeight - kBottomBarHeight) / page.height;
-    return std::max(0.1f, std::min(wide, tall));
+GAMELayerSelect::PagePlace GAMELayerSelect::pageViewPlace(bw::Size visible, bw::Size page) {
+    if (page.width <= 0 || page.height <= 0) return {1, {0, 0}};
+    // Between the bars, beside the arrows.
+    const float betweenTall = visible.height - kTopBarHeight - kBottomBarHeight;
+    const float between = std::min((visible.width - 2 * kSideMargin) / page.width, betweenTall / page.height);
+    // Down to the bottom edge, clear of the buttons in the bottom corners (wide screens gain).
+    const float downTall = visible.height - kTopBarHeight - kBottomEdge;
+    const float down = std::min((visible.width - 2 * kCornerWidth) / page.width, downTall / page.height);
+    const bool useDown = down > between;
+    const float s = std::max(0.1f, useDown ? down : between);
+    const float bottom = useDown ? kBottomEdge : kBottomBarHeight;
+    const float room = useDown ? downTall : betweenTall;
+    return {s, {(visible.width - page.width * s) * 0.5f, bottom + (room - page.height * s) * 0.5f}};
 }
 
 void GAMELayerSelect::drawLevelStar(int count, bw::Node* button) {

@@ -152,19 +152,26 @@ TEST_F(SelectFixture, StarsUnderEachLevelFollowTheBestResult) {
     }
 }
 
-TEST(SelectLayout, TheMapFillsTheRoomBetweenTheBarsFrom4By3To21By9) {
+TEST(SelectLayout, TheMapFillsTheScreenFrom4By3To21By9ClearOfTheBarsAndButtons) {
+    using S = GAMELayerSelect;
     const Size page{1200, 640};
-    for (float width : {960.0f, 1120.0f, 1280.0f, 1680.0f}) {
-        SCOPED_TRACE(width);
-        const float s = GAMELayerSelect::pageViewScale({width, 720}, page);
-        const float roomWide = width - 2 * GAMELayerSelect::kSideMargin;
-        const float roomTall = 720 - GAMELayerSelect::kTopBarHeight - GAMELayerSelect::kBottomBarHeight;
-        EXPECT_LE(page.width * s, roomWide + 0.01f);
-        EXPECT_LE(page.height * s, roomTall + 0.01f);
-        // It touches the room's sides or its top and bottom: no smaller than it can be.
-        EXPECT_TRUE(std::abs(page.width * s - roomWide) < 0.01f || std::abs(page.height * s - roomTall) < 0.01f);
-        // At least three quarters of the screen's width (the whole room at 4:3), never the old two thirds.
-        EXPECT_GE(page.width * s / width, width > 1400 ? 0.6f : 0.75f);
+    struct Case {
+        float width, leastShare;  // of the screen's width the map takes at least
+    };
+    for (const Case& c : {Case{960, 0.9f}, Case{1120, 0.8f}, Case{1280, 0.75f}, Case{1680, 0.7f}}) {
+        SCOPED_TRACE(c.width);
+        const S::PagePlace p = S::pageViewPlace({c.width, 720}, page);
+        const Rect map{p.origin.x, p.origin.y, page.width * p.scale, page.height * p.scale};
+        EXPECT_GE(map.size.width / c.width, c.leastShare);
+        // Below the top bar, inside the screen, beside the arrows.
+        EXPECT_LE(map.maxY(), 720 - S::kTopBarHeight + 0.01f);
+        EXPECT_GE(map.minX(), S::kSideMargin - 0.01f);
+        EXPECT_LE(map.maxX(), c.width - S::kSideMargin + 0.01f);
+        // Above the bottom buttons, or between the corners that hold them.
+        const bool aboveButtons = map.minY() >= S::kBottomBarHeight - 0.01f;
+        const bool betweenCorners = map.minX() >= S::kCornerWidth - 0.01f && map.maxX() <= c.width - S::kCornerWidth + 0.01f &&
+                                    map.minY() >= S::kBottomEdge - 0.01f;
+        EXPECT_TRUE(aboveButtons || betweenCorners);
     }
 }
 

@@ -39,7 +39,7 @@ def select():
             b["disabled"] = img("select_lubiao_disable.png")
     root = panel("select_root", size=[W, H], children=[
         cover_background("images/select_beijing.png"),
-        # the game scales the map to fill the room between the bars (GAMELayerSelect::pageViewScale)
+        # the game scales and places the map to fill the room the bars leave (GAMELayerSelect::pageViewPlace)
         el("PageView", "page_view", size=[1200, 640], scale=0.84, pages=pages, layout=rules(centerX=0, centerY=8)),
         common_top_bar(),
         button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=8)),
