@@ -32,17 +32,38 @@ bw::Vec2 GAMEMapView::centred(float scale, bw::Size visible, bw::Size map) {
     return {(visible.width - map.width * scale) * 0.5f, (visible.height - map.height * scale) * 0.5f};
 }
 
-bool GAMEMapView::showsRoadClear(float scale, bw::Vec2 position, bw::Size visible, const std::vector<bw::Rect>& road,
-                                 const std::vector<bw::Rect>& hud) {
-    for (const bw::Rect& cell : road) {
-        const bw::Rect r = onScreen(cell, scale, position);
-        // A cell at the map's edge (where the swarm comes in) may run past the screen's edge, never
-        // more than half of it.
-        if (r.midX() < 0 || r.midY() < 0 || r.midX() > visible.width || r.midY() > visible.height) return false;
-        for (const bw::Rect& h : hud)
-            if (overlaps(r, h)) return false;
+namespace {
+
+bool cellClear(const bw::Rect& cell, float scale, bw::Vec2 position, bw::Size visible, const std::vector<bw::Rect>& hud) {
+    const bw::Rect r = onScreen(cell, scale, position);
+    // A cell at the map's edge (where the swarm comes in) may run past the screen's edge, never
+    // more than half of it.
+    if (r.midX() < 0 || r.midY() < 0 || r.midX() > visible.width || r.midY() > visible.height) return false;
+    for (const bw::Rect& h : hud)
+        if (overlaps(r, h)) return false;
+    return true;
+}
+
+// As showsRoadClear, trying first the cell that failed last time: most places fail on it.
+bool clearFrom(size_t& hint, float scale, bw::Vec2 position, bw::Size visible, const std::vector<bw::Rect>& road,
+               const std::vector<bw::Rect>& hud) {
+    if (road.empty()) return true;
+    for (size_t k = 0; k < road.size(); ++k) {
+        const size_t i = (hint + k) % road.size();
+        if (!cellClear(road[i], scale, position, visible, hud)) {
+            hint = i;
+            return false;
+        }
     }
     return true;
+}
+
+} // namespace
+
+bool GAMEMapView::showsRoadClear(float scale, bw::Vec2 position, bw::Size visible, const std::vector<bw::Rect>& road,
+                                 const std::vector<bw::Rect>& hud) {
+    size_t hint = 0;
+    return clearFrom(hint, scale, position, visible, road, hud);
 }
 
 GAMEMapView GAMEMapView::choose(bw::Size visible, bw::Size map, const std::vector<bw::Rect>& road,
@@ -50,6 +71,7 @@ GAMEMapView GAMEMapView::choose(bw::Size visible, bw::Size map, const std::vecto
     GAMEMapView view;
     view.position = centred(1, visible, map);
     if (showsRoadClear(1, view.position, visible, road, hud)) return view;
+    size_t hint = 0;
     // Whole hundredths, so the same screen always gives the same view.
     for (int hundredths = 100; hundredths >= static_cast<int>(std::lround(kSmallestScale * 100)); --hundredths) {
         const float s = static_cast<float>(hundredths) / 100.0f;
@@ -63,7 +85,7 @@ GAMEMapView GAMEMapView::choose(bw::Size visible, bw::Size map, const std::vecto
             for (float y : ys) {
                 const float d = std::fabs(x - c.x) + std::fabs(y - c.y);
                 if (found && d >= bestDistance) continue;
-                if (!showsRoadClear(s, {x, y}, visible, road, hud)) continue;
+                if (!clearFrom(hint, s, {x, y}, visible, road, hud)) continue;
                 found = true;
                 bestDistance = d;
                 best = {x, y};
