@@ -33,6 +33,7 @@
 #include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
 #include "platform/Log.h"
@@ -58,6 +59,9 @@ struct Presentation {
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
     std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
+    bw::HeadlessDisplay headlessDisplay;  // the settings' display control when there is no window
+
+    ~Presentation() { bw::DisplayControl::setCurrent(nullptr); }
 
     bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
@@ -82,6 +86,8 @@ struct Presentation {
         }
         graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolver);
         graphics->install();
+        if (window) bw::DisplayControl::setCurrent(window.get());
+        else bw::DisplayControl::setCurrent(&headlessDisplay);
         return true;
     }
 
@@ -307,7 +313,14 @@ bool GameRun::start() {
 
     m_host = std::make_unique<bw::DesktopHost>();
     bw::DesktopHost* host = m_host.get();
-    host->setLeaderboardPresenter([host](const std::string& id) { bw::LeaderboardOverlay::show(host->leaderboards(), id); });
+    host->setLeaderboardPresenter([host](const std::string& id) {
+        std::vector<bw::DesktopHost::BoardEntry> boards = host->leaderboards();
+        for (auto& b : boards) {
+            b.title = GAMEAddition::leaderboardTitle(b.id);
+            if (b.id == GAMEAddition::kTotalStarsLeaderboard) b.group = 0;
+        }
+        bw::LeaderboardOverlay::show(boards, id, GAMELayer::textResource("leaderboard_you"));
+    });
     bw::HostBridge::setCurrent(host);
 
     bw::Stage& stage = bw::Stage::instance();
@@ -494,6 +507,7 @@ int GameRun::finish() {
     m_host.reset();
     bw::Audio::shutdown();
     m_screen.graphics.reset();
+    bw::DisplayControl::setCurrent(nullptr);
     m_screen.window.reset();
     if (m_files) bw::Files::setCurrent(nullptr);
     return m_exitCode;

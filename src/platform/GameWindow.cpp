@@ -159,6 +159,33 @@ void GameWindow::toggleFullscreen() {
     }
 }
 
+void GameWindow::setFullscreen(bool on) {
+    if (on != m_fullscreen) toggleFullscreen();
+}
+
+WindowPreset GameWindow::windowedSize() const {
+    if (!m_window) return {0, 0};
+    if (m_fullscreen) return {m_windowedWidth, m_windowedHeight};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {w, h};
+}
+
+void GameWindow::setWindowedSize(WindowPreset size) {
+    if (!m_window) return;
+    setFullscreen(false);
+    if (m_fullscreen) return;  // logged by the switch
+    SDL_SetWindowSize(m_window, size.width, size.height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+WindowPreset GameWindow::largestWindow() const {
+    SDL_Rect usable{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return {0, 0};
+    return {usable.w, usable.h};
+}
+
 void GameWindow::pollEvents(InputTranslator* input, const WindowCallbacks& callbacks) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event, input, callbacks);
