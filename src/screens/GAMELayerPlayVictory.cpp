@@ -2,6 +2,7 @@
 
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
+#include "data/GAMEBattleBooking.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
 #include "data/GAMESoundManage.h"
@@ -11,6 +12,7 @@
 #include "platform/Sprite.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
 
 namespace {
 constexpr const char* kCorners[] = {"leftUp", "rightUp", "leftDown", "rightDown"};
@@ -36,13 +38,10 @@ bool GAMELayerPlayVictory::init() {
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnOKTouchEvent(s, p); });
     const int shown = adverts().countDisplay();
     adverts().showAdverts(shown, GAMEUtility::seekNodeByName(m_rootNode, "native_panel"));
-    if (GAMEDataTurret* turrets = GAMEDataManager::_dataTurret) {
-        const int id = turrets->getCanUnlockTurretIdAfterWin();
-        if (id != -1) {
-            turrets->unlockTurret(id);
-            m_unlockedTurret = id;
-            showUnlockedTurret(id);
-        }
+    const int id = GAMEBattleBooking::grantTurretAfterWin();
+    if (id != -1) {
+        m_unlockedTurret = id;
+        showUnlockedTurret(id);
     }
     initAni();
     return true;
@@ -58,6 +57,8 @@ void GAMELayerPlayVictory::showUnlockedTurret(int id) {
         if (const GAMETurretAttr* a = GAMEDataManager::_dataTurret->getTurretAttr(id)) icon->setSpriteFrame(a->iconName);
     }
     if (bw::Node* text = GAMEUtility::seekNodeByName(m_rootNode, "unlock_turret_text")) text->setVisible(true);
+    if (auto* name = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "unlock_turret_name")))
+        if (const GAMETurretAttr* a = GAMEDataManager::_dataTurret->getTurretAttr(id)) name->setString(textResource(a->name));
 }
 
 void GAMELayerPlayVictory::initAni() {

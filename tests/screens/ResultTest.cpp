@@ -162,6 +162,30 @@ TEST_F(ResultFixture, PenaltiesFloorGoldAndBestScore) {
     }
 }
 
+TEST_F(ResultFixture, PenaltyLabelsSayWhatEachPenaltyIsFor) {
+    struct Case {
+        int sold, used;
+        const char* soldLabel;
+        const char* usedLabel;
+    };
+    unlockLevels(18);
+    const Case cases[] = {
+        {0, 0, "0 turrets sold", "0 items used"},
+        {1, 1, "1 turret sold", "1 item used"},
+        {2, 3, "2 turrets sold", "3 items used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soldLabel);
+        fight({3, 0, 90000, c.sold, c.used});
+        GAMELayerPlayResult* screen = result(true);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(text(screen, "label_turret_sold"), c.soldLabel);
+        EXPECT_EQ(text(screen, "label_item_used"), c.usedLabel);
+        EXPECT_EQ(screen->m_turretSoldTarget, -1500 * c.sold) << "the value stays the formula's";
+        EXPECT_EQ(screen->m_itemUsedTarget, -1500 * c.used);
+    }
+}
+
 TEST_F(ResultFixture, CountersCountOneAfterAnotherOnceThePanelsAreIn) {
     fight({0, 0, 30000, 3, 0});
     GAMESceneManager::getInstance()->gotoResultScene(true);
@@ -238,6 +262,9 @@ TEST_F(ResultFixture, VictoryGrantsTheFirstWinsTurretBeforeTheNextLevelOpens) {
     EXPECT_TRUE(GAMEDataManager::_dataTurret->isTurretUnlock(12));
     for (const char* shown : {"unlock_turret_bg", "unlock_turret_icon", "unlock_turret_text"})
         EXPECT_TRUE(GAMEUtility::seekNodeByName(victory.get(), shown)->isVisible()) << shown;
+    auto* name = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(victory.get(), "unlock_turret_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->string(), GAMELayer::textResource("turret_name_12"));
     game.tap(victory.get(), "btn_ok");
     game.seconds(1.4f);
     ASSERT_NE(game.screenAs<GAMELayerPlayResult>(), nullptr);
