@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "battle/world/GAMEMapView.h"
 #include "data/GAMEResKeys.h"
 #include "guidance/GAMEHelpSystem.h"
 #include "map/MapTextParser.h"
@@ -139,14 +140,32 @@ void HelpLayoutChecker::addBattle(int level, Size visible, Screen& out) {
     std::optional<TmxMap> map = path.empty() ? std::nullopt : TmxMap::loadFile(path);
     if (!map) return;  // the level checks name it
     const Size mapSize{static_cast<float>(map->pixelWidth()), static_cast<float>(map->pixelHeight())};
-    const Vec2 origin{(visible.width - mapSize.width) / 2, (visible.height - mapSize.height) / 2};
-    out.boxes["battle_map"].push_back({origin.x, origin.y, mapSize.width, mapSize.height});
-    out.anchors["battle_map"].push_back(origin);
+    const Size tile{static_cast<float>(map->tileWidth), static_cast<float>(map->tileHeight)};
+    const auto tileCentre = [&](const TmxObject& object) {
+        const Vec2 p = map->bottomUpPosition(object);
+        return Vec2(std::trunc(p.x / tile.width) * tile.width + tile.width / 2, std::trunc(p.y / tile.height) * tile.height + tile.height / 2);
+    };
+    // The map starts where the battle puts it: scaled and moved so that its whole road is clear
+    // of the HUD, from the same road cells and HUD parts the battle measures.
+    std::vector<Rect> road, hud;
+    for (int z = 0;; ++z) {
+        const TmxObjectGroup* nodes = map->findObjectGroup("pathNodes" + std::to_string(z));
+        if (!nodes) break;
+        for (const TmxObject& object : nodes->objects) road.push_back(around(tileCentre(object), {tile.width * 0.6f, tile.height * 0.6f}));
+    }
+    for (const char* part : {"top_bar_normal", "top_bar_time", "top_bar_no_time", "turret_panel", "item_panel", "btn_play",
+                             "btn_speed_up", "btn_setting"})
+        if (auto it = out.boxes.find(part); it != out.boxes.end()) hud.insert(hud.end(), it->second.begin(), it->second.end());
+    const GAMEMapView view = GAMEMapView::choose(visible, mapSize, road, hud);
+    const float k = view.scale;
+    const auto onScreen = [&](Vec2 mapPoint) { return view.position + mapPoint * k; };
+    out.boxes["battle_map"].push_back({view.position.x, view.position.y, mapSize.width * k, mapSize.height * k});
+    out.anchors["battle_map"].push_back(view.position);
     bool ok = false;
     const Vec2 super = MapTextParser::pointFromString(map->properties.getString("superTurretPos"), &ok);
     if (ok) {
-        out.boxes["superTurret"].push_back(around(origin + super, {kSuperTurretSide, kSuperTurretSide}));
-        out.anchors["superTurret"].push_back(origin + super);
+        out.boxes["superTurret"].push_back(around(onScreen(super), {kSuperTurretSide * k, kSuperTurretSide * k}));
+        out.anchors["superTurret"].push_back(onScreen(super));
     }
     // A built turret may stand on any plot, with its menu around it.
     Rect levelUp, sold;
@@ -162,17 +181,16 @@ void HelpLayoutChecker::addBattle(int level, Size visible, Screen& out) {
     }
     if (const TmxObjectGroup* plots = map->findObjectGroup("buildingInfo")) {
         for (const TmxObject& object : plots->objects) {
-            const Vec2 p = map->bottomUpPosition(object);
-            const float col = std::trunc(p.x / static_cast<float>(map->tileWidth));
-            const float row = std::trunc(p.y / static_cast<float>(map->tileHeight));
-            const Vec2 at = origin + Vec2(col * kTileSide + kTileSide / 2, row * kTileSide + kTileSide / 2);
-            out.boxes[GAMEHelpFile::kBuiltTurret].push_back(around(at, {kTileSide, kTileSide}));
+            const Vec2 at = onScreen(tileCentre(object));
+            out.boxes[GAMEHelpFile::kBuiltTurret].push_back(around(at, {kTileSide * k, kTileSide * k}));
             out.anchors[GAMEHelpFile::kBuiltTurret].push_back(at);
             if (!haveMenu) continue;
-            out.boxes["btn_levelup"].push_back(Rect(levelUp.minX() + at.x, levelUp.minY() + at.y, levelUp.size.width, levelUp.size.height));
-            out.anchors["btn_levelup"].push_back(at + Vec2(levelUp.midX(), levelUp.midY()));
-            out.boxes["btn_sold"].push_back(Rect(sold.minX() + at.x, sold.minY() + at.y, sold.size.width, sold.size.height));
-            out.anchors["btn_sold"].push_back(at + Vec2(sold.midX(), sold.midY()));
+            // The menu stands on the map beside its turret, so it is scaled with it.
+            const auto menuPart = [&](const Rect& r) { return Rect(at.x + r.minX() * k, at.y + r.minY() * k, r.size.width * k, r.size.height * k); };
+            out.boxes["btn_levelup"].push_back(menuPart(levelUp));
+            out.anchors["btn_levelup"].push_back(at + Vec2(levelUp.midX(), levelUp.midY()) * k);
+            out.boxes["btn_sold"].push_back(menuPart(sold));
+            out.anchors["btn_sold"].push_back(at + Vec2(sold.midX(), sold.midY()) * k);
         }
     }
 }

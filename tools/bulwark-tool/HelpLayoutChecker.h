@@ -2,7 +2,8 @@
 // help on the screen its trigger opens on (the turret or item choice, or a battle), at the 4:3,
 // 16:9 and 21:9 widths. The screens' layouts are built and fitted as the screens do; what the
 // battle makes by code is placed as the battle places it (the bar icons on their slots, the map
-// in the middle, the super turret where the map says, a built turret on each building plot).
+// where its starting view puts it, the super turret where the map says, a built turret on each
+// building plot).
 // A speech box must find a place clear of the step's highlighted and touch areas (the place the
 // tutorial itself moves it to), and a hand must point inside a highlighted area.
 #pragma once
