@@ -97,6 +97,29 @@ TEST_F(LevelDataTest, OptionalKeysAndFlightFlags) {
     }
 }
 
+// Counts past what any level needs count as absent: the battle loops over rounds and adds gold.
+TEST_F(LevelDataTest, ValuesPastTheLimitsCountAsAbsent) {
+    writeData("level/level1/level1.json", R"({"path": [{"srcx":0,"srcy":0,"srcz":0,"desx":1,"desy":1,"desz":0}],
+        "mode": 0, "round": 2147483647, "startgold": -5, "escape": 2147483647, "timeSeconds": 2000000000})");
+    level().setCurrLevel(0);
+    EXPECT_EQ(level().getRound(), 0);
+    EXPECT_EQ(level().getStartGold(), 0);
+    EXPECT_EQ(level().getEscape(), 0);
+    EXPECT_EQ(level().getTimeSeconds(), 0);
+    EXPECT_EQ(level().getPathCount(), 1);
+    for (const char* key : {"\"round\" is 2147483647", "\"startgold\" is -5", "\"escape\"", "\"timeSeconds\""})
+        EXPECT_TRUE(logged(key)) << key << "\n" << logText();
+
+    std::string paths;
+    for (int i = 0; i < 65; ++i)
+        paths += std::string(i ? "," : "") + R"({"srcx":0,"srcy":0,"srcz":0,"desx":1,"desy":1,"desz":0})";
+    writeData("level/level1/level1.json", R"({"mode": 0, "round": 3, "path": [)" + paths + "]}");
+    level().setCurrLevel(0);
+    EXPECT_EQ(level().getPathCount(), 0) << "a level of 65 paths has none";
+    EXPECT_EQ(level().getRound(), 3);
+    EXPECT_TRUE(logged("65 paths, more than the 64")) << logText();
+}
+
 // A level that fails to load must not answer with the paths of the one before it, nor read
 // anything of the failed document.
 TEST_F(LevelDataTest, FailedLevelFileLeavesResetValuesAndNoPaths) {
