@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,17 +89,63 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+} // namespace
+
+int Files::openRegularFile(const std::string& path, std::string* why) {
+    // Non-blocking: opening a FIFO to read would otherwise wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = "not a regular file";
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> Files::readRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    std::string reason;
+    const int fd = openRegularFile(path, &reason);
+    if (fd < 0) return fail(std::move(reason));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fail(std::strerror(errno));
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    }
     std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        // The file may grow while it is read: never past the limit.
+        const size_t room = maxBytes - std::min(maxBytes, out.size());
+        if (room == 0) {
+            char extra = 0;
+            ssize_t n = 0;
+            while ((n = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {}
+            ::close(fd);
+            if (n > 0) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+            return out;
+        }
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, room));
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int saved = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(std::strerror(saved));
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
@@ -105,8 +153,6 @@ std::optional<std::string> readWhole(const std::string& path) {
     ::close(fd);
     return out;
 }
-
-} // namespace
 
 Files::Files()
     : m_searchPaths(DataFolders::defaults()),
@@ -176,8 +222,9 @@ bool Files::exists(const std::string& name) const { return !resolveForRead(name)
 std::optional<std::string> Files::readText(const std::string& name) const {
     std::string path = resolveForRead(name);
     if (path.empty()) return std::nullopt;
-    auto text = readWhole(path);
-    if (!text) BW_LOG_WARN("Files: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    std::string why;
+    auto text = readRegularFile(path, SIZE_MAX, &why);
+    if (!text) BW_LOG_WARN("Files: cannot read %s: %s", path.c_str(), why.c_str());
     return text;
 }
 

@@ -57,6 +57,16 @@ public:
     // The program run for openUrl, looked up on PATH ("xdg-open" by default; tests substitute one).
     void setUrlOpener(std::string program) { m_urlOpener = std::move(program); }
 
+    // Reads a whole regular file of at most maxBytes. Anything else at path (a FIFO, a device, a
+    // socket, a folder) is refused at once, never waited on: the file is opened without blocking
+    // and checked through the opened descriptor, so nothing swapped in after a check is read.
+    // Nothing (with why: "not a regular file", "larger than N bytes", the system's reason) otherwise.
+    static std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes = SIZE_MAX,
+                                                      std::string* why = nullptr);
+    // The same check for readers that take a descriptor: an fd open for reading (blocking reads,
+    // close-on-exec) on a regular file, or -1 (with why).
+    static int openRegularFile(const std::string& path, std::string* why = nullptr);
+
     // A relative name that stays inside its root ("a/../b" does, "../b" and "a/../../b" do not),
     // with no empty name and no NUL byte.
     static bool isSafeRelativeName(std::string_view name);

@@ -6,6 +6,7 @@
 #include "platform/Node.h"
 #include "platform/QuadGeometry.h"
 #include "platform/SceneTransition.h"
+#include "platform/Files.h"
 
 #include <fstream>
 #include <sstream>
@@ -55,14 +56,12 @@ Rc<BitmapFont> GraphicsContext::bitmapFont(const std::string& name) {
 
 ShaderProgram* GraphicsContext::loadProgram(const std::string& name, const std::string& fragmentFile) {
     const std::string path = resolve(fragmentFile);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+    std::optional<std::string> text = path.empty() ? std::nullopt : Files::readRegularFile(path);
+    if (!text) {
         BW_LOG_ERROR("shader: cannot find \"%s\"", fragmentFile.c_str());
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return m_renderer->addProgram(name, ss.str());
+    return m_renderer->addProgram(name, *text);
 }
 
 void GraphicsContext::purgeUnused() {

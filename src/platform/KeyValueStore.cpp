@@ -76,6 +76,20 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::open() {
+    // A FIFO, socket or device where the store or its journal belongs would hold the game in
+    // SQLite's first read for ever; it is no store of ours, and it is left as it is.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat special {};
+        const std::string file = m_path + suffix;
+        if (::stat(file.c_str(), &special) == 0 && !S_ISREG(special.st_mode) && !S_ISDIR(special.st_mode)) {
+            m_access = Access::MemoryOnly;
+            m_problem = "cannot open the file: " + file + " is not a regular file";
+            BW_LOG_ERROR("KeyValueStore: %s is not a regular file; playing on without it, nothing will be saved "
+                         "this run; it is left as it is",
+                         file.c_str());
+            return;
+        }
+    }
     struct stat st {};
     const bool existed = ::lstat(m_path.c_str(), &st) == 0;
     if (existed && S_ISREG(st.st_mode) && st.st_size == 0 && !pathExists(m_path + "-wal")) {
