@@ -1,11 +1,13 @@
 #include "platform/Plist.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <plist/plist.h>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -65,6 +67,111 @@ int nestingDepth(std::string_view text, int limit) {
     }
     return deepest;
 }
+
+// The shape of a binary list, checked before libplist parses it: libplist recurses once per
+// level and expands every shared object anew, so both depth and the expanded size are bounded
+// first. Walks the object table iteratively; a reference out of range or a cycle refuses the list.
+class BinaryShape {
+public:
+    explicit BinaryShape(std::string_view bytes) : m_bytes(bytes) {}
+
+    // Empty when the list is within both limits; otherwise why not.
+    std::string check(int maxDepth, size_t maxValues) {
+        const size_t n = m_bytes.size();
+        if (n < 8 + 32) return "too short";
+        const std::string_view trailer = m_bytes.substr(n - 32);
+        m_offsetSize = static_cast<uint8_t>(trailer[6]);
+        m_refSize = static_cast<uint8_t>(trailer[7]);
+        const uint64_t count = number(n - 24, 8), top = number(n - 16, 8), table = number(n - 8, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8) return "bad trailer";
+        if (count == 0 || count > n || top >= count || table < 8 || table > n - 32 ||
+            count > (n - 32 - table) / m_offsetSize)
+            return "bad trailer";
+        m_table = static_cast<size_t>(table);
+        m_count = static_cast<size_t>(count);
+        // Longest path and expanded size of every object, by an explicit depth-first walk.
+        std::vector<uint8_t> state(m_count, 0);  // 0 unseen, 1 on the walk, 2 done
+        std::vector<uint32_t> depth(m_count, 0);
+        std::vector<uint64_t> values(m_count, 0);
+        struct Frame {
+            size_t object;
+            std::vector<size_t> children;
+            size_t next = 0;
+        };
+        std::vector<Frame> walk;
+        auto enter = [&](size_t object) -> std::string {
+            Frame f{object, {}, 0};
+            std::string why = children(object, f.children);
+            if (!why.empty()) return why;
+            state[object] = 1;
+            walk.push_back(std::move(f));
+            return {};
+        };
+        if (std::string why = enter(static_cast<size_t>(top)); !why.empty()) return why;
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next < f.children.size()) {
+                const size_t child = f.children[f.next++];
+                if (state[child] == 1) return "a cycle";
+                if (state[child] == 0) {
+                    if (walk.size() >= static_cast<size_t>(maxDepth) + 1) return "nested too deeply";
+                    if (std::string why = enter(child); !why.empty()) return why;
+                }
+                continue;
+            }
+            uint32_t deepest = 0;
+            uint64_t sum = 1;
+            for (size_t c : f.children) {
+                deepest = std::max(deepest, depth[c] + 1);
+                sum = std::min<uint64_t>(sum + values[c], maxValues + 1);
+            }
+            if (deepest > static_cast<uint32_t>(maxDepth)) return "nested too deeply";
+            if (sum > maxValues) return "expands to too many values";
+            depth[f.object] = deepest;
+            values[f.object] = sum;
+            state[f.object] = 2;
+            walk.pop_back();
+        }
+        return {};
+    }
+
+private:
+    uint64_t number(size_t at, size_t size) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < size; ++i) v = (v << 8) | static_cast<uint8_t>(m_bytes[at + i]);
+        return v;
+    }
+    // The objects an array, set or dictionary refers to; nothing for any other object.
+    std::string children(size_t object, std::vector<size_t>& out) const {
+        const uint64_t at = number(m_table + object * m_offsetSize, m_offsetSize);
+        if (at < 8 || at >= m_table) return "an object outside the list";
+        size_t pos = static_cast<size_t>(at);
+        const uint8_t marker = static_cast<uint8_t>(m_bytes[pos++]);
+        const uint8_t kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return {};
+        uint64_t length = marker & 0x0F;
+        if (length == 0x0F) {
+            if (pos >= m_table) return "a length outside the list";
+            const uint8_t intMarker = static_cast<uint8_t>(m_bytes[pos++]);
+            const size_t size = size_t{1} << (intMarker & 0x0F);
+            if ((intMarker >> 4) != 0x1 || size > 8 || pos + size > m_table) return "a bad length";
+            length = number(pos, size);
+            pos += size;
+        }
+        const uint64_t refs = kind == 0xD ? length * 2 : length;
+        if (length > m_table || refs > (m_table - pos) / m_refSize) return "a container running past its list";
+        out.reserve(static_cast<size_t>(refs));
+        for (uint64_t i = 0; i < refs; ++i) {
+            const uint64_t ref = number(pos + static_cast<size_t>(i) * m_refSize, m_refSize);
+            if (ref >= m_count) return "a reference outside the list";
+            out.push_back(static_cast<size_t>(ref));
+        }
+        return {};
+    }
+
+    std::string_view m_bytes;
+    size_t m_offsetSize = 0, m_refSize = 0, m_table = 0, m_count = 0;
+};
 
 std::string takeString(char* text) {
     std::string out = text ? text : "";
@@ -232,13 +339,43 @@ std::optional<Variant> Plist::fromXml(std::string_view bytes) {
     return out;
 }
 
+bool Plist::isBinary(std::string_view bytes) { return bytes.substr(0, 8) == "bplist00"; }
+
+std::optional<Variant> Plist::fromBinary(std::string_view bytes) {
+    if (!isBinary(bytes) || bytes.size() > UINT32_MAX) {
+        BW_LOG_WARN("Plist: %s", isBinary(bytes) ? "oversized input" : "not a binary property list");
+        return std::nullopt;
+    }
+    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, kMaxBinaryValues); !why.empty()) {
+        BW_LOG_WARN("Plist: refused a binary property list (%s)", why.c_str());
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    PlistPtr owner(root);
+    if (!root) {
+        BW_LOG_WARN("Plist: malformed binary property list (%zu bytes)", bytes.size());
+        return std::nullopt;
+    }
+    Variant out;
+    if (!toVariant(root, 0, out)) {
+        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Variant> Plist::fromBytes(std::string_view bytes) {
+    return isBinary(bytes) ? fromBinary(bytes) : fromXml(bytes);
+}
+
 std::optional<Variant> Plist::readFile(const Files& files, const std::string& name) {
     auto text = files.readText(name);
     if (!text) {
         BW_LOG_WARN("Plist: cannot read %s", name.c_str());
         return std::nullopt;
     }
-    auto value = fromXml(*text);
+    auto value = fromBytes(*text);
     if (!value) BW_LOG_WARN("Plist: %s is not a readable property list", name.c_str());
     return value;
 }

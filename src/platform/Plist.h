@@ -1,7 +1,7 @@
-// Plist: XML property lists to and from Variant, on libplist's C API. <integer> becomes Integer,
+// Plist: property lists to and from Variant, on libplist's C API. <integer> becomes Integer,
 // <real> Double, <true/>/<false/> Boolean, <string> String, <array> List, <dict> Map; dates and
 // data are skipped with a log line. Float and Double both write as <real>. Malformed or too deeply
-// nested input logs one line and yields nothing. Does not read binary property lists.
+// nested input logs one line and yields nothing. Reads XML and binary ("bplist00") lists; writes XML.
 #pragma once
 
 #include <optional>
@@ -19,8 +19,16 @@ public:
     // Deeper documents are refused: the parser underneath recurses once per level.
     static constexpr int kMaxDepth = 128;
 
+    // Binary lists are expanded to a tree: one that shares objects so much that the tree would
+    // exceed this many values is refused like one nested too deeply.
+    static constexpr size_t kMaxBinaryValues = size_t{1} << 22;
+
     static std::optional<Variant> fromXml(std::string_view bytes);
-    // name is looked up through files (search paths, or an absolute path).
+    static std::optional<Variant> fromBinary(std::string_view bytes);
+    // Either form, told apart by the binary list's "bplist00" mark.
+    static std::optional<Variant> fromBytes(std::string_view bytes);
+    static bool isBinary(std::string_view bytes);
+    // name is looked up through files (search paths, or an absolute path); either form.
     static std::optional<Variant> readFile(const Files& files, const std::string& name);
 
     // The XML text of value; nothing when the root is None or the value is nested too deeply.

@@ -2,6 +2,9 @@
 // text list helpers, the fixed tables and the battle snapshot file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <plist/plist.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -228,6 +231,24 @@ TEST_F(LevelDataTest, SnapshotIsSavedReadBackAtStartAndRemoved) {
     restart();
     EXPECT_FALSE(level().hasLevelDataFile());
     EXPECT_TRUE(level().getLevelData().empty());
+}
+
+// A snapshot another program saved in the binary form (a save editor, a converted file) is a
+// valid property list: it is offered for continuing, not moved aside as broken.
+TEST_F(LevelDataTest, ABinarySnapshotIsContinued) {
+    const std::string xml = *bw::Plist::toXml(bw::Variant(sampleSnapshot(7)));
+    plist_t node = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &node);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    m_saves.dir().write("saves/saveData.plist", std::string(bin, length));
+    std::free(bin);
+    plist_free(node);
+    restart();
+    EXPECT_TRUE(level().hasLevelDataFile()) << logText();
+    EXPECT_EQ(level().getLevelData(), sampleSnapshot(7));
+    EXPECT_FALSE(std::filesystem::exists(m_saves.files().writablePath("saveData.plist.broken")));
 }
 
 TEST_F(LevelDataTest, UnreadableSnapshotOffersNoBattleToContinue) {
