@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,14 +70,16 @@ int nestingDepth(std::string_view text, int limit) {
 }
 
 // The shape of a binary list, checked before libplist parses it: libplist recurses once per
-// level and expands every shared object anew, so both depth and the expanded size are bounded
-// first. Walks the object table iteratively; a reference out of range or a cycle refuses the list.
+// level, expands every shared object anew and asserts on a string holding a NUL, so depth, the
+// expanded size and the strings are checked first. Walks the object table iteratively; a
+// reference out of range or a cycle refuses the list.
 class BinaryShape {
 public:
     explicit BinaryShape(std::string_view bytes) : m_bytes(bytes) {}
 
-    // Empty when the list is within both limits; otherwise why not.
-    std::string check(int maxDepth, size_t maxValues) {
+    // Empty when the list is within the limits; otherwise why not. maxSize weighs every value
+    // at kValueWeight plus the bytes of its text or data, as expanded into a tree.
+    std::string check(int maxDepth, uint64_t maxSize) {
         const size_t n = m_bytes.size();
         if (n < 8 + 32) return "too short";
         const std::string_view trailer = m_bytes.substr(n - 32);
@@ -92,17 +95,21 @@ public:
         // Longest path and expanded size of every object, by an explicit depth-first walk.
         std::vector<uint8_t> state(m_count, 0);  // 0 unseen, 1 on the walk, 2 done
         std::vector<uint32_t> depth(m_count, 0);
-        std::vector<uint64_t> values(m_count, 0);
+        std::vector<uint64_t> size(m_count, 0);
+        uint64_t scanned = 0;  // bytes of text looked at, each distinct object once
         struct Frame {
             size_t object;
+            uint64_t own;
             std::vector<size_t> children;
             size_t next = 0;
         };
         std::vector<Frame> walk;
         auto enter = [&](size_t object) -> std::string {
-            Frame f{object, {}, 0};
-            std::string why = children(object, f.children);
+            Frame f{object, 0, {}, 0};
+            std::string why = inspect(object, f.children, f.own);
             if (!why.empty()) return why;
+            scanned += f.own;
+            if (scanned > maxSize) return "too large once expanded";
             state[object] = 1;
             walk.push_back(std::move(f));
             return {};
@@ -114,26 +121,28 @@ public:
                 const size_t child = f.children[f.next++];
                 if (state[child] == 1) return "a cycle";
                 if (state[child] == 0) {
-                    if (walk.size() >= static_cast<size_t>(maxDepth) + 1) return "nested too deeply";
+                    if (walk.size() > static_cast<size_t>(maxDepth)) return "nested too deeply";
                     if (std::string why = enter(child); !why.empty()) return why;
                 }
                 continue;
             }
             uint32_t deepest = 0;
-            uint64_t sum = 1;
+            uint64_t sum = f.own;
             for (size_t c : f.children) {
                 deepest = std::max(deepest, depth[c] + 1);
-                sum = std::min<uint64_t>(sum + values[c], maxValues + 1);
+                sum = std::min<uint64_t>(sum + size[c], maxSize + 1);
             }
             if (deepest > static_cast<uint32_t>(maxDepth)) return "nested too deeply";
-            if (sum > maxValues) return "expands to too many values";
+            if (sum > maxSize) return "too large once expanded";
             depth[f.object] = deepest;
-            values[f.object] = sum;
+            size[f.object] = sum;
             state[f.object] = 2;
             walk.pop_back();
         }
         return {};
     }
+
+    static constexpr uint64_t kValueWeight = 32;
 
 private:
     uint64_t number(size_t at, size_t size) const {
@@ -141,30 +150,44 @@ private:
         for (size_t i = 0; i < size; ++i) v = (v << 8) | static_cast<uint8_t>(m_bytes[at + i]);
         return v;
     }
-    // The objects an array, set or dictionary refers to; nothing for any other object.
-    std::string children(size_t object, std::vector<size_t>& out) const {
+    // One object: the objects an array, set or dictionary refers to, and the object's own weight.
+    // Text must hold no NUL character.
+    std::string inspect(size_t object, std::vector<size_t>& children, uint64_t& weight) const {
         const uint64_t at = number(m_table + object * m_offsetSize, m_offsetSize);
         if (at < 8 || at >= m_table) return "an object outside the list";
         size_t pos = static_cast<size_t>(at);
         const uint8_t marker = static_cast<uint8_t>(m_bytes[pos++]);
         const uint8_t kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return {};
+        weight = kValueWeight;
+        const bool container = kind == 0xA || kind == 0xC || kind == 0xD;
+        const bool text = kind == 0x5 || kind == 0x6 || kind == 0x7;
+        if (!container && !text && kind != 0x4) return {};
         uint64_t length = marker & 0x0F;
         if (length == 0x0F) {
             if (pos >= m_table) return "a length outside the list";
             const uint8_t intMarker = static_cast<uint8_t>(m_bytes[pos++]);
-            const size_t size = size_t{1} << (intMarker & 0x0F);
-            if ((intMarker >> 4) != 0x1 || size > 8 || pos + size > m_table) return "a bad length";
-            length = number(pos, size);
-            pos += size;
+            const size_t bytes = size_t{1} << (intMarker & 0x0F);
+            if ((intMarker >> 4) != 0x1 || bytes > 8 || pos + bytes > m_table) return "a bad length";
+            length = number(pos, bytes);
+            pos += bytes;
+        }
+        if (!container) {
+            const uint64_t unit = kind == 0x6 ? 2 : 1;
+            if (length > (m_table - pos) / unit) return "text running past its list";
+            const std::string_view content = m_bytes.substr(pos, static_cast<size_t>(length * unit));
+            weight += content.size();
+            if (kind == 0x4) return {};
+            for (size_t i = 0; i + unit <= content.size(); i += unit)
+                if (content[i] == 0 && (unit == 1 || content[i + 1] == 0)) return "text holding a NUL character";
+            return {};
         }
         const uint64_t refs = kind == 0xD ? length * 2 : length;
         if (length > m_table || refs > (m_table - pos) / m_refSize) return "a container running past its list";
-        out.reserve(static_cast<size_t>(refs));
+        children.reserve(static_cast<size_t>(refs));
         for (uint64_t i = 0; i < refs; ++i) {
             const uint64_t ref = number(pos + static_cast<size_t>(i) * m_refSize, m_refSize);
             if (ref >= m_count) return "a reference outside the list";
-            out.push_back(static_cast<size_t>(ref));
+            children.push_back(static_cast<size_t>(ref));
         }
         return {};
     }
@@ -207,6 +230,11 @@ bool toVariant(plist_t node, int depth, Variant& out) {
     case PLIST_REAL: {
         double d = 0;
         plist_get_real_val(node, &d);
+        // No value of ours is NaN or infinite, and NaN would not even equal itself read back.
+        if (!std::isfinite(d)) {
+            BW_LOG_WARN("Plist: skipped a <real> that is not a finite number");
+            return false;
+        }
         out = Variant(d);
         return true;
     }
@@ -346,7 +374,7 @@ std::optional<Variant> Plist::fromBinary(std::string_view bytes) {
         BW_LOG_WARN("Plist: %s", isBinary(bytes) ? "oversized input" : "not a binary property list");
         return std::nullopt;
     }
-    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, kMaxBinaryValues); !why.empty()) {
+    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, kMaxBinaryBytes); !why.empty()) {
         BW_LOG_WARN("Plist: refused a binary property list (%s)", why.c_str());
         return std::nullopt;
     }

@@ -1,9 +1,11 @@
 // Plist: property lists to and from Variant, on libplist's C API. <integer> becomes Integer,
-// <real> Double, <true/>/<false/> Boolean, <string> String, <array> List, <dict> Map; dates and
-// data are skipped with a log line. Float and Double both write as <real>. Malformed or too deeply
-// nested input logs one line and yields nothing. Reads XML and binary ("bplist00") lists; writes XML.
+// <real> Double, <true/>/<false/> Boolean, <string> String, <array> List, <dict> Map; dates,
+// data and reals that are not finite are skipped with a log line. Float and Double both write as
+// <real>. Malformed or too deeply nested input logs one line and yields nothing. Reads XML and
+// binary ("bplist00") lists; writes XML.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,8 @@ public:
     static constexpr int kMaxDepth = 128;
 
     // Binary lists are expanded to a tree: one that shares objects so much that the tree would
-    // exceed this many values is refused like one nested too deeply.
-    static constexpr size_t kMaxBinaryValues = size_t{1} << 22;
+    // exceed about this many bytes (32 a value, plus its text) is refused like one nested too deeply.
+    static constexpr uint64_t kMaxBinaryBytes = uint64_t{1} << 26;
 
     static std::optional<Variant> fromXml(std::string_view bytes);
     static std::optional<Variant> fromBinary(std::string_view bytes);
