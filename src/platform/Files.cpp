@@ -61,8 +61,9 @@ bool makeDirs(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string defaultWritableDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// $variable/bulwark/, else ~/fallback/bulwark/.
+std::string baseDir(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     // Relative values are to be ignored, as the base-directory convention says.
     if (xdg && xdg[0] == '/') return withSlash(xdg) + "bulwark/";
     const char* home = std::getenv("HOME");
@@ -71,8 +72,11 @@ std::string defaultWritableDir() {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) return {};
-    return withSlash(homeDir) + ".local/share/bulwark/";
+    return withSlash(homeDir) + fallback + "/bulwark/";
 }
+
+std::string defaultWritableDir() { return baseDir("XDG_DATA_HOME", ".local/share"); }
+std::string defaultStateDir() { return baseDir("XDG_STATE_HOME", ".local/state"); }
 
 bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -156,7 +160,8 @@ std::optional<std::string> Files::readRegularFile(const std::string& path, size_
 
 Files::Files()
     : m_searchPaths(DataFolders::defaults()),
-      m_writableDir(defaultWritableDir()) {}
+      m_writableDir(defaultWritableDir()),
+      m_stateDir(defaultStateDir()) {}
 
 Files& Files::current() {
     if (g_current) return *g_current;
@@ -234,7 +239,29 @@ std::optional<std::vector<uint8_t>> Files::readBytes(const std::string& name) co
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-void Files::setWritableDir(std::string dir) { m_writableDir = absoluteFolder(std::move(dir)); }
+void Files::setWritableDir(std::string dir) {
+    m_writableDir = absoluteFolder(std::move(dir));
+    m_stateDir = m_writableDir;
+}
+
+void Files::setStateDir(std::string dir) { m_stateDir = absoluteFolder(std::move(dir)); }
+
+std::string Files::stateDir() const {
+    if (m_stateDir.empty()) {
+        BW_LOG_ERROR("Files: no state folder (neither XDG_STATE_HOME nor a home folder is known)");
+        return {};
+    }
+    return makeDirs(m_stateDir) ? m_stateDir : std::string();
+}
+
+std::string Files::statePath(const std::string& name) const {
+    if (!isSafeRelativeName(name)) {
+        BW_LOG_WARN("Files: refused name outside the state folder: %s", name.c_str());
+        return {};
+    }
+    std::string dir = stateDir();
+    return dir.empty() ? std::string() : dir + name;
+}
 
 std::string Files::writableDir() const {
     if (m_writableDir.empty()) {

@@ -46,6 +46,13 @@ public:
     // name inside the writable folder; empty when the name is unsafe or the folder cannot be made.
     std::string writablePath(const std::string& name) const;
 
+    // The state folder, for what the game records but nobody needs to keep (logs):
+    // $XDG_STATE_HOME/bulwark/, else ~/.local/state/bulwark/. Setting the writable folder (a
+    // --save-dir) puts the state there too, so such a run writes nothing anywhere else.
+    void setStateDir(std::string dir);
+    std::string stateDir() const;
+    std::string statePath(const std::string& name) const;
+
     // Writing names are relative to the writable folder, or absolute.
     // Replaces the file so that a crash leaves either the old or the new content, never a mix.
     bool writeAtomic(const std::string& name, std::string_view bytes) const;
@@ -77,6 +84,7 @@ private:
 
     std::vector<std::string> m_searchPaths;
     std::string m_writableDir;
+    std::string m_stateDir;
     std::string m_urlOpener = "xdg-open";
 };
 
