@@ -196,6 +196,13 @@ private:
     size_t m_offsetSize = 0, m_refSize = 0, m_table = 0, m_count = 0;
 };
 
+// What a binary list of `size` bytes may expand to: what a list of that size without shared
+// objects reaches (every value takes at least a byte), so sharing buys a small list no more than
+// an XML file of the same tree would cost, and never past kMaxBinaryBytes.
+uint64_t binaryLimit(size_t size) {
+    return std::min<uint64_t>(Plist::kMaxBinaryBytes, BinaryShape::kValueWeight * (uint64_t{size} + 65536));
+}
+
 std::string takeString(char* text) {
     std::string out = text ? text : "";
     std::free(text);
@@ -374,7 +381,7 @@ std::optional<Variant> Plist::fromBinary(std::string_view bytes) {
         BW_LOG_WARN("Plist: %s", isBinary(bytes) ? "oversized input" : "not a binary property list");
         return std::nullopt;
     }
-    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, kMaxBinaryBytes); !why.empty()) {
+    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, binaryLimit(bytes.size())); !why.empty()) {
         BW_LOG_WARN("Plist: refused a binary property list (%s)", why.c_str());
         return std::nullopt;
     }

@@ -22,7 +22,8 @@ public:
     static constexpr int kMaxDepth = 128;
 
     // Binary lists are expanded to a tree: one that shares objects so much that the tree would
-    // exceed about this many bytes (32 a value, plus its text) is refused like one nested too deeply.
+    // outgrow what its size allows (32 bytes a value plus its text, about what a list of that
+    // size without shared objects reaches) or this many bytes is refused like one nested too deeply.
     static constexpr uint64_t kMaxBinaryBytes = uint64_t{1} << 26;
 
     static std::optional<Variant> fromXml(std::string_view bytes);
