@@ -302,8 +302,9 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
             bw::Log::setLevel(bw::LogLevel::Off);
             GAMEDataManager::createInstance();
             for (int n = lastSeen + 1;; ++n) {
-                // Sizes differ from write to write, so a torn file could not pass as a whole one.
-                if (!GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(sampleSnapshot(n, 1000 + (n % 7) * 900)))
+                // Sizes differ from write to write, so a torn file could not pass as a whole one
+                // (and stay within the turrets a snapshot may hold).
+                if (!GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(sampleSnapshot(n, 1000 + (n % 7) * 600)))
                     ::_exit(3);
                 shared->written = n;
             }
@@ -324,7 +325,7 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
         const int written = shared->written.load();
         ASSERT_TRUE(n == written || n == written + 1) << "round " << round << ": file holds " << n
                                                       << ", last completed write " << written;
-        ASSERT_EQ(value->asMap(), sampleSnapshot(n, n == 0 ? 4000 : 1000 + (n % 7) * 900)) << "round " << round;
+        ASSERT_EQ(value->asMap(), sampleSnapshot(n, n == 0 ? 4000 : 1000 + (n % 7) * 600)) << "round " << round;
         lastSeen = n;
     }
     GAMEDataManager::createInstance();
