@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/GAMEUtility.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
-#include "platform/Files.h"
 
 namespace {
 

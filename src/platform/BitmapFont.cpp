@@ -1,11 +1,10 @@
 #include "platform/BitmapFont.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/TextureStore.h"
-#include "platform/Files.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace bw {

@@ -1,15 +1,13 @@
 #include "platform/GraphicsContext.h"
 
 #include "platform/BitmapFont.h"
+#include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/QuadGeometry.h"
 #include "platform/SceneTransition.h"
-#include "platform/Files.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 

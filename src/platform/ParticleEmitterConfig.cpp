@@ -1,13 +1,11 @@
 #include "platform/ParticleEmitterConfig.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
-#include "platform/Files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 

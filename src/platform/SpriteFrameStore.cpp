@@ -1,14 +1,12 @@
 #include "platform/SpriteFrameStore.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
 #include "platform/TextureStore.h"
-#include "platform/Files.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 

@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/TmxDataDecoder.h"
-#include "platform/Files.h"
 
 namespace bw {
 

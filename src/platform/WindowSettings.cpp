@@ -126,7 +126,7 @@ std::string WindowSettings::serialize() const {
 bool WindowSettings::load() {
     if (m_path.empty()) return false;
     struct stat st {};
-    if (::lstat(m_path.c_str(), &st) != 0 && errno == ENOENT) return false;  // first start
+    if (::stat(m_path.c_str(), &st) != 0 && errno == ENOENT) return false;  // first start
     // A FIFO or device put here must not hold the game up before its window opens.
     std::string why;
     const std::optional<std::string> read = Files::readRegularFile(m_path, kMaxFileSize, &why);
