@@ -19,6 +19,9 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonCloseBtn("btn_close");
     initCommonMusicBtn("btn_music");
     initCommonSoundBtn("btn_sound");
+    initCommonVolumeSlider("slider_music", true);
+    initCommonVolumeSlider("slider_sound", false);
+    initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
     if (bw::UiButton* language = findButton("btn_language")) {
         language->setTouchHandler([this](bw::UiWidget*, bw::TouchPhase phase) {
             if (phase == bw::TouchPhase::Began) playButtonSound();
@@ -34,7 +37,8 @@ void GAMELayerMainMenuSetting::showLanguageChoice() {
     bw::UiButton* button = findButton("btn_language");
     if (!button) return;
     const GAMELanguage::Info* chosen = GAMELanguage::byCode(GAMELanguage::storedChoice());
-    button->setTitleText(chosen ? chosen->nativeName : GAMEResManage::getInstance()->getLabel("Automatic"));
+    GAMEResManage* res = GAMEResManage::getInstance();
+    button->setTitleText(res->getLabel("Language") + ": " + (chosen ? chosen->nativeName : res->getLabel("Automatic")));
 }
 
 void GAMELayerMainMenuSetting::chooseNextLanguage() {

@@ -200,7 +200,7 @@ void LanguageValidator::checkCodeTexts(const std::string& code) {
         if (key.rfind("new_help_", 0) != 0 && key.rfind("help_", 0) != 0) continue;
         Rc<TextLabel> label = TextLabel::create(res->getResText(static_cast<GAME_RES_TXT_ID>(id)).asString(),
                                                 GAMEHelpSystem::kTextFont, GAMEHelpSystem::kTextSize,
-                                                GAMEHelpSystem::kTextBox, HAlign::Center, VAlign::Center);
+                                                {GAMEHelpSystem::kTextBlockWidth, GAMEHelpSystem::kTextBlockHeight}, HAlign::Center, VAlign::Center);
         m_report.checked();
         if (label->overflows())
             m_report.problem(code + ": " + key + " in the tutorial's text box", "\"" + label->string() + "\" " + describe(*label));
