@@ -24,9 +24,9 @@ namespace bw::tool {
 namespace {
 
 // Texts the code writes itself, by their English (the label tables translate them).
-const char* const kCodeLabels[] = {"On", "Off", "Automatic", "%d turrets sold", "%d items used", "Level %d",
-                                   "Max Level", "Continue the saved battle?", "Leaderboards", "Leaderboard",
-                                   "No scores yet.", "Click or press Esc to close"};
+const char* const kCodeLabels[] = {"Language", "Automatic", "%d turrets sold", "%d items used", "Level %d",
+                                   "Max Level", "Continue the saved battle?", "Leaderboards", "No scores yet.",
+                                   "No score yet for %s.", "Click or press Esc to close"};
 
 // Text-table entries the screens write into a layout element: key prefix, layout, element.
 struct CodeText {
