@@ -37,8 +37,7 @@ void GAMELayerMainMenuSetting::showLanguageChoice() {
     bw::UiButton* button = findButton("btn_language");
     if (!button) return;
     const GAMELanguage::Info* chosen = GAMELanguage::byCode(GAMELanguage::storedChoice());
-    GAMEResManage* res = GAMEResManage::getInstance();
-    button->setTitleText(res->getLabel("Language") + ": " + (chosen ? chosen->nativeName : res->getLabel("Automatic")));
+    button->setTitleText(chosen ? chosen->nativeName : GAMEResManage::getInstance()->getLabel("Automatic"));
 }
 
 void GAMELayerMainMenuSetting::chooseNextLanguage() {
