@@ -87,7 +87,8 @@ void LanguageValidator::checkAll() {
         const std::string file = res->getResUi(static_cast<GAME_RES_UI_ID>(id)).asString();
         if (file.empty()) continue;
         LayoutLoader loader;
-        if (Rc<UiLayout> root = loader.load(file)) collectEnglish(*root);
+        int index = 0;
+        if (Rc<UiLayout> root = loader.load(file)) collectEnglish(file, *root, index);
     }
     for (const char* l : kCodeLabels) m_englishLabels.insert(l);
     for (const auto& lang : GAMELanguage::all()) checkLanguage(lang.code);
@@ -95,10 +96,26 @@ void LanguageValidator::checkAll() {
     GAMEResManage::deleteInstance();
 }
 
-void LanguageValidator::collectEnglish(Node& node) {
-    if (auto* t = dynamic_cast<UiText*>(&node); t && hasLetters(t->string())) m_englishLabels.insert(t->string());
+void LanguageValidator::collectEnglish(const std::string& file, Node& node, int& index) {
+    const int mine = index++;
+    if (auto* t = dynamic_cast<UiText*>(&node); t && hasLetters(t->string())) {
+        m_englishLabels.insert(t->string());
+        if (withinParent(node)) m_fitsInEnglish.insert(file + "#" + std::to_string(mine));
+    }
     if (auto* b = dynamic_cast<UiButton*>(&node); b && hasLetters(b->titleText())) m_englishLabels.insert(b->titleText());
-    for (const auto& c : node.children()) collectEnglish(*c);
+    for (const auto& c : node.children()) collectEnglish(file, *c, index);
+}
+
+bool LanguageValidator::withinParent(Node& node) {
+    auto* t = dynamic_cast<UiText*>(&node);
+    Node* parent = node.parent();
+    // A caption on a button (a round icon's name under it) is centred on it and may overhang.
+    if (!t || t->label().dimensions().width > 0 || !parent || parent->contentSize().width <= 0 ||
+        dynamic_cast<UiButton*>(parent))
+        return false;
+    const float w = t->label().textSize().width * node.scaleX();
+    const float left = node.position().x - node.anchorPoint().x * w;
+    return left >= -0.5f && left + w <= parent->contentSize().width + 0.5f;
 }
 
 void LanguageValidator::checkGlyphs(const std::string& code, const std::string& where, const std::string& text) {
@@ -152,12 +169,22 @@ void LanguageValidator::checkLanguage(const std::string& code) {
         const std::string file = res->getResUi(static_cast<GAME_RES_UI_ID>(id)).asString();
         if (file.empty()) continue;
         LayoutLoader loader;
-        if (Rc<UiLayout> root = loader.load(file)) checkLayoutTexts(code, file, *root);
+        int index = 0;
+        if (Rc<UiLayout> root = loader.load(file)) checkLayoutTexts(code, file, *root, index);
     }
     checkCodeTexts(code);
 }
 
-void LanguageValidator::checkLayoutTexts(const std::string& code, const std::string& file, Node& node) {
+void LanguageValidator::checkLayoutTexts(const std::string& code, const std::string& file, Node& node, int& index) {
+    const int mine = index++;
+    if (m_fitsInEnglish.count(file + "#" + std::to_string(mine))) {
+        auto* t = dynamic_cast<UiText*>(&node);
+        m_report.checked();
+        if (t && !withinParent(node))
+            m_report.problem(code + ": " + file + " \"" + node.name() + "\"",
+                             "\"" + t->string() + "\" is wider than its place in " + node.parent()->name() +
+                                 " (it has no box, so it cannot wrap or shrink)");
+    }
     if (auto* t = dynamic_cast<UiText*>(&node); t && t->label().dimensions().width > 0 && hasLetters(t->string())) {
         m_report.checked();
         if (t->label().overflows())
@@ -170,7 +197,7 @@ void LanguageValidator::checkLayoutTexts(const std::string& code, const std::str
                 m_report.problem(code + ": " + file + " \"" + node.name() + "\"", "\"" + title->string() + "\" " + describe(*title));
         }
     }
-    for (const auto& c : node.children()) checkLayoutTexts(code, file, *c);
+    for (const auto& c : node.children()) checkLayoutTexts(code, file, *c, index);
 }
 
 void LanguageValidator::checkCodeTexts(const std::string& code) {

@@ -29,14 +29,17 @@ public:
 
 private:
     void checkLanguage(const std::string& code);
-    void checkLayoutTexts(const std::string& code, const std::string& file, bw::Node& node);
+    void checkLayoutTexts(const std::string& code, const std::string& file, bw::Node& node, int& index);
     void checkCodeTexts(const std::string& code);
     void checkGlyphs(const std::string& code, const std::string& where, const std::string& text);
-    void collectEnglish(bw::Node& node);
+    void collectEnglish(const std::string& file, bw::Node& node, int& index);
+    // An unboxed text lies within its parent's width (the parent having one).
+    static bool withinParent(bw::Node& node);
 
     const Files& m_files;
     ValidationReport& m_report;
     std::set<std::string> m_englishLabels;
+    std::set<std::string> m_fitsInEnglish;  // "file#index" of unboxed texts within their parent in English
     std::vector<std::string> m_englishOnly;
 };
 
