@@ -46,7 +46,7 @@ TEST_F(TextFit, CharactersTheLabelFontLacksComeFromTheFallbackGlyphByGlyph) {
     EXPECT_EQ(FallbackText::missingGlyphs(latin, nullptr, "金a金").size(), 1u);
 
     // Broken UTF-8 from a damaged file: each bad byte is one replacement character, nothing read past the end.
-    const std::vector<uint32_t> bad = FallbackText::decodeUtf8(std::string("a\xff\xe9\x87b\xe9", 6));
+    const std::vector<uint32_t> bad = FallbackText::decodeUtf8(std::string("a\xff\xe9\x87" "b\xe9", 6));
     EXPECT_EQ(bad, (std::vector<uint32_t>{'a', 0xFFFD, 0xFFFD, 0xFFFD, 'b', 0xFFFD}));
 
     const FallbackText::Layout l = FallbackText::layout(latin, cjk, "获得150金币", 0, HAlign::Left);
