@@ -3,12 +3,12 @@
 
 #include <SDL_ttf.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FallbackText.h"
+#include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/GraphicsContext.h"
 #include "platform/NullRenderer.h"
@@ -19,15 +19,14 @@ using namespace bw;
 namespace {
 
 struct TextFit : ::testing::Test {
+    Files files;
     std::unique_ptr<GraphicsContext> gfx;
     TTF_Font* latin = nullptr;
     TTF_Font* cjk = nullptr;
     void SetUp() override {
-        // The game's generated label font, and the fallback from the font package.
-        gfx = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), [](const std::string& name) {
-            std::string path = std::string(BULWARK_BINARY_DIR) + "/assets/" + name;
-            return std::filesystem::exists(path) ? path : std::string();
-        });
+        // The game's generated label font from the data folders, and the fallback from the font package.
+        gfx = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(),
+                                                [this](const std::string& name) { return files.fullPath(name); });
         gfx->install();
         latin = gfx->fonts().font(gfx->resolve("fonts/my_ttf.ttf"), 20);
         cjk = gfx->fonts().font(FallbackText::kSystemFont, 20);
