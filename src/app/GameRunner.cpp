@@ -311,7 +311,7 @@ int GameRunner::run(const GameRunOptions& options) {
         std::vector<bw::InputEvent> events;
         std::string pendingShot;
         bool quitAfterFrame = false;
-        // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
+        // Frame figures for --stats and the F3 overlay: the frame thread's CPU and wall time up to the swap.
         bw::FrameStatistics frameStats;
         bw::Rc<bw::FrameStatsOverlay> statsOverlay;
         bool showStats = false;
@@ -320,6 +320,7 @@ int GameRunner::run(const GameRunOptions& options) {
         long frame = 0;
         for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
             const double frameCpuStart = threadCpuSeconds();
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
             if (screen.window) {
                 screen.window->pollEvents(&screen.input, callbacks);
                 if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
@@ -369,6 +370,7 @@ int GameRunner::run(const GameRunOptions& options) {
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
             const Uint64 frameEnd = SDL_GetPerformanceCounter();
             if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond, threadCpuSeconds() - frameCpuStart,
+                                    static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
                                     screen.graphics->renderer().lastFrameStats())) {
                 if (options.stats) {
                     std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
