@@ -18,7 +18,7 @@ long GAMEEnemyNodeIndex::cellOf(const pathNode* node) const {
 void GAMEEnemyNodeIndex::begin(const EnemyList& enemies, int columns, int rows, int layers) {
     for (size_t cell : m_touched) {
         Cell& c = m_cells[cell];
-        for (size_t g = 0; g < c.used; ++g) c.groups[g].slots.clear();
+        for (size_t g = 0; g < c.used; ++g) c.groups[g].members.clear();
         c.used = 0;
     }
     m_touched.clear();
@@ -33,10 +33,36 @@ void GAMEEnemyNodeIndex::begin(const EnemyList& enemies, int columns, int rows, 
     const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows) * static_cast<size_t>(m_layers);
     if (m_cells.size() < cells) m_cells.resize(cells);
     m_active = cells > 0;
+    // Filed unsorted, then each group sorted once.
     for (const auto& e : enemies) {
         if (!m_active) return;
-        add(e.get());
+        if (cellOf(e->m_currNode) < 0) {
+            m_active = false;
+            return;
+        }
+        const size_t slot = m_slots.size();
+        m_slots.push_back(e.get());
+        m_slotNodes.push_back(e->m_currNode);
+        m_facts.push_back(factsOf(*e));
+        groupFor(static_cast<size_t>(cellOf(e->m_currNode)), m_facts[slot].target).members.push_back({m_facts[slot].speed, slot});
+        ++m_live;
     }
+    for (size_t cell : m_touched) {
+        Cell& c = m_cells[cell];
+        for (size_t g = 0; g < c.used; ++g) std::sort(c.groups[g].members.begin(), c.groups[g].members.end());
+    }
+}
+
+GAMEEnemyNodeIndex::Group& GAMEEnemyNodeIndex::groupFor(size_t cell, bw::Vec2 target) {
+    Cell& c = m_cells[cell];
+    for (size_t g = 0; g < c.used; ++g)
+        if (c.groups[g].target.x == target.x && c.groups[g].target.y == target.y) return c.groups[g];
+    if (c.used == 0) m_touched.push_back(cell);
+    if (c.used == c.groups.size()) c.groups.emplace_back();
+    Group& group = c.groups[c.used++];
+    group.target = target;
+    group.members.clear();
+    return group;
 }
 
 void GAMEEnemyNodeIndex::add(GAMEEnemy* enemy) {
@@ -52,24 +78,12 @@ void GAMEEnemyNodeIndex::add(GAMEEnemy* enemy) {
     ++m_live;
 }
 
-// Files the slot under its node and target, by its facts, among the slower ones.
+// Files the slot under its node and target, by its facts, after the slower ones.
 void GAMEEnemyNodeIndex::link(size_t slot) {
-    const size_t cell = static_cast<size_t>(cellOf(m_slotNodes[slot]));
-    Cell& c = m_cells[cell];
     const Facts& f = m_facts[slot];
-    Group* group = nullptr;
-    for (size_t g = 0; g < c.used && !group; ++g)
-        if (c.groups[g].target.x == f.target.x && c.groups[g].target.y == f.target.y) group = &c.groups[g];
-    if (!group) {
-        if (c.used == 0) m_touched.push_back(cell);
-        if (c.used == c.groups.size()) c.groups.emplace_back();
-        group = &c.groups[c.used++];
-        group->target = f.target;
-        group->slots.clear();
-    }
-    auto at = std::upper_bound(group->slots.begin(), group->slots.end(), f.speed,
-                               [this](float speed, size_t other) { return speed < m_facts[other].speed; });
-    group->slots.insert(at, slot);
+    Group& group = groupFor(static_cast<size_t>(cellOf(m_slotNodes[slot])), f.target);
+    const Member m{f.speed, slot};
+    group.members.insert(std::upper_bound(group.members.begin(), group.members.end(), m), m);
 }
 
 void GAMEEnemyNodeIndex::unlink(size_t slot) {
@@ -78,8 +92,8 @@ void GAMEEnemyNodeIndex::unlink(size_t slot) {
     for (size_t g = 0; g < c.used; ++g) {
         Group& group = c.groups[g];
         if (group.target.x != f.target.x || group.target.y != f.target.y) continue;
-        auto at = std::find(group.slots.begin(), group.slots.end(), slot);
-        if (at != group.slots.end()) group.slots.erase(at);
+        auto at = std::find_if(group.members.begin(), group.members.end(), [slot](const Member& m) { return m.slot == slot; });
+        if (at != group.members.end()) group.members.erase(at);
         return;
     }
 }

@@ -55,11 +55,10 @@ public:
             const Cell& c = m_cells[static_cast<size_t>(cell)];
             for (size_t g = 0; g < c.used; ++g) {
                 const Group& group = c.groups[g];
-                if (group.slots.empty() || !sameTarget(group.target)) continue;
-                for (size_t slot : group.slots) {
-                    const Facts& f = m_facts[slot];
-                    if (!(speed > f.speed)) break;  // slowest first: no slower one follows
-                    if (visitHeld(m_slots[slot], f)) return true;
+                if (group.members.empty() || !sameTarget(group.target)) continue;
+                for (const Member& m : group.members) {
+                    if (!(speed > m.speed)) break;  // slowest first: no slower one follows
+                    if (visitHeld(m_slots[m.slot], m_facts[m.slot])) return true;
                 }
             }
         }
@@ -69,10 +68,15 @@ public:
     }
 
 private:
+    struct Member {
+        float speed;
+        size_t slot;
+        bool operator<(const Member& o) const { return speed < o.speed; }
+    };
     // Held enemies of one node walking to one lane point, slowest first.
     struct Group {
         bw::Vec2 target;
-        std::vector<size_t> slots;
+        std::vector<Member> members;
     };
     // Groups are reused from sweep to sweep so a steady battle allocates nothing here.
     struct Cell {
@@ -83,6 +87,7 @@ private:
     static Facts factsOf(const GAMEEnemy& enemy);
     long cellOf(const pathNode* node) const;
     void add(GAMEEnemy* enemy);
+    Group& groupFor(size_t cell, bw::Vec2 target);
     void link(size_t slot);
     void unlink(size_t slot);
 
