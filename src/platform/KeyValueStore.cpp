@@ -133,7 +133,9 @@ KeyValueStore::OpenResult KeyValueStore::openOnce(int flags, const std::string& 
     if (writable) {
         // NORMAL: a commit is in the journal before it returns (safe from a killed process); the
         // journal is synced by the checkpoints, which the worker runs.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=0",
+        if (!m_options.durable && (rc = exec(m_db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
+        for (const char* sql : {"PRAGMA journal_mode=WAL", m_options.durable ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=OFF",
+                                "PRAGMA wal_autocheckpoint=0",
                                 "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
             if ((rc = exec(m_db, sql)) != SQLITE_OK) return fail(rc);
         }
@@ -503,7 +505,7 @@ void KeyValueStore::workerLoop() {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kWorkerBusyTimeoutMs);
-    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, m_options.durable ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=OFF");
     exec(db, "PRAGMA wal_autocheckpoint=0");
     auto retryAt = std::chrono::steady_clock::now();
     std::unique_lock held(m_heldMutex);

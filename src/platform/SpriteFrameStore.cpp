@@ -125,15 +125,15 @@ bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::str
 void SpriteFrameStore::add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName) {
     if (!frame) return;
     auto existing = m_frames.find(name);
+    // A frame in the store is on its sheet's list, so only a newcomer to the sheet joins it
+    // (no search of the list: a large sheet would cost its frame count squared).
+    const bool listed = existing != m_frames.end() && existing->second.sheet == sheetName;
     if (existing != m_frames.end() && !existing->second.sheet.empty() && existing->second.sheet != sheetName) {
         auto& list = m_sheets[existing->second.sheet];
         std::erase(list, name);
     }
     m_frames[name] = {std::move(frame), sheetName};
-    if (!sheetName.empty()) {
-        auto& list = m_sheets[sheetName];
-        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-    }
+    if (!sheetName.empty() && !listed) m_sheets[sheetName].push_back(name);
 }
 
 SpriteFramePtr SpriteFrameStore::find(const std::string& name) const {
