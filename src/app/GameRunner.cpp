@@ -26,6 +26,7 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/FrameStatistics.h"
+#include "screens/GAMELayerPopup.h"
 #include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
@@ -304,7 +305,7 @@ int GameRunner::run(const GameRunOptions& options) {
         if (options.monkeySeed >= 0) monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
 
         // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
-        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
+        const bool fixedSteps = (options.headless || options.frames >= 0 || haveScript || monkey) && !options.realTime;
         // Background decodes must not make a replay depend on the machine's speed.
         screen.graphics->textures().setWaitForDecodes(fixedSteps);
         Uint64 last = SDL_GetPerformanceCounter();
@@ -313,6 +314,18 @@ int GameRunner::run(const GameRunOptions& options) {
         bool quitAfterFrame = false;
         // Frame figures for --stats and the F3 overlay: the frame thread's CPU and wall time up to the swap.
         bw::FrameStatistics frameStats;
+        // Each screen's (and popup's) worst frame of work, for --stats at exit; the first frame
+        // of the process (start-up) counts apart.
+        struct ScreenWork {
+            std::string name;
+            int frames = 0;
+            double workMsMax = 0;
+            int over = 0;  // frames above one 60 Hz frame
+        };
+        std::vector<ScreenWork> screenWork;
+        const void* workScene = nullptr;
+        const void* workPopup = nullptr;
+        size_t workAt = 0;
         bw::Rc<bw::FrameStatsOverlay> statsOverlay;
         bool showStats = false;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -369,6 +382,24 @@ int GameRunner::run(const GameRunOptions& options) {
             if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
             if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
             const Uint64 frameEnd = SDL_GetPerformanceCounter();
+            if (options.stats && frame > 0) {
+                bw::Scene* scene = stage.runningScene();
+                GAMELayerPopup* popup = GAMELayerPopup::topLayerPopup();
+                if (screenWork.empty() || scene != workScene || popup != workPopup) {
+                    workScene = scene;
+                    workPopup = popup;
+                    std::string name = scene ? rootLayerClassName(scene) : std::string("none");
+                    if (popup) name += "/" + className(*popup);
+                    workAt = 0;
+                    while (workAt < screenWork.size() && screenWork[workAt].name != name) ++workAt;
+                    if (workAt == screenWork.size()) screenWork.push_back({name});
+                }
+                ScreenWork& w = screenWork[workAt];
+                const double ms = static_cast<double>(frameEnd - frameStart) * 1000.0 / ticksPerSecond;
+                ++w.frames;
+                w.workMsMax = std::max(w.workMsMax, ms);
+                w.over += ms > 1000.0 / 60.0;
+            }
             if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond, threadCpuSeconds() - frameCpuStart,
                                     static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
                                     screen.graphics->renderer().lastFrameStats())) {
@@ -401,6 +432,10 @@ int GameRunner::run(const GameRunOptions& options) {
         // A run shorter than a second still reports its frames.
         if (options.stats && frameStats.closeWindow())
             std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        if (options.stats)
+            for (const ScreenWork& w : screenWork)
+                std::printf("stats: screen=%s frames=%d work_ms_max=%.2f frames_over_16.7ms=%d\n", w.name.c_str(), w.frames,
+                            w.workMsMax, w.over);
         std::fflush(stdout);
     }
     if (screen.windowSettings && screen.window) {
