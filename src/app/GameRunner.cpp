@@ -404,6 +404,7 @@ int GameRunner::run(const GameRunOptions& options) {
                                     static_cast<double>(frameEnd - frameStart) / ticksPerSecond,
                                     screen.graphics->renderer().lastFrameStats())) {
                 if (options.stats) {
+                    frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
                     std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
                     std::fflush(stdout);
                 }
@@ -430,8 +431,10 @@ int GameRunner::run(const GameRunOptions& options) {
             std::fflush(stdout);
         }
         // A run shorter than a second still reports its frames.
-        if (options.stats && frameStats.closeWindow())
+        if (options.stats && frameStats.closeWindow()) {
+            frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
             std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        }
         if (options.stats)
             for (const ScreenWork& w : screenWork)
                 std::printf("stats: screen=%s frames=%d work_ms_max=%.2f frames_over_16.7ms=%d\n", w.name.c_str(), w.frames,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace bw {
 
 namespace {
@@ -58,14 +60,24 @@ bool FrameStatistics::closeWindow() {
 }
 
 std::string FrameStatistics::line(const Summary& s) {
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
                   "stats: frames=%d cpu_ms_p50=%.2f cpu_ms_p99=%.2f cpu_ms_max=%.2f work_ms_p50=%.2f "
-                  "work_ms_p99=%.2f work_ms_max=%.2f fps=%.1f draw_calls=%d quads=%d texture_switches=%d",
+                  "work_ms_p99=%.2f work_ms_max=%.2f fps=%.1f draw_calls=%d quads=%d texture_switches=%d rss_mb=%.1f",
                   s.frames, s.cpuMsP50, s.cpuMsP99, s.cpuMsMax, s.workMsP50, s.workMsP99, s.workMsMax, s.fps,
                   s.last.drawCalls, s.last.quads,
-                  s.last.textureSwitches);
+                  s.last.textureSwitches, s.rssMb);
     return text;
+}
+
+double FrameStatistics::residentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long pages = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return ok && pageSize > 0 ? double(resident) * double(pageSize) / (1024.0 * 1024.0) : 0;
 }
 
 } // namespace bw

@@ -21,6 +21,7 @@ public:
         double workMsP50 = 0, workMsP99 = 0, workMsMax = 0;
         double fps = 0; // frames presented a second over the window
         FrameStats last; // the window's last frame
+        double rssMb = 0; // the process's resident memory when the window closed (0: unknown)
     };
 
     explicit FrameStatistics(double windowSeconds = 1.0);
@@ -33,11 +34,15 @@ public:
     bool closeWindow();
     // The last closed window.
     const Summary& summary() const { return m_summary; }
+    // The process's resident memory at the close of the last window, as the caller measured it.
+    void setResidentMegabytes(double mb) { m_summary.rssMb = mb; }
+    // Resident memory of this process in megabytes from /proc (0 where there is none).
+    static double residentMegabytes();
     // The frames of the window in progress.
     int pendingFrames() const { return int(m_samples.size()); }
 
     // "stats: frames=N cpu_ms_p50=X cpu_ms_p99=X cpu_ms_max=X work_ms_p50=X work_ms_p99=X
-    //  work_ms_max=X fps=X draw_calls=N quads=N texture_switches=N"
+    //  work_ms_max=X fps=X draw_calls=N quads=N texture_switches=N rss_mb=X"
     static std::string line(const Summary& s);
 
 private:

@@ -59,9 +59,11 @@ TEST(FrameStatistics, LineHasTheDocumentedFields) {
     s.workMsMax = 30.25;
     s.fps = 59.96;
     s.last = {3, 412, 2};
+    s.rssMb = 154.25;
     EXPECT_EQ(FrameStatistics::line(s), "stats: frames=60 cpu_ms_p50=1.23 cpu_ms_p99=5.50 cpu_ms_max=17.02 work_ms_p50=1.50 "
                                         "work_ms_p99=6.00 work_ms_max=30.25 fps=60.0 draw_calls=3 quads=412 "
-                                        "texture_switches=2");
+                                        "texture_switches=2 rss_mb=154.2");
+    EXPECT_GT(FrameStatistics::residentMegabytes(), 1.0) << "this process has some memory";
 }
 
 } // namespace
