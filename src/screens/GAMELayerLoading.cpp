@@ -75,7 +75,9 @@ std::string GAMELayerLoading::sheetNameOf(const std::string& textureName) {
 void GAMELayerLoading::addBattleSheets() {
     bw::GraphicsContext* g = bw::GraphicsContext::current();
     if (!g) return;
-    for (const std::string& name : battleTextureNames()) g->frames().addSheet(sheetNameOf(name));
+    std::vector<std::string> sheets;
+    for (const std::string& name : battleTextureNames()) sheets.push_back(sheetNameOf(name));
+    g->frames().addSheets(sheets);
 }
 
 void GAMELayerLoading::selectSavedTurrets() {
@@ -112,8 +114,11 @@ void GAMELayerLoading::loadingCallBack(const bw::TexturePtr& texture, const std:
     if (m_loadingBar && m_totalToLoad > 0)
         m_loadingBar->setPercent(static_cast<float>(m_loadedNum) / static_cast<float>(m_totalToLoad) * 100.0f);
     if (m_loadedNum != m_totalToLoad) return;
-    if (bw::GraphicsContext* g = bw::GraphicsContext::current())
-        for (const std::string& n : m_names) g->frames().addSheet(sheetNameOf(n));
+    if (bw::GraphicsContext* g = bw::GraphicsContext::current()) {
+        std::vector<std::string> sheets;
+        for (const std::string& n : m_names) sheets.push_back(sheetNameOf(n));
+        g->frames().addSheets(sheets);
+    }
     runAction(bw::Chain::create({bw::Wait::create(kDelayAfterLoad),
                                  bw::Invoke::create([] { GAMESceneManager::getInstance()->gotoPlayScene(); })}));
 }
