@@ -1,5 +1,6 @@
 #include "data/GAMESnapshotWriter.h"
 
+#include "platform/BrowserStorage.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Plist.h"
@@ -14,6 +15,16 @@ GAMESnapshotWriter::~GAMESnapshotWriter() {
 }
 
 void GAMESnapshotWriter::write(std::string path, bw::VariantMap snapshot) {
+    if (!bw::BrowserStorage::hasThreads) {
+        // No thread to hand it to: written here, as before.
+        const bw::Files plain;
+        const bool ok = bw::Plist::writeFile(plain, path, bw::Variant(std::move(snapshot)));
+        if (!ok) BW_LOG_ERROR("could not write %s; the battle can be continued only until the game ends", path.c_str());
+        std::unique_lock lock(m_mutex);
+        m_lastOk = ok;
+        if (!ok) ++m_failures;
+        return;
+    }
     {
         std::unique_lock lock(m_mutex);
         m_waiting = Job{std::move(path), std::move(snapshot)};

@@ -3,7 +3,7 @@
 // Plist::writeFile (a temporary file, synced, renamed over the old one), so a killed game still
 // leaves the old snapshot or the new one whole. Only the newest waiting snapshot matters: a write
 // queued while another waits replaces it. The thread starts with the first write; the destructor
-// finishes what is queued.
+// finishes what is queued. A build without threads (the browser's) writes at once.
 #pragma once
 
 #include <condition_variable>

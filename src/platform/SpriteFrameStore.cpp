@@ -1,5 +1,7 @@
 #include "platform/SpriteFrameStore.h"
 
+#include "platform/Files.h"
+#include "platform/BrowserStorage.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
 #include "platform/TextureStore.h"
@@ -8,8 +10,6 @@
 #include <atomic>
 #include <thread>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 
@@ -18,11 +18,9 @@ namespace pf = plistfields;
 namespace {
 
 bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::optional<std::string> text = Files::readRegularFile(path);
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 
@@ -83,7 +81,9 @@ bool SpriteFrameStore::addSheets(const std::vector<std::string>& sheetNames) {
             if (work[i].read) work[i].root = pf::parseDict(xml);
         }
     };
-    const size_t threads = std::min<size_t>(work.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+    const size_t threads = BrowserStorage::hasThreads
+                               ? std::min<size_t>(work.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
+                               : 1;
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(parse);
     parse();
