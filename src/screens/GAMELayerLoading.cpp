@@ -1,6 +1,7 @@
 #include "screens/GAMELayerLoading.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
@@ -10,8 +11,10 @@
 #include "data/GAMEResManage.h"
 #include "host/GAMEAddition.h"
 #include "platform/Actions.h"
+#include "platform/Files.h"
 #include "platform/GraphicsContext.h"
 #include "platform/Log.h"
+#include "platform/TmxMap.h"
 #include "platform/ui/UiLoadingBar.h"
 #include "platform/ui/UiText.h"
 
@@ -72,6 +75,20 @@ std::string GAMELayerLoading::sheetNameOf(const std::string& textureName) {
     return (dot == std::string::npos ? textureName : textureName.substr(0, dot)) + ".plist";
 }
 
+std::vector<std::string> GAMELayerLoading::mapPictureNames() {
+    std::vector<std::string> names;
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    if (!level) return names;
+    const std::string file = "maps/level" + std::to_string(level->getCurrLevel() + 1) + ".tmx";
+    const std::string path = bw::Files::current().fullPath(file);
+    if (path.empty()) return names;
+    std::optional<bw::TmxMap> map = bw::TmxMap::loadFile(path);
+    if (!map) return names;
+    for (const auto& tileset : map->tilesets)
+        if (!tileset.imageSource.empty()) names.push_back("maps/" + tileset.imageSource);
+    return names;
+}
+
 void GAMELayerLoading::addBattleSheets() {
     bw::GraphicsContext* g = bw::GraphicsContext::current();
     if (!g) return;
@@ -103,6 +120,15 @@ void GAMELayerLoading::startLoading() {
         // Held until its call-back: the screen may be left before every load has finished.
         bw::Rc<GAMELayerLoading> self(this);
         g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) { self->loadingCallBack(texture, name); });
+    }
+    const std::vector<std::string> pictures = mapPictureNames();
+    m_totalToLoad += static_cast<int>(pictures.size());
+    for (const std::string& name : pictures) {
+        bw::Rc<GAMELayerLoading> self(this);
+        g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) {
+            if (texture) self->m_mapPictures.push_back(texture);
+            self->loadingCallBack(texture, name);
+        });
     }
 }
 
