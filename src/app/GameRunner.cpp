@@ -267,6 +267,8 @@ int GameRunner::run(const GameRunOptions& options) {
         if (world != planWorld) {
             planWorld = world;
             planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(plan) : nullptr;
+            // A plan without a start line plays its battle from the first frame, as it was recorded.
+            if (world && !plan.hasStart && world->isBuildPhase()) world->startFirstRound();
         }
         if (!planRunner || world->m_isWin || world->m_isOver) return;
         std::vector<std::string> refusals;

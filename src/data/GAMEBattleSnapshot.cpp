@@ -246,6 +246,8 @@ VariantMap GAMEBattleSnapshot::toMap() const {
     if (superCharge) m["superChargeValue"] = *superCharge;
     m["soldTurretNum"] = soldTurretNum;
     m["useItemTimes"] = useItemTimes;
+    m["roundCallNum"] = roundCalls;
+    m["roundCallGold"] = callGold;
     m["turretArrays"] = turretList(turrets);
     m["selectTurretIDs"] = intList(selectTurretIDs);
     VariantList enemyList;
@@ -288,6 +290,9 @@ std::optional<GAMEBattleSnapshot> GAMEBattleSnapshot::fromMap(const VariantMap& 
     if (r.has("superChargeValue")) s.superCharge = r.integer("superChargeValue");
     s.soldTurretNum = r.integer("soldTurretNum");
     s.useItemTimes = r.integer("useItemTimes");
+    if (r.has("roundCallNum")) s.roundCalls = r.integer("roundCallNum");
+    if (r.has("roundCallGold")) s.callGold = r.integer("roundCallGold");
+    r.require(s.roundCalls >= 0 && s.callGold >= 0, "roundCallNum", "is negative");
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* selectTurrets = r.list("selectTurretIDs");
     const VariantList* enemies = r.list("enemyArrays");
@@ -313,6 +318,8 @@ VariantMap GAMEBattleSnapshot::roundInfoToMap(const RoundInfo& info) {
     m["battleGoldNum"] = info.battleGold;
     m["leftCanEscapeNum"] = info.escapeLeft;
     m["scoresNum"] = info.scores;
+    m["roundCallNum"] = info.roundCalls;
+    m["roundCallGold"] = info.callGold;
     if (info.superCharge) m["superChargeValue"] = *info.superCharge;
     m["turretArrays"] = turretList(info.turrets);
     m["itemArrays"] = itemList(info.items);
@@ -325,6 +332,8 @@ std::optional<GAMEBattleSnapshot::RoundInfo> GAMEBattleSnapshot::roundInfoFromMa
     info.battleGold = r.integer("battleGoldNum");
     info.escapeLeft = r.integer("leftCanEscapeNum");
     info.scores = r.integer("scoresNum");
+    if (r.has("roundCallNum")) info.roundCalls = r.integer("roundCallNum");
+    if (r.has("roundCallGold")) info.callGold = r.integer("roundCallGold");
     if (r.has("superChargeValue")) info.superCharge = r.integer("superChargeValue");
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* items = r.list("itemArrays");
