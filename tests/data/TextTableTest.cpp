@@ -52,6 +52,8 @@ std::vector<std::string> textKeys() {
                        "watch_video_and_install", "help_04_text", "help_03_1_text", "help_06_text", "help_07_text",
                        "help_choose_turret_text", "help_choose_item_text", "help_drop_refused_text", "help_upgraded_text",
                        "help_paused_text", "help_speed_text"});
+    k.insert(k.end(), {"wave_build_prompt", "wave_start", "wave_next_round", "wave_next_in", "wave_next_after_start",
+                       "wave_last_round", "wave_call_round", "wave_call_booked", "wave_next_kills", "wave_next_seconds"});
     return k;
 }
 

@@ -57,8 +57,8 @@ TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     EXPECT_NE(json.find("\"outcome\":\"unfinished\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"refused\":2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"sim_seconds\":20.0"), std::string::npos) << json;
-    // The opening frame shows the battle; then 60 ticks of 1/30 s and 1,080 of 1/60 s.
-    EXPECT_NE(json.find("\"frames\":1141"), std::string::npos) << json;
+    // The opening frame shows the battle; then 1,200 ticks of 1/60 s, one a step at any speed.
+    EXPECT_NE(json.find("\"frames\":1201"), std::string::npos) << json;
 }
 
 TEST(SimCommand, BadArgumentsExitTwo) {

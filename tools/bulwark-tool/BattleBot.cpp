@@ -8,6 +8,7 @@
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMERoundManage.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -21,7 +22,7 @@ constexpr float kTile = 50;
 constexpr int kBuildFirst = 3;
 // A call is worth it from this much gold, and safe with at most this many enemies left.
 constexpr int kMinCallGold = 5;
-constexpr int kMaxStragglers = 2;
+constexpr int kMaxStragglers = 1;
 
 // Turrets that hit a crowd count as hitting about two enemies; slowing ones as the damage the
 // others gain from it.
@@ -239,17 +240,21 @@ void BattleBot::buildThenStart(GAMEWorld& world, std::vector<std::string>& refus
 void BattleBot::callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals) {
     GAMERoundManage* rounds = world.roundManage();
     if (!rounds) return;
-    if (rounds->m_currRound != m_watchedRound) {
-        m_watchedRound = rounds->m_currRound;
-        m_escapesAtRoundStart = world.m_escapeLeft;
-    }
+    if (m_escapesAtStart < 0) m_escapesAtStart = world.m_escapeLeft;
     if (!rounds->canCallNextRound() || rounds->callGold() < kMinCallGold) return;
-    // Only a round plainly held: nothing slipped through, and a straggler or two left.
-    if (world.m_escapeLeft < m_escapesAtRoundStart) return;
+    // Only a battle plainly held: nothing has slipped through yet, and a straggler or two left.
+    if (world.m_escapeLeft < m_escapesAtStart) return;
     int left = 0;
     for (auto& e : world.m_enemies)
         if (e && !e->isOutOfPlay()) ++left;
     if (left > kMaxStragglers) return;
+    // What the next-round strip shows: a round no bigger than the one just held.
+    auto size = [](int round) {
+        int n = 0;
+        for (const auto& e : GAMEWaveControlHud::roundEntries(round)) n += e.count;
+        return n;
+    };
+    if (size(rounds->m_currRound + 1) > size(rounds->m_currRound)) return;
     if (tryAction(world, "call", {}, refusals)) m_stats.calls += 1;
 }
 

@@ -62,8 +62,7 @@ private:
     std::vector<Kind> m_kinds;
     double m_lookInterval;
     bool m_callRounds = true;
-    int m_watchedRound = -2;
-    int m_escapesAtRoundStart = 0;
+    int m_escapesAtStart = -1;  // escapes left when the battle began
     double m_nextLook = 0;
     std::map<Tile, float> m_heat;      // enemy sightings per tile, over the battle
     std::map<int, float> m_immuneSightings;  // by the attack type they ignore

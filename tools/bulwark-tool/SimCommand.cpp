@@ -242,7 +242,9 @@ int simulate(const SimOptions& o) {
             if (o.bot) bot.emplace(GAMEDataManager::_dataTurret->getSelectTurrets());  // the bar's loadout
             std::vector<std::string> refusals;
             const auto wallStart = std::chrono::steady_clock::now();
-            const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5);
+            // Every tick of the longest battle, the opening frame, and a paused frame for each plan line.
+            const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5) + 1 +
+                                        static_cast<long long>(runner.lineCount());
             long long frames = 0;
             // A continued battle reports from the round it was saved in.
             int printedRound = o.continueSaved && world->roundManage() ? world->roundManage()->m_currRound - 1 : -1;

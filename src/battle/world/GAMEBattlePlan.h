@@ -68,6 +68,7 @@ public:
     void runDue(GAMEWorld& world, std::vector<std::string>& refusals);
     bool finished() const { return m_next >= m_plan.actions.size(); }
     size_t refusedCount() const { return m_refused; }
+    size_t lineCount() const { return m_plan.actions.size(); }
 
 private:
     GAMEBattlePlan m_plan;
