@@ -266,7 +266,8 @@ int simulate(const SimOptions& o) {
                 }
                 if (waitingForPlay && !world->isRebuildPending()) {
                     waitingForPlay = false;
-                    if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
+                    if (world->isBuildPhase()) world->startFirstRound();
+                    else if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
                 }
                 runner.runDue(*world, refusals);
                 if (bot) bot->step(*world, refusals);

@@ -23,9 +23,9 @@ namespace {
 
 constexpr float kTopBarBottom = 72;   // the HUD layout's top bar: 8 from the top, 64 high
 constexpr float kStripLeft = 184;     // under the round counter
-constexpr float kStripHeight = 40;
-constexpr float kPortraitSize = 34;
-constexpr float kEntryWidth = 66;
+constexpr float kStripHeight = 44;
+constexpr float kPortraitSize = 44;
+constexpr float kEntryWidth = 76;
 constexpr float kMarkSize = 16;
 constexpr float kBottomBars = 85;     // the turret and item bars' margin
 constexpr bw::Color3 kText{244, 235, 208};
@@ -87,16 +87,17 @@ void GAMEWaveControlHud::build(bw::Vec2 o, bw::Size v) {
     // The build phase: a prompt and the start button, above the bottom bars.
     auto panel = bw::Node::create();
     panel->setName("build_phase_panel");
-    panel->setPosition(o.x + v.width * 0.5f, o.y + kBottomBars + 70);
+    // In the bottom margin between the turret and item bars, clear of the plots.
+    panel->setPosition(o.x + v.width * 0.5f, o.y + kBottomBars / 2);
     m_buildPanel = panel.get();
     addChild(panel);
     auto prompt = makeText(textOf(TXT_WAVE_BUILD_PROMPT), 22, kText);
     prompt->setName("build_phase_prompt");
-    prompt->setBox({640, 60});
     prompt->setAlignment(bw::HAlign::Center, bw::VAlign::Center);
-    prompt->setPosition(0, 62);
+    prompt->setPosition(0, kBottomBars / 2 + 22);
     panel->addChild(prompt);
     auto start = makeButton("btn_start", "images/btn_green", textOf(TXT_WAVE_START), 30, [world] { world->btnPlayTouchEvent(); });
+    start->setScale(0.8f);
     m_startButton = start.get();
     panel->addChild(start);
     panel->setVisible(false);
@@ -132,7 +133,7 @@ void GAMEWaveControlHud::build(bw::Vec2 o, bw::Size v) {
     auto booking = makeText("", 20, kGold);
     booking->setName("call_booking");
     booking->setAnchorPoint({0, 0.5f});
-    booking->setPosition(o.x + 16, top - kTopBarBottom - 4 - kStripHeight / 2);
+    booking->setPosition(o.x + kStripLeft + 8, top - kTopBarBottom - 4 - kStripHeight - 16);  // under the strip
     booking->setVisible(false);
     m_booking = booking.get();
     addChild(booking);

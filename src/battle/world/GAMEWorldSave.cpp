@@ -186,6 +186,11 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     for (const auto& e : s.enemies) restoreEnemy(e);
     initTimers();
     initTouchEvent();
+    // Saved in its build phase (no round yet, no enemy): it opens in the phase again.
+    if (s.round < 0 && s.enemies.empty() && m_roundManage && m_roundManage->m_currRound < 0) {
+        openBuildPhase();
+        return;
+    }
     update(dt);
     // A battle that ended in that step (nothing left to escape, say) shows its end, not the map.
     if (!m_isWin && !m_isOver) gamePause(true, true);
