@@ -18,12 +18,13 @@ const char* const kFixedEvents[] = {
     "nextRound", "turretPlaced", "buildRefused", "turretLevelUp", "turretSold", "speedChanged", "battlePaused",
     "battleResumed", "superEnterReady", "superEnterShoot", "touchOnSuper", "enterChooseTurret", "enterChooseItem",
     "helpSysTouchBegin", "helpSysTouchEnd", "enemyDead", "enemyEscape", "levelWin", "levelFail",
+    "buildPhase", "battleStarted", "roundCalled",
 };
 
 // Made by code rather than by a layout: the bar icons, the super turret, the map.
 const char* const kCodeElements[] = {
     "play_turret1", "play_turret2", "play_turret3", "play_turret4", "play_turret5", "play_item1", "play_item2",
-    "play_item3", "superTurret", "battle_map",
+    "play_item3", "superTurret", "battle_map", "btn_start", "build_phase_prompt", "next_round_strip", "btn_call_round",
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
