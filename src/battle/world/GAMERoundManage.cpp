@@ -53,14 +53,11 @@ float walkSecondsLeft(const GAMEEnemy& e) {
     return static_cast<float>(cells) * GAMEEnemy::kTileSize / speed;
 }
 
-// Seconds a new enemy of kind `id` needs for path p, along its checkpoints (a lower bound of its route).
-float walkSecondsOfPath(int id, int pathIndex, float speedXishu) {
+// Seconds a new enemy of kind `id` needs for a path of `cells` cells.
+float walkSecondsOfPath(int id, int cells, float speedXishu) {
     const GAMEEnemyAttr* attr = GAMEDataManager::_dataEnemy ? GAMEDataManager::_dataEnemy->getEnemyAttr(id) : nullptr;
-    if (!attr || pathIndex < 0) return 0;
+    if (!attr) return 0;
     const float speed = attr->speed * speedXishu > 1.0f ? attr->speed * speedXishu : 1.0f;
-    const std::vector<pathNode*> points = level()->getPathCheckPointList(static_cast<unsigned>(pathIndex));
-    int cells = 0;
-    for (size_t i = 1; i < points.size(); ++i) cells += cellsBetween(points[i - 1], points[i]);
     return static_cast<float>(cells) * GAMEEnemy::kTileSize / speed;
 }
 
@@ -255,9 +252,20 @@ bool GAMERoundManage::canCallNextRound() const {
 float GAMERoundManage::secondsUntilNextRound() const {
     GAMEWorld* world = GAMEWorld::existingGameWorld();
     float latest = 0;
+    if (!m_enemyConfigs.empty() && m_pathCells.empty()) {
+        // Along each path's checkpoints: a lower bound of its route, the same for the whole battle.
+        for (int p = 0; p < level()->getPathCount(); ++p) {
+            const std::vector<pathNode*> points = level()->getPathCheckPointList(static_cast<unsigned>(p));
+            int cells = 0;
+            for (size_t i = 1; i < points.size(); ++i) cells += cellsBetween(points[i - 1], points[i]);
+            m_pathCells.push_back(cells);
+        }
+    }
     for (const auto& c : m_enemyConfigs) {
         const float wait = c->m_time > m_roundTime ? c->m_time - m_roundTime : 0.0f;
-        latest = std::max(latest, wait + walkSecondsOfPath(c->m_enemyId, c->m_pathIndex, c->m_speedXishu));
+        const bool known = c->m_pathIndex >= 0 && static_cast<size_t>(c->m_pathIndex) < m_pathCells.size();
+        const int cells = known ? m_pathCells[static_cast<size_t>(c->m_pathIndex)] : 0;
+        latest = std::max(latest, wait + walkSecondsOfPath(c->m_enemyId, cells, c->m_speedXishu));
     }
     if (world)
         for (const auto& e : world->m_enemies)

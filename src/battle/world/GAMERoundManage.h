@@ -66,4 +66,7 @@ public:
     int m_currRound = -1;
     float m_roundTime = 0;
     std::vector<bw::Rc<EnemyConfig>> m_enemyConfigs;
+
+private:
+    mutable std::vector<int> m_pathCells;  // cells along each path's checkpoints, made on first need
 };

@@ -178,10 +178,12 @@ void GAMEWaveControlHud::showEntries(const std::vector<Entry>& entries) {
         portrait->setPosition(x + kPortraitSize / 2, kStripHeight / 2);
         m_entryRow->addChild(portrait);
         m_portraits.push_back(portrait.get());
-        auto count = makeText("x" + std::to_string(e.count), 16, kText);
-        count->setAnchorPoint({0, 0.5f});
-        count->setPosition(x + kPortraitSize + 2, kStripHeight / 2 - 8);
-        m_entryRow->addChild(count);
+        if (e.count > 0) {
+            auto count = makeText("x" + std::to_string(e.count), 16, kText);
+            count->setAnchorPoint({0, 0.5f});
+            count->setPosition(x + kPortraitSize + 2, kStripHeight / 2 - 8);
+            m_entryRow->addChild(count);
+        }
         float markX = x + kPortraitSize + 2 + kMarkSize / 2;
         for (int k = 0; k < 2; ++k) {
             const bool on = k == 0 ? e.flying : e.immune;
@@ -194,7 +196,7 @@ void GAMEWaveControlHud::showEntries(const std::vector<Entry>& entries) {
             m_entryRow->addChild(mark);
             markX += kMarkSize + 1;
         }
-        x += kEntryWidth;
+        x += e.count > 0 || e.flying || e.immune ? kEntryWidth : kPortraitSize + 6;
     }
     m_entryRow->setContentSize({x, kStripHeight});
 }
@@ -238,10 +240,8 @@ void GAMEWaveControlHud::refresh(float dt) {
     } else if (mode == 1 || mode == 2) {
         if (m_shownRound != -1) {
             m_shownRound = -1;
-            // What the bursts bring: the two kinds they draw from.
+            // What the bursts bring: the two kinds they draw from (no counts: bursts are random).
             showEntries({{14, 0, false, false}, {15, 0, false, false}});
-            for (const auto& child : m_entryRow->children())
-                if (auto* t = dynamic_cast<bw::UiText*>(child.get())) t->setVisible(false);
             m_stripLabel->setString(textOf(TXT_WAVE_NEXT_ROUND));
         }
         const float at = rounds->nextToughening();
