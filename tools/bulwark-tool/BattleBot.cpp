@@ -242,12 +242,23 @@ void BattleBot::callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusal
     if (!rounds) return;
     if (m_escapesAtStart < 0) m_escapesAtStart = world.m_escapeLeft;
     if (!rounds->canCallNextRound() || rounds->callGold() < kMinCallGold) return;
-    // Only a battle plainly held: nothing has slipped through yet, and a straggler or two left.
+    // Only a battle plainly held: nothing has slipped through yet, and a straggler at most left.
     if (world.m_escapeLeft < m_escapesAtStart) return;
+    // The stragglers must be under fire: each in reach of a turret.
     int left = 0;
-    for (auto& e : world.m_enemies)
-        if (e && !e->isOutOfPlay()) ++left;
+    for (auto& e : world.m_enemies) {
+        if (!e || e->isOutOfPlay()) continue;
+        ++left;
+        bool covered = false;
+        for (auto& t : world.m_turrets) {
+            const bw::Vec2 d = t->position() - e->position();
+            covered = covered || d.x * d.x + d.y * d.y <= t->m_range * t->m_range;
+        }
+        if (!covered) return;
+    }
     if (left > kMaxStragglers) return;
+    // On Heroic the margins are thin: no risk is worth a little gold there.
+    if (GAMEDataLevel* level = GAMEDataManager::_dataLevel; !level || level->getDifficulty() >= 2) return;
     // What the next-round strip shows: a round no bigger than the one just held.
     auto size = [](int round) {
         int n = 0;

@@ -4,7 +4,7 @@
 // kind and tile that cover the most road per gold, upgrades where enemies spend the most time
 // once that pays better, sells a turret the road no longer passes, and fires the super turret at
 // the densest crowd. It spends its start gold in the build phase, then starts the battle, and
-// calls a round early for its gold when the round in play is plainly held.
+// (but on Heroic) calls a round early for its gold when the round in play is plainly held.
 #pragma once
 
 #include <map>
