@@ -97,15 +97,18 @@ bool InputScript::load(const std::string& path) {
     return true;
 }
 
-bool InputScript::elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out) {
-    bw::Node* target = findVisible(stage.runningScene(), c.args[0]);
-    if (!target) {
-        m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
-        return false;
-    }
+bool InputScript::visibleElementCentre(bw::Stage& stage, const std::string& name, bw::Vec2& out) {
+    bw::Node* target = findVisible(stage.runningScene(), name);
+    if (!target) return false;
     bw::Size s = target->contentSize();
     out = target->convertToWorldSpace({s.width / 2, s.height / 2});
     return true;
+}
+
+bool InputScript::elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out) {
+    if (visibleElementCentre(stage, c.args[0], out)) return true;
+    m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
+    return false;
 }
 
 InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot) {

@@ -26,6 +26,9 @@ public:
     struct BoardEntry {
         std::string id;
         int best = 0;
+        std::string title;  // what the player reads; empty: the id
+        bool own = true;    // the player's own score (every score this host keeps is)
+        int group = 1;      // boards of a lower group are listed first (totals before levels)
     };
     // Every board's best score in the order boards were first submitted to.
     std::vector<BoardEntry> leaderboards();

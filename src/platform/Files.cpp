@@ -13,6 +13,11 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "platform/BrowserStorage.h"
 #include "platform/DataFolders.h"
 #include "platform/Log.h"
 
@@ -249,6 +254,7 @@ bool Files::writeAtomic(const std::string& name, std::string_view bytes) const {
         if (::fsync(dirFd) != 0) BW_LOG_WARN("Files: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
         ::close(dirFd);
     }
+    BrowserStorage::changed();
     return true;
 }
 
@@ -273,6 +279,12 @@ bool Files::openUrl(const std::string& url) const {
         BW_LOG_WARN("Files: refused to open link %s (only http and https links are opened)", url.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser a link opens in a new tab; the checks above already ran.
+    if (m_urlOpener == "true") return true;  // a monkey's run opens nothing
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     std::string program = m_urlOpener;
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -288,6 +300,7 @@ bool Files::openUrl(const std::string& url) const {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
+#endif
 }
 
 } // namespace bw

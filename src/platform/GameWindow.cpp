@@ -129,6 +129,10 @@ double secondsNow() {
 
 void GameWindow::swap() {
     if (!m_window) return;
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame when the call-back returns and calls it again at its own pace.
+    return;
+#endif
     const double wait = m_pacer.waitBeforeSwap(secondsNow());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     const double began = secondsNow();
@@ -153,6 +157,33 @@ void GameWindow::toggleFullscreen() {
         SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
     }
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (on != m_fullscreen) toggleFullscreen();
+}
+
+WindowPreset GameWindow::windowedSize() const {
+    if (!m_window) return {0, 0};
+    if (m_fullscreen) return {m_windowedWidth, m_windowedHeight};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {w, h};
+}
+
+void GameWindow::setWindowedSize(WindowPreset size) {
+    if (!m_window) return;
+    setFullscreen(false);
+    if (m_fullscreen) return;  // logged by the switch
+    SDL_SetWindowSize(m_window, size.width, size.height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+WindowPreset GameWindow::largestWindow() const {
+    SDL_Rect usable{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return {0, 0};
+    return {usable.w, usable.h};
 }
 
 void GameWindow::pollEvents(InputTranslator* input, const WindowCallbacks& callbacks) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BrowserStorage.h"
 #include "platform/Log.h"
 
 namespace bw {
@@ -133,7 +134,11 @@ KeyValueStore::OpenResult KeyValueStore::openOnce(int flags, const std::string& 
     if (writable) {
         // NORMAL: a commit is in the journal before it returns (safe from a killed process); the
         // journal is synced by the checkpoints, which the worker runs.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=0",
+        // The browser build has no worker and no shared memory for the journal's index: a rollback
+        // journal synced in each commit, in memory, copied to the page's store after the commit.
+        const char* journal = BrowserStorage::hasThreads ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+        const char* sync = BrowserStorage::hasThreads ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        for (const char* sql : {journal, sync, "PRAGMA wal_autocheckpoint=0",
                                 "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
             if ((rc = exec(m_db, sql)) != SQLITE_OK) return fail(rc);
         }
@@ -379,6 +384,7 @@ int KeyValueStore::commit(sqlite3* db, const Batch& batch, std::string* why) {
     sqlite3_finalize(put);
     sqlite3_finalize(del);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) BrowserStorage::changed();
     if (rc != SQLITE_OK && why) *why = describe(db, rc);  // before the rollback resets the reason
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
@@ -475,7 +481,7 @@ bool KeyValueStore::flush(int timeoutMs) {
 }
 
 void KeyValueStore::startWorker() {
-    if (m_worker.joinable() || m_path == ":memory:" || m_options.inspectOnly) return;
+    if (!BrowserStorage::hasThreads || m_worker.joinable() || m_path == ":memory:" || m_options.inspectOnly) return;
     sqlite3_busy_timeout(m_db, kCallerBusyTimeoutMs);
     m_stop = false;
     m_worker = std::thread([this] { workerLoop(); });

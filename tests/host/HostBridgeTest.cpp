@@ -161,6 +161,28 @@ TEST(LeaderboardOverlay, SwallowsInputBelowItAndClosesOnBack) {
     stage.shutdown();
 }
 
+TEST(LeaderboardOverlay, RowsAreTheBoardsAskedForByGroupBestFirst) {
+    const std::vector<DesktopHost::BoardEntry> boards = {{"bulwark.level01", 900},
+                                                         {"bulwark.total_stars", 12, "Total stars", true, 0},
+                                                         {"bulwark.level02", 4100},
+                                                         {"bulwark.level03", 900}};
+    auto ids = [](const std::vector<DesktopHost::BoardEntry>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.id);
+        return out;
+    };
+    // The totals' group first; equal scores keep the host's order.
+    EXPECT_EQ(ids(LeaderboardOverlay::rowsFor(boards, "")),
+              (std::vector<std::string>{"bulwark.total_stars", "bulwark.level02", "bulwark.level01", "bulwark.level03"}));
+    EXPECT_EQ(ids(LeaderboardOverlay::rowsFor(boards, "bulwark.level03")), (std::vector<std::string>{"bulwark.level03"}));
+    EXPECT_TRUE(LeaderboardOverlay::rowsFor(boards, "bulwark.level09").empty());
+    std::vector<DesktopHost::BoardEntry> many;
+    for (int i = 0; i < 30; ++i) many.push_back({"b" + std::to_string(i), i});
+    const auto rows = LeaderboardOverlay::rowsFor(many, "");
+    ASSERT_EQ(rows.size(), LeaderboardOverlay::kMaxRows);
+    EXPECT_EQ(rows.front().best, 29);  // the best are kept, not the first submitted
+}
+
 TEST(LeaderboardOverlay, ClosesCleanlyWhenTheSceneHoldsItsOnlyReference) {
     // As the host shows it: nobody keeps the overlay, so its closing timer ends up holding the
     // last reference, and freeing that timer destroys the overlay.
