@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/GAMEUtility.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 
@@ -81,16 +81,16 @@ bool InputScript::parse(const std::string& input) {
 }
 
 bool InputScript::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        m_error = "cannot read script " + path;
+    // A huge file is refused without being read, a FIFO without being waited on.
+    std::string why;
+    std::optional<std::string> text = bw::Files::readRegularFile(path, kMaxBytes, &why);
+    if (!text) {
+        m_error = why.rfind("larger", 0) == 0
+                      ? path + ": the script is over " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB; refused"
+                      : "cannot read script " + path + ": " + why;
         return false;
     }
-    // Read one byte past the limit at most, so a huge file is refused without being read.
-    std::string text(kMaxBytes + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
-    if (!parse(text)) {
+    if (!parse(*text)) {
         m_error = path + ": " + m_error;
         return false;
     }

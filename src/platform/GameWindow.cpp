@@ -7,13 +7,50 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef BW_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace bw {
 
 GameWindow::~GameWindow() { close(); }
 
 namespace {
+
+#ifdef BW_LEAK_CHECKED
+// Sanitizer builds only: keeps the GL driver's DRI module (swrast_dri.so offscreen, a hardware
+// one on a desktop) loaded until the process ends. Mesa's driver holds a 128-byte block (and two
+// 56-byte ones it points to) from its own static data. The EGL loader unloads the module at
+// shut-down, that data is unmapped, and the leak checker then found 240 bytes allocated from
+// "<unknown module>" on every windowed run: the allocating frame lay inside swrast_dri.so's
+// mapping (its load address plus 0xbfed5), and with the module kept loaded nothing is reported.
+// Kept loaded, its frames also carry its name, which tests/sanitizer/lsan.supp names.
+void keepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.substr(name.size() - 7) == "_dri.so")
+                static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) ::dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 // A remembered place can be off every screen once a monitor is gone: such a window opens centred.
 bool isOnADisplay(int x, int y, int width, int height) {
@@ -76,6 +113,9 @@ bool GameWindow::open(const Options& options) {
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+#ifdef BW_LEAK_CHECKED
+    keepGlDriverLoaded();
+#endif
     m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_windowedX = placed ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     m_windowedY = placed ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
