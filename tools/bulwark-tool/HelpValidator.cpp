@@ -20,7 +20,7 @@ const char* const kFixedEvents[] = {
     "nextRound", "turretPlaced", "buildRefused", "turretLevelUp", "turretSold", "speedChanged", "battlePaused",
     "battleResumed", "superEnterReady", "superEnterShoot", "touchOnSuper", "superFired", "itemUsed",
     "enterChooseTurret", "enterChooseItem", "helpSysTouchBegin", "helpSysTouchEnd", "enemyDead", "enemyEscape",
-    "levelWin", "levelFail", "battleEnded",
+    "levelWin", "levelFail", "battleEnded", "buildPhase", "battleStarted", "roundCalled",
 };
 
 // What can cause each event while a step shows (docs/tutorial.md keeps the same table). A touch
@@ -40,7 +40,9 @@ const EventCause kEventCauses[] = {
     {"turretSold", Cause::Touch, {"btn_sold"}},
     {"speedChanged", Cause::Touch, {"btn_speed_up"}},
     {"battlePaused", Cause::Touch, {"btn_play"}},
-    {"battleResumed", Cause::Touch, {"btn_play"}},
+    {"battleResumed", Cause::Touch, {"btn_play", "btn_start"}},
+    {"battleStarted", Cause::Touch, {"btn_play", "btn_start"}},
+    {"roundCalled", Cause::Touch, {"btn_call_round"}},
     {"touchOnSuper", Cause::Touch, {"superTurret"}},
     {"superEnterShoot", Cause::Touch, {"superTurret"}},
     {"superFired", Cause::Touch, {"battle_map"}},
@@ -53,6 +55,7 @@ const EventCause kEventCauses[] = {
     {"levelWin", Cause::Screen, {}},
     {"levelFail", Cause::Screen, {}},
     {"battleEnded", Cause::Screen, {}},
+    {"buildPhase", Cause::Screen, {}},
     {"enterPlayScene*", Cause::Screen, {}},
     {"enterChooseTurret", Cause::Screen, {}},
     {"enterChooseItem", Cause::Screen, {}},
@@ -96,7 +99,7 @@ std::string howCaused(const std::string& event, const GAMEHelpStep& s) {
 // Made by code rather than by a layout: the bar icons, the super turret, the map.
 const char* const kCodeElements[] = {
     "play_turret1", "play_turret2", "play_turret3", "play_turret4", "play_turret5", "play_item1", "play_item2",
-    "play_item3", "superTurret", "battle_map",
+    "play_item3", "superTurret", "battle_map", "btn_start", "build_phase_prompt", "next_round_strip", "btn_call_round",
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
