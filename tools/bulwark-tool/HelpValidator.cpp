@@ -24,7 +24,8 @@ const char* const kFixedEvents[] = {
 };
 
 // What can cause each event while a step shows (docs/tutorial.md keeps the same table). A touch
-// cause lists the elements a touch must begin on; keys reach nothing while a step shows.
+// cause lists the elements a touch must begin on; keys reach nothing while a step shows. A battle
+// cause may list elements too: a touch on them posts it even while the game is held still.
 enum class Cause { AnyTouch, Touch, Battle, Screen };
 struct EventCause {
     const char* event;  // a prefix when it ends in '*'
@@ -47,7 +48,7 @@ const EventCause kEventCauses[] = {
     {"superEnterShoot", Cause::Touch, {"superTurret"}},
     {"superFired", Cause::Touch, {"battle_map"}},
     {"itemUsed", Cause::Touch, {"play_item1", "play_item2", "play_item3"}},
-    {"nextRound", Cause::Battle, {}},
+    {"nextRound", Cause::Battle, {"btn_call_round"}},  // a round called early
     {"enemyShow*", Cause::Battle, {}},
     {"enemyDead", Cause::Battle, {}},
     {"enemyEscape", Cause::Battle, {}},
@@ -85,13 +86,15 @@ std::string howCaused(const std::string& event, const GAMEHelpStep& s) {
     if (!c) return "";
     switch (c->cause) {
     case Cause::AnyTouch: return "any touch";
-    case Cause::Battle: return s.needPauseGame ? "" : "the running battle";
-    case Cause::Screen: return "";
+    case Cause::Battle:
+        if (!s.needPauseGame) return "the running battle";
+        [[fallthrough]];
     case Cause::Touch:
         for (const std::string& e : touchable(s))
             for (const std::string& need : c->elements)
                 if (e == need) return "a touch on " + e;
         return "";
+    case Cause::Screen: return "";
     }
     return "";
 }
@@ -249,8 +252,12 @@ void HelpValidator::checkHelp(int id, const std::string& trigger) {
         m_report.checked();
         if (isPostedEvent(s.endEventName) && howCaused(s.endEventName, s).empty()) {
             const EventCause* c = causeOf(s.endEventName);
-            if (c && c->cause == Cause::Battle)
-                m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which only the running battle posts");
+            if (c && c->cause == Cause::Battle) {
+                std::string also;
+                for (const std::string& e : c->elements) also += (also.empty() ? " (or a touch on " : ", ") + e;
+                m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which only the running battle posts" +
+                                         (also.empty() ? "" : also + ", which the step does not let through)"));
+            }
             else if (c && c->cause == Cause::Touch)
                 m_report.problem(at, "waits for \"" + s.endEventName + "\" but lets no touch through to do it");
             else

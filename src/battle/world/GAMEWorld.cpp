@@ -399,6 +399,8 @@ bool GAMEWorld::startFirstRound() {
     recordAction("start");
     m_isPaused = false;  // resumed here, so no "resume" line follows the "start"
     gameResume();
+    // At once, not on the next update: a tutorial step may hold the game still right after Start.
+    if (m_waveHud) m_waveHud->refresh(0);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent("battleStarted");
     return true;
 }
