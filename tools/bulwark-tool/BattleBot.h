@@ -3,7 +3,7 @@
 // through the plan verbs, so every action takes the path a touch would. Greedy: it builds the
 // kind and tile that cover the most road per gold, upgrades where enemies spend the most time
 // once that pays better, sells a turret the road no longer passes, and fires the super turret at
-// the densest crowd.
+// the densest crowd. Items it carries it spends as a thrifty player does: only when losing.
 #pragma once
 
 #include <map>
@@ -18,7 +18,7 @@ class BattleBot {
 public:
     struct Stats {
         int spent = 0;  // gold paid for builds and upgrades
-        int built = 0, upgraded = 0, sold = 0, supers = 0, refused = 0;
+        int built = 0, upgraded = 0, sold = 0, supers = 0, items = 0, refused = 0;
     };
 
     // `loadout`: the turret kinds on the bar.
@@ -52,6 +52,9 @@ private:
     bool buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
     void sellIdle(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
     void fireSuper(GAMEWorld& world, std::vector<std::string>& refusals);
+    // Every use costs score, so only when the wall leaks: the clear when the escapes left run low
+    // with a crowd on the map, the slowing device on the crowded road tile the turrets cover most.
+    void useItems(GAMEWorld& world, std::vector<std::string>& refusals);
 
     std::vector<int> m_loadout;
     std::vector<Kind> m_kinds;
