@@ -81,13 +81,13 @@ TEST(BattleBot, WaitsUntilItCanPayAndThenPaysExactly) {
 }
 
 // Items cost score, so the bot spends them only as the wall leaks: nothing while most escapes are
-// left, the slowing device on the covered crowd once fewer than 60 % are, the clear below 35 %.
+// left, the slowing device on the covered crowd once half or fewer are, the clear below 35 %.
 TEST(BattleBot, UsesItsItemsOnlyWhenTheWallLeaks) {
     struct Case {
         int escapesLeft, crowd;
         int slowUses, clearUses;
     };
-    const Case cases[] = {{20, 10, 0, 0}, {13, 10, 0, 0}, {11, 10, 1, 0}, {11, 7, 0, 0}, {6, 10, 0, 1}};
+    const Case cases[] = {{20, 10, 0, 0}, {11, 10, 0, 0}, {10, 10, 1, 0}, {10, 7, 0, 0}, {6, 10, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("escapes left " + std::to_string(c.escapesLeft) + ", crowd " + std::to_string(c.crowd));
         ItemWorld h(HandsLevel{}, {7}, 7, false, {1, 2}, {{1, 1}, {2, 1}});

@@ -22,7 +22,7 @@ constexpr int kBuildFirst = 3;
 // Items: the full-screen clear and the slowing device, used once the escapes left fall to these
 // shares of the allowed with at least kItemCrowd enemies in play.
 constexpr int kClearItem = 1, kSlowItem = 2;
-constexpr float kItemsBelowEscapesLeft = 0.6f, kClearBelowEscapesLeft = 0.35f;
+constexpr float kItemsBelowEscapesLeft = 0.5f, kClearBelowEscapesLeft = 0.35f;
 constexpr int kItemCrowd = 8;
 
 // Turrets that hit a crowd count as hitting about two enemies; slowing ones as the damage the

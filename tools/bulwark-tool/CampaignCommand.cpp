@@ -222,13 +222,17 @@ BattleResult playBattle(long seed) {
     return out;
 }
 
+// The supply crates (5 to 7) are spent just by taking them into a battle, for a few battle gold:
+// they are no refill a thrifty player buys back.
+bool isSupplyCrate(int id) { return id >= 5 && id <= 7; }
+
 struct Purchase {
     bool turret = false;
     int id = 0, gold = 0;
 };
 
 // A thrifty player between battles: the cheapest locked turret the gold covers; failing that,
-// a refill of the item the bot used most in the last battle, when the gold covers it.
+// a refill of the battle item the bot used most in the last battle, when the gold covers it.
 std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     std::vector<Purchase> bought;
     GAMEDataTurret* turrets = GAMEDataManager::_dataTurret;
@@ -250,7 +254,7 @@ std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     if (!bought.empty()) return bought;
     int most = -1, uses = 0;
     for (const auto& [id, n] : lastUses)
-        if (n > uses) most = id, uses = n;
+        if (n > uses && !isSupplyCrate(id)) most = id, uses = n;
     // One purchase, as the item screen sells them: a pack of uses.
     const GAMEItemAttr* a = most > 0 ? items->getItemAttr(most) : nullptr;
     const int price = a ? a->costGolds * GAMELayerBuyItem::kUsesPerPurchase : 0;
