@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "app/GAMEUtility.h"
@@ -10,8 +11,11 @@
 #include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "map/GAMETexture2d.h"
+#include "platform/ColorLayer.h"
 #include "platform/CustomEventListener.h"
 #include "platform/Files.h"
+#include "platform/GraphicsContext.h"
+#include "platform/ImageCodec.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
@@ -24,6 +28,22 @@
 GAMEHelpSystem* GAMEHelpSystem::_instance = nullptr;
 
 namespace {
+
+std::function<void(const std::string&)>& traceObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Unique across instances, so a presentation queued for a help system that is gone never runs.
+unsigned s_nextPresentToken = 0;
+
+bool overlaps(const bw::Rect& a, const bw::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bw::Rect circleBox(const HelpSysCircle& c) {
+    return {c.centre.x - c.radius, c.centre.y - c.radius, c.radius * 2, c.radius * 2};
+}
 
 // Before every other listener, so a touch the step does not allow reaches nobody.
 constexpr int kFirstPriority = std::numeric_limits<int>::min();
@@ -112,6 +132,16 @@ GAMEHelpSystem::GAMEHelpSystem() {
     keys->onKeyPressed = [this](bw::KeyCode k, bw::Event& e) { keyProcess(k, e); };
     m_keyListener = keys;
     events.addListenerWithFixedPriority(m_keyListener, kFirstPriority);
+
+    m_battleEndListener = events.addCustomListener(kBattleEndedEvent, [this](bw::CustomEvent&) { setAside(); });
+}
+
+void GAMEHelpSystem::setTraceObserver(std::function<void(const std::string&)> observer) {
+    traceObserver() = std::move(observer);
+}
+
+void GAMEHelpSystem::trace(const std::string& what) const {
+    if (traceObserver()) traceObserver()("help: " + std::to_string(m_currHelpId) + " " + what);
 }
 
 GAMEHelpSystem::~GAMEHelpSystem() {
@@ -123,6 +153,7 @@ GAMEHelpSystem::~GAMEHelpSystem() {
     dropListener(m_endStepListener);
     events.removeListener(m_touchListener.get());
     events.removeListener(m_keyListener.get());
+    events.removeListener(m_battleEndListener.get());
     if (m_stepNode) m_stepNode->removeFromParent(true);
     if (m_pausedPlatform) stage.setPaused(false);
 }
@@ -161,6 +192,7 @@ void GAMEHelpSystem::startHelp(int id) {
     m_isIdle = false;
     m_currStep = 0;
     BW_LOG_INFO("help %d started", id);
+    trace("started");
     startStep();
 }
 
@@ -183,6 +215,13 @@ void GAMEHelpSystem::startStep() {
     if (m_isIdle || m_currStep >= static_cast<int>(m_steps.size())) return;
     dropListener(m_startStepListener);
     m_isStepShowing = true;
+    trace("step " + std::to_string(m_currStep));
+    // Paused from the step's start, not from its first frame: the battle must not move on between
+    // the action that showed the step and the step itself.
+    if (m_steps[m_currStep].needPauseGame && !bw::Stage::instance().isPaused()) {
+        bw::Stage::instance().setPaused(true);
+        m_pausedPlatform = true;
+    }
     processStepStart();
     // Listening starts now: an end event posted before the step began does not end it.
     listenForStepEvent(m_endStepListener, m_steps[m_currStep].endEventName, false);
@@ -190,7 +229,11 @@ void GAMEHelpSystem::startStep() {
 
 void GAMEHelpSystem::processStepStart() {
     // One frame later, so the screen the start event came from has built what the step points at.
-    bw::Stage::instance().scheduler().scheduleOnce(this, "processStepStart", [this](float) { presentStep(); }, 0);
+    // Queued rather than timed: a paused stage runs no timers, and a pause step must still appear.
+    const unsigned token = m_presentToken = ++s_nextPresentToken;
+    bw::Stage::instance().scheduler().performInFrameThread([token] {
+        if (_instance && _instance->m_presentToken == token) _instance->presentStep();
+    });
 }
 
 void GAMEHelpSystem::presentStep() {
@@ -212,7 +255,9 @@ void GAMEHelpSystem::presentStep() {
 
     auto* res = GAMEResManage::getInstance();
     if (step.role.present && !step.role.fileName.empty()) {
-        bw::Rc<bw::Sprite> role = res->getSprite(step.role.fileName);
+        // A frame of the loaded sheets (such as the pointing hand), else a picture file.
+        bw::Rc<bw::Sprite> role = res->getSpriteFrameByName(step.role.fileName) ? res->getSpriteBySpriteFrameName(step.role.fileName)
+                                                                               : res->getSprite(step.role.fileName);
         m_stepNode->addChild(role);
         generalSetPositionFunc(*role, step.role);
         if (step.role.flipX) role->setFlippedX(true);
@@ -229,10 +274,17 @@ void GAMEHelpSystem::presentStep() {
         if (step.textBg.flipX) box->setFlippedX(true);
         if (step.textBg.hasRotation) box->setRotation(static_cast<float>(step.textBg.rotation));
         if (step.textBg.hasScale) box->setScale(step.textBg.scale);
+        // Never over what the step points at or lets the player touch (a dragged turret included).
+        const bw::Size size = speechBoxSize(box->contentSize(), step.textBg.hasScale ? step.textBg.scale : 1.0f);
+        bool clear = true;
+        box->setPosition(placeBoxClear(box->position(), size, visible, areasToKeepClear(), &clear));
+        if (!clear) BW_LOG_WARN("help %d step %d: no place for the speech box clear of the step's areas", m_currHelpId, m_currStep);
         const bw::Variant& text = res->getResText(step.textBg.text);
         const std::string words = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
-        auto label = bw::TextLabel::create(words, kTextFont, 30, {400, 280}, bw::HAlign::Center, bw::VAlign::Center);
+        auto label = bw::TextLabel::create(words, kTextFont, 30, {kTextBlockWidth, kTextBlockHeight}, bw::HAlign::Center,
+                                           bw::VAlign::Center);
         label->setPosition(box->position());
+        if (step.textBg.hasScale) label->setScale(step.textBg.scale);  // the text shrinks with its box
         m_stepNode->addChild(label);
     }
     if (!step.csbFileName.empty()) {
@@ -244,10 +296,6 @@ void GAMEHelpSystem::presentStep() {
             layout->fitTo(bw::Stage::instance().visibleSize());
             m_stepNode->addChild(layout);
         }
-    }
-    if (step.needPauseGame && !bw::Stage::instance().isPaused()) {
-        bw::Stage::instance().setPaused(true);
-        m_pausedPlatform = true;
     }
     BW_LOG_INFO("help %d step %d shown", m_currHelpId, m_currStep);
 }
@@ -288,31 +336,100 @@ void GAMEHelpSystem::setTouchCircles(const GAMEHelpStep& step) {
 }
 
 void GAMEHelpSystem::addBlackBg() {
-    const std::string file = GAMEResManage::getInstance()->getResImgPath(IMG_HELP_BLACK_BG_PNG);
-    bw::Rc<GAMETexture2d> cover = GAMETexture2d::createGAMETexture2d(file.c_str());
-    if (!cover) return;  // logged; the step still shows, just without the dimming
-    const float alpha = cover->getPixelAt({0, 0}).a;
+    // The cover is drawn, not decoded: dark quads everywhere but the holes, and for highlighted
+    // circles one small picture of their square with the soft-edged holes in it. The colour and
+    // reach are those of the cover picture the art set ships (uniform, 2048 x 1024 from the
+    // corner: wider than any screen of height 720).
+    static constexpr bw::Color4 kCover{5, 5, 13, 184};
+    static constexpr int kWidth = 2048, kHeight = 1024;
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    auto clampBox = [](Box b) {
+        return Box{std::clamp(b.x0, 0, kWidth), std::clamp(b.y0, 0, kHeight), std::clamp(b.x1, 0, kWidth), std::clamp(b.y1, 0, kHeight)};
+    };
+    // Rectangles win over circles, as they always have; the pixels a hole covers are those the
+    // cut of the picture cleared.
+    std::vector<Box> holes;
     if (!m_hilightAreas.empty()) {
         for (const bw::Rect& r : m_hilightAreas)
-            for (int x = static_cast<int>(r.minX()); x < r.maxX(); ++x)
-                for (int y = static_cast<int>(r.minY()); y < r.maxY(); ++y) cover->setOpacityAt(bw::Vec2(x, y), 0);
-    } else {
+            holes.push_back(clampBox({static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(std::ceil(r.maxX())),
+                                      static_cast<int>(std::ceil(r.maxY()))}));
+    } else if (!m_hilightCircles.empty()) {
+        Box all{kWidth, kHeight, 0, 0};
         for (const HelpSysCircle& c : m_hilightCircles) {
-            const float r = c.radius;
-            for (int x = static_cast<int>(c.centre.x - r); x < c.centre.x + r; ++x)
-                for (int y = static_cast<int>(c.centre.y - r); y < c.centre.y + r; ++y) {
-                    const float d = bw::Vec2(x, y).distance(c.centre);
-                    if (d > r) continue;
-                    // Clear in the middle, the cover's own opacity at the rim, a soft edge between.
-                    cover->setOpacityAt(bw::Vec2(x, y), static_cast<unsigned>(alpha * std::pow(0.7f, r - d)));
+            all.x0 = std::min(all.x0, static_cast<int>(c.centre.x - c.radius));
+            all.y0 = std::min(all.y0, static_cast<int>(c.centre.y - c.radius));
+            all.x1 = std::max(all.x1, static_cast<int>(std::ceil(c.centre.x + c.radius)));
+            all.y1 = std::max(all.y1, static_cast<int>(std::ceil(c.centre.y + c.radius)));
+        }
+        all = clampBox(all);
+        if (all.x1 > all.x0 && all.y1 > all.y0) {
+            const int w = all.x1 - all.x0, h = all.y1 - all.y0;
+            const unsigned a = kCover.a;
+            const uint8_t premultiplied[4] = {static_cast<uint8_t>((kCover.r * a + 127) / 255), static_cast<uint8_t>((kCover.g * a + 127) / 255),
+                                              static_cast<uint8_t>((kCover.b * a + 127) / 255), kCover.a};
+            bw::ImageData image;
+            image.width = w;
+            image.height = h;
+            image.format = bw::PixelFormat::RGBA8888;
+            image.premultiplied = true;
+            image.pixels.resize(size_t(w) * size_t(h) * 4);
+            for (size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(&image.pixels[i], premultiplied, 4);
+            bw::GraphicsContext* g = bw::GraphicsContext::current();
+            bw::Rc<GAMETexture2d> square = g ? GAMETexture2d::createWithImage(g->renderer(), std::move(image)) : nullptr;
+            if (square) {
+                const bw::Vec2 origin(static_cast<float>(all.x0), static_cast<float>(all.y0));
+                for (const HelpSysCircle& c : m_hilightCircles) {
+                    const float r = c.radius;
+                    for (int x = static_cast<int>(c.centre.x - r); x < c.centre.x + r; ++x)
+                        for (int y = static_cast<int>(c.centre.y - r); y < c.centre.y + r; ++y) {
+                            const float d = bw::Vec2(x, y).distance(c.centre);
+                            if (d > r) continue;
+                            // Clear in the middle, the cover's own opacity at the rim, a soft edge between.
+                            square->setOpacityAt(bw::Vec2(x, y) - origin, static_cast<unsigned>(a * std::pow(0.7f, r - d)));
+                        }
                 }
+                square->update();
+                bw::Rc<bw::Sprite> sprite = bw::Sprite::createWithTexture(square);
+                sprite->setAnchorPoint({0, 0});
+                sprite->setPosition(origin);
+                m_stepNode->addChild(sprite, -1);
+                holes.push_back(all);
+            }
         }
     }
-    cover->update();
-    bw::Rc<bw::Sprite> sprite = bw::Sprite::createWithTexture(cover);
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(0, 0);
-    m_stepNode->addChild(sprite, -1);
+    // The rest in quads: the plane cut along every hole's edges, the cells outside all holes dark,
+    // runs of them along a row joined.
+    std::vector<int> xs{0, kWidth}, ys{0, kHeight};
+    for (const Box& b : holes) {
+        xs.insert(xs.end(), {b.x0, b.x1});
+        ys.insert(ys.end(), {b.y0, b.y1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    auto inHole = [&](int x, int y) {
+        for (const Box& b : holes)
+            if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) return true;
+        return false;
+    };
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        for (size_t i = 0; i + 1 < xs.size();) {
+            if (inHole(xs[i], ys[j])) {
+                ++i;
+                continue;
+            }
+            size_t k = i + 1;
+            while (k + 1 < xs.size() && !inHole(xs[k], ys[j])) ++k;
+            bw::Rc<bw::ColorLayer> dark = bw::ColorLayer::create(
+                kCover, bw::Size(static_cast<float>(xs[k] - xs[i]), static_cast<float>(ys[j + 1] - ys[j])));
+            dark->setPosition(static_cast<float>(xs[i]), static_cast<float>(ys[j]));
+            m_stepNode->addChild(dark, -1);
+            i = k;
+        }
+    }
 }
 
 void GAMEHelpSystem::generalSetPositionFunc(bw::Node& node, const GAMEHelpPlacement& placement) {
@@ -365,7 +482,9 @@ void GAMEHelpSystem::onTouchEnded(bw::Touch&, bw::Event&) {
 }
 
 void GAMEHelpSystem::keyProcess(bw::KeyCode key, bw::Event& event) {
-    if (!m_isIdle && key == bw::KeyCode::Back) event.stopPropagation();
+    // While a step shows, no key reaches the game: a key must not do what the step's touch limits
+    // forbid (pause, speed, a turret or item by key). Between steps only the back key is held.
+    if (m_isStepShowing || (!m_isIdle && key == bw::KeyCode::Back)) event.stopPropagation();
 }
 
 void GAMEHelpSystem::endStep() {
@@ -378,15 +497,81 @@ void GAMEHelpSystem::endStep() {
         m_isIdle = true;
         setCurrHelpFinished(m_currHelpId);
         BW_LOG_INFO("help %d finished", m_currHelpId);
+        trace("finished");
         return;
     }
+    const std::string ended = m_steps[m_currStep].endEventName;
     ++m_currStep;
+    // A step that starts on the event that ended the one before starts now: that event has just
+    // happened, and a listener added during its delivery would never hear it.
+    if (m_steps[m_currStep].startEventName == ended) {
+        startStep();
+        return;
+    }
     listenForStepEvent(m_startStepListener, m_steps[m_currStep].startEventName, true);
+}
+
+void GAMEHelpSystem::setAside() {
+    if (m_isIdle) return;
+    dropListener(m_startStepListener);
+    dropListener(m_endStepListener);
+    m_isStepShowing = false;
+    processStepEnd();
+    m_isIdle = true;
+    BW_LOG_INFO("help %d set aside at step %d", m_currHelpId, m_currStep);
+    trace("set aside");
+}
+
+std::vector<bw::Rect> GAMEHelpSystem::areasToKeepClear() const {
+    std::vector<bw::Rect> out = m_hilightAreas;
+    for (const HelpSysCircle& c : m_hilightCircles) out.push_back(circleBox(c));
+    out.insert(out.end(), m_touchAreas.begin(), m_touchAreas.end());
+    for (const HelpSysCircle& c : m_touchCircles) out.push_back(circleBox(c));
+    return out;
+}
+
+bw::Size GAMEHelpSystem::speechBoxSize(bw::Size frame, float scale) {
+    return {std::max(frame.width, kTextBlockWidth) * scale, std::max(frame.height, kTextBlockHeight) * scale};
+}
+
+bw::Vec2 GAMEHelpSystem::placeBoxClear(bw::Vec2 wanted, bw::Size box, bw::Size screen, const std::vector<bw::Rect>& keepClear,
+                                       bool* found) {
+    const float hw = std::min(box.width, screen.width) / 2, hh = std::min(box.height, screen.height) / 2;
+    const auto inside = [&](bw::Vec2 c) {
+        return bw::Vec2(std::clamp(c.x, hw, screen.width - hw), std::clamp(c.y, hh, screen.height - hh));
+    };
+    const auto clear = [&](bw::Vec2 c) {
+        const bw::Rect r{c.x - box.width / 2, c.y - box.height / 2, box.width, box.height};
+        for (const bw::Rect& k : keepClear)
+            if (overlaps(r, k)) return false;
+        return true;
+    };
+    const bw::Vec2 start = inside(wanted);
+    if (found) *found = true;
+    if (clear(start)) return start;
+    // The nearest clear place on a grid over the screen.
+    constexpr float kStep = 10;
+    bool any = false;
+    bw::Vec2 best = start;
+    float bestDistance = 0;
+    for (float x = hw; x <= screen.width - hw; x += kStep)
+        for (float y = hh; y <= screen.height - hh; y += kStep) {
+            const bw::Vec2 c{x, y};
+            if (!clear(c)) continue;
+            const float d = c.distance(start);
+            if (!any || d < bestDistance) {
+                any = true;
+                best = c;
+                bestDistance = d;
+            }
+        }
+    if (found) *found = any;
+    return best;
 }
 
 void GAMEHelpSystem::processStepEnd() {
     // A step can end before its first frame; it must then never appear.
-    bw::Stage::instance().scheduler().unschedule(this, "processStepStart");
+    m_presentToken = 0;
     if (m_stepNode) {
         bw::Rc<bw::Node> gone = std::move(m_stepNode);
         m_stepNode = nullptr;
