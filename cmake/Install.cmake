@@ -46,14 +46,23 @@ if(BULWARK_HELP2MAN AND BULWARK_GZIP)
     else()
       set(summary "check and inspect Bulwark's game data")
     endif()
+    set(includes --include ${BULWARK_DIST_DIR}/man/${program}.h2m)
+    set(commands_step)
+    if(program STREQUAL "bulwark-tool")
+      # Every subcommand's own --help, as a COMMANDS section.
+      list(APPEND includes --include ${man_dir}/${program}-commands.h2m)
+      set(commands_step COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${program}> -DOUT=${man_dir}/${program}-commands.h2m
+                        -P ${CMAKE_SOURCE_DIR}/cmake/ManCommands.cmake)
+    endif()
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+      ${commands_step}
       COMMAND ${BULWARK_HELP2MAN} --no-info --no-discard-stderr --section 6 --source Bulwark
               --version-string ${PROJECT_VERSION} --name ${summary}
-              --include ${BULWARK_DIST_DIR}/man/${program}.h2m --output ${page} $<TARGET_FILE:${program}>
+              ${includes} --output ${page} $<TARGET_FILE:${program}>
       COMMAND ${BULWARK_GZIP} -9 -n -f ${page}
-      DEPENDS ${program} ${BULWARK_DIST_DIR}/man/${program}.h2m
+      DEPENDS ${program} ${BULWARK_DIST_DIR}/man/${program}.h2m ${CMAKE_SOURCE_DIR}/cmake/ManCommands.cmake
       COMMENT "Writing the manual page of ${program}"
       VERBATIM)
     list(APPEND man_pages ${page}.gz)
