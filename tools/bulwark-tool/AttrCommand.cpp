@@ -29,7 +29,8 @@ struct AttrOptions {
 
 // The command line, all of it.
 void declare(CLI::App& cmd, AttrOptions& o) {
-    cmd.add_option("--data-dir", o.dataDirs, "replaces the data search paths (searched in the order given)");
+    cmd.add_option("--data-dir", o.dataDirs, "replaces the data search paths (repeatable; searched in the order given)")
+        ->allow_extra_args(false);
     cmd.add_flag("--quiet", o.quiet, "print only the problems");
     cmd.footer("Loads the three attribute files as the game does and prints one line per turret (price,\n"
                "damage per second and per gold paid at levels 1 to 3, range), item (prices) and enemy\n"

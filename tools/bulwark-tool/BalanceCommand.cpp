@@ -41,7 +41,7 @@ void declare(CLI::App& cmd, BalanceOptions& o) {
     bw::cli::wholeIn(cmd.add_option("--seeds", o.seeds, "play seeds 1 to N"), 1, 100)->capture_default_str();
     cmd.add_option("--out", o.out, "write DIR/balance.md and the charts in DIR/balance/")->capture_default_str();
     bw::cli::wholeIn(cmd.add_option("--jobs", o.jobs, "runs at a time (default: the cores, at most 8)"), 1, 64);
-    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data");
+    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
     cmd.footer("Plays each of the 18 levels on casual, tough and heroic over the seeds, once with no\n"
                "turrets and once with the reference bot ('sim --bot'), and writes the report with one\n"
                "chart per level. Exit code 1 when a goal of the report is not met.");
