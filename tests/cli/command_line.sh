@@ -38,7 +38,7 @@ expect_answer "bulwark-tool --help" '^Subcommands:' "$tool" --help
 expect_answer "bulwark-tool --version" "$version" "$tool" --version
 
 commands=$("$tool" --help | sed -n '/^Subcommands:/,/^$/p' | sed -n 's/^  \([a-z][a-z0-9-]*\) .*/\1/p')
-for c in validate sim path save render-map render-layout tmx-info contact-sheet attr balance version; do
+for c in validate sim path save render-map render-layout tmx-info contact-sheet attr balance campaign version; do
   printf '%s\n' "$commands" | grep -qx "$c" || fail "bulwark-tool --help does not list $c"
 done
 for c in $commands; do
@@ -65,6 +65,7 @@ expect_usage_error "sim needs a level" '^bulwark-tool sim: --level is required' 
 expect_usage_error "unknown sim option" '^bulwark-tool sim: .*--bogus' "$tool" sim --bogus
 expect_usage_error "width out of range" '^bulwark-tool render-layout: --width: .*480 to 4096' "$tool" render-layout select_csb out.png --width 100
 expect_usage_error "seeds out of range" '^bulwark-tool balance: --seeds: .*1 to 100' "$tool" balance --seeds 0
+expect_usage_error "campaign levels" '^bulwark-tool campaign: --levels: .*1 <= A <= B <= 18' "$tool" campaign --levels 5-3
 expect_usage_error "validate level" '^bulwark-tool validate: --level: .*1 to 18' "$tool" validate --level 0
 expect_usage_error "path level with a map" '^bulwark-tool path: --(level excludes --map|map excludes --level)' "$tool" path --level 1 --path 0 --map x.tmx
 expect_usage_error "path cell shape" '^bulwark-tool path: --from: .*X,Y,Z' "$tool" path --map x.tmx --from 1,2 --to 1,2,3
