@@ -205,6 +205,14 @@ const char* const kTxtKeys[] = {
     "help_upgraded_text",
     "help_paused_text",
     "help_speed_text",
+    "settings_on",
+    "settings_off",
+    "settings_fullscreen",
+    "settings_window_size",
+    "leaderboard_level",
+    "leaderboard_total_stars",
+    "leaderboard_you",
+    "choose_turret_level_stats",
 };
 const char* const kUiKeys[] = {
     "buy_item_csb",

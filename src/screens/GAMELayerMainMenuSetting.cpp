@@ -12,6 +12,9 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonCloseBtn("btn_close");
     initCommonMusicBtn("btn_music");
     initCommonSoundBtn("btn_sound");
+    initCommonVolumeSlider("slider_music", true);
+    initCommonVolumeSlider("slider_sound", false);
+    initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
     runCommonShowLayer({});
     return true;
 }
