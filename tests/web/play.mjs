@@ -1,5 +1,5 @@
 // The browser build played in headless Chromium as a player would: the page loads and reaches the
-// main menu; clicks and drags play the road into a level-1 battle through the tutorial; a turret is
+// main menu and follows the page's size; clicks and drags play the road into a level-1 battle through the tutorial; a turret is
 // built (checked in the pixels); the battle is saved from the pause menu; the page is reloaded and
 // the main menu's play button continues that battle from the browser's store.
 // Usage: node play.mjs BUILD_DIR   (BUILD_DIR holds bulwark.html, .js, .wasm, .data)
@@ -199,6 +199,16 @@ try {
     await page.goto(url);
     await game.line(/^scene: GAMELayerMainMenu$/);
     say(`first menu after ${Date.now() - t} ms`);
+  });
+  await step('follow the window', async () => {
+    await page.setViewport({ width: 1000, height: 700 });
+    await sleep(1000);
+    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    await page.setViewport({ width, height });
+    await sleep(1000);
+    if (size[0] !== 1000 || size[1] !== 700) throw new Error(`the canvas stayed ${size.join(' x ')} in a 1000 x 700 page`);
+    const back = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    if (back[0] !== width || back[1] !== height) throw new Error(`the canvas stayed ${back.join(' x ')} after the page grew back`);
   });
   await step('road to the battle', async () => {
     await game.tapUntil('btn_play', /^scene: GAMELayerSelect$/);
