@@ -54,7 +54,8 @@ std::vector<std::string> textKeys() {
                        "help_choose_turret_text", "help_choose_item_text", "help_drop_refused_text", "help_upgraded_text",
                        "help_paused_text", "help_speed_text", "settings_on", "settings_off",
                        "settings_fullscreen", "settings_window_size", "leaderboard_level",
-                       "leaderboard_total_stars", "leaderboard_you", "choose_turret_level_stats"});
+                       "leaderboard_total_stars", "leaderboard_you", "choose_turret_level_stats",
+                       "help_choose_turret_info_text", "help_choose_item_info_text"});
     return k;
 }
 
