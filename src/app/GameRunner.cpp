@@ -23,6 +23,7 @@
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
+#include "battle/turrets/GAMETurret.h"
 #include "battle/world/GAMEWorld.h"
 #include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
@@ -584,4 +585,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_element_point(const char* na
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_scene_point(float x, float y) { return answerPoint(true, {x, y}); }
+
+// Where the battle's turret number `index` (in building order) stands; "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_turret_point(int index) {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world || index < 0 || static_cast<size_t>(index) >= world->m_turrets.size()) return answerPoint(false, {});
+    return answerPoint(true, world->m_turrets[static_cast<size_t>(index)]->convertToWorldSpace({0, 0}));
+}
 #endif
