@@ -114,11 +114,7 @@ void GAMEWorld::updateReadyToUseItemState(float) {
         setRingValid(item, false);  // the check repeats while the finger stays here
         return;
     }
-    grid->setHasBuilt(x, y, true);
-    Astar search;
-    const bool open = search.findPath(level->getPathCheckPointList(path));
-    grid->setHasBuilt(x, y, false);
-    if (open) {
+    if (!m_routeCuts.cuts(level->getPathCheckPointList(path), x, y)) {
         ++m_useCheckPathIndex;
         setRingValid(item, true);
     } else {
@@ -182,11 +178,8 @@ GAMEWorld::ItemRefusal GAMEWorld::placeItem(const bw::Rc<GAMEItem>& item, int co
     if (!onGrid(*grid, col, row) || !item->checkCanPut(col, row)) return ItemRefusal::TileRefused;
     if (grid->isHasBuilt(col, row) || isHaveItemPutted(col, row)) return ItemRefusal::TileTaken;
     if (item->m_isBlockPath) {
+        if (wouldCutRoute(col, row)) return ItemRefusal::WouldBlock;
         grid->setHasBuilt(col, row, true);
-        if (checkPathBlocked() || checkEnemyBlocked()) {
-            grid->setHasBuilt(col, row, false);
-            return ItemRefusal::WouldBlock;
-        }
     }
     item->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
     const int depth = getObjectZorderOnMap(m_pathLayers - 1) + 1;
