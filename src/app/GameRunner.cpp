@@ -31,11 +31,13 @@
 #include "platform/GameWindow.h"
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
+#include "platform/KeyTable.h"
 #include "platform/Log.h"
 #include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/UiTrace.h"
 #include "platform/WindowSettings.h"
 #include "screens/GAMELayer.h"
 
@@ -181,6 +183,10 @@ int GameRunner::run(const GameRunOptions& options) {
         return 2;
     }
 
+    // The player's keys, for every run: a script presses keys by name through the same table.
+    bw::KeyTable::current().load(bw::KeyTable::defaultPath());
+    bw::UiTrace::setEnabled(options.traceUi);
+
     bw::Files files;
     files.prependSearchPath(options.dataDir);
     if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
@@ -316,6 +322,21 @@ int GameRunner::run(const GameRunOptions& options) {
         bw::Rc<bw::FrameStatsOverlay> statsOverlay;
         bool showStats = false;
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        // The window's own keys, whoever presses them (the player or a script).
+        stage.setKeyHook([&](bw::InputAction action, bool pressed) {
+            switch (action) {
+            case bw::InputAction::Screenshot:
+                if (!pressed) pendingShot = files.writablePath(screenshotName());
+                return true;
+            case bw::InputAction::Statistics:
+                if (!pressed) showStats = !showStats;
+                return true;
+            case bw::InputAction::FullScreen:
+                if (pressed && screen.window) screen.window->toggleFullscreen();
+                return true;
+            default: return false;
+            }
+        });
 
         long frame = 0;
         for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
@@ -328,9 +349,11 @@ int GameRunner::run(const GameRunOptions& options) {
                 float dx = screen.sceneOffset(stage);
                 for (auto& e : events) {
                     if (e.kind == bw::InputEvent::Kind::Key) {
-                        if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) pendingShot = files.writablePath(screenshotName());
-                        else if (e.key.key == bw::KeyCode::F3) showStats = e.key.pressed ? showStats : !showStats;
-                        else stage.postKey(e.key.key, e.key.pressed);
+                        stage.postKey(e.key.key, e.key.pressed);
+                    } else if (e.kind == bw::InputEvent::Kind::Hover) {
+                        stage.setPointer(e.touch.touches.front().location - bw::Vec2(dx, 0));
+                    } else if (e.kind == bw::InputEvent::Kind::Wheel) {
+                        stage.postWheel(e.touch.touches.front().location - bw::Vec2(dx, 0), e.wheel);
                     } else {
                         for (auto& t : e.touch.touches) t.location.x -= dx;
                         stage.postTouches(e.touch.phase, e.touch.touches);
@@ -406,6 +429,8 @@ int GameRunner::run(const GameRunOptions& options) {
         screen.windowSettings->save();
     }
     GAMEBattlePlanRecorder::stop();
+    stage.setKeyHook(nullptr);
+    bw::UiTrace::setEnabled(false);
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);

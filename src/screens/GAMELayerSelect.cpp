@@ -54,6 +54,7 @@ bool GAMELayerSelect::init() {
         return false;
     }
     m_pageView->setPageTurnedHandler([this](bw::UiPageView* sender) { pageEventListener(sender); });
+    m_pageView->setArrowsShown(false);  // the screen has its own
     initLevelButtons();
     judgeLeftRightBtn();
     return true;

@@ -368,7 +368,7 @@ void GAMEWorld::gameOver() {
 void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
     event.stopPropagation();
     if (key == bw::KeyCode::Back) btnSettingTouchEvent();
-    else if (key == bw::KeyCode::Space) btnPlayTouchEvent();
+    else if (key == bw::InputAction::Pause) btnPlayTouchEvent();
 }
 
 void GAMEWorld::gameRestart() {
