@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
     cli.add_option("--plan", o.planPath, "battle plan to play in the battle (timed build, upgrade, sell, super, ...)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
+    cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/key/hover/screenshot/quit)")
         ->check(CLI::ExistingFile);
     cli.add_option("--record-plan", o.recordPlan,
                    "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");

@@ -40,6 +40,7 @@
 #include "platform/UiTrace.h"
 #include "platform/WindowSettings.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerKeyList.h"
 
 namespace {
 
@@ -333,6 +334,13 @@ int GameRunner::run(const GameRunOptions& options) {
                 return true;
             case bw::InputAction::FullScreen:
                 if (pressed && screen.window) screen.window->toggleFullscreen();
+                return true;
+            case bw::InputAction::KeyList:
+                // On every screen; the same key closes the list again.
+                if (!pressed) {
+                    if (auto* open = dynamic_cast<GAMELayerKeyList*>(GAMELayerPopup::topLayerPopup())) open->close();
+                    else GAMELayerKeyList::show();
+                }
                 return true;
             default: return false;
             }

@@ -203,6 +203,7 @@ void Stage::purgeCachedData() {
 }
 
 void Stage::shutdown() {
+    m_hasPointer = false;
     m_pending = Change::None;
     m_pendingScene = nullptr;
     if (m_transition) finishTransition();

@@ -3,6 +3,7 @@
 // flushed at once so a test reading the output sees it in order with the other traces.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace bw {
@@ -11,10 +12,12 @@ class UiTrace {
 public:
     static void setEnabled(bool on) { s_enabled = on; }
     static bool enabled() { return s_enabled; }
-    // Prints "KIND: TEXT" when on.
+    // Prints "KIND: TEXT" when on, and hands it to the observer (tests) if one is set.
     static void line(const char* kind, const std::string& text);
+    static void setObserver(std::function<void(const std::string& line)> fn) { observer() = std::move(fn); }
 
 private:
+    static std::function<void(const std::string&)>& observer();
     static inline bool s_enabled = false;
 };
 

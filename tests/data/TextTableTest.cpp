@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(TextTableTest, EveryKeyHasARealText) {
-    ASSERT_EQ(m_keys.size(), 151u);
-    ASSERT_EQ(m_texts.size(), 151u);
+    ASSERT_EQ(m_keys.size(), 204u);
+    ASSERT_EQ(m_texts.size(), 204u);
     for (size_t i = 0; i < m_texts.size(); ++i) {
         EXPECT_EQ(m_texts[i].type(), bw::Variant::Type::String) << m_keys[i];
         const std::string t = m_texts[i].asString();
@@ -86,8 +86,8 @@ TEST_F(TextTableTest, EveryKeyHasARealText) {
     EXPECT_EQ(text("enemy_name_14"), m_texts[20].asString());
     EXPECT_EQ(text("help_07_text"), m_texts[144].asString());
     // The resource catalogue's own key list must say the same.
-    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 151);
-    for (int i = 0; i < 151; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
+    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 204);
+    for (int i = 0; i < 204; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
 }
 
 // Enemies name their animations by effect key and their sounds by sound key; a name the tables

@@ -24,11 +24,13 @@
 
 class GAMEEnemy;
 class GAMEItem;
+class GAMEKillPopups;
 class GAMEPathArrow;
 class GAMEMap;
 class GAMERoundManage;
 class GAMESuperTurret;
 class GAMETurret;
+class GAMEWorldPointer;
 struct GAMETurretRecord;
 
 namespace bw {
@@ -125,7 +127,8 @@ public:
     void showPathArrow(bool show, bw::Vec2 tile);
     void updatePathArrow(float dt);
     // --- turrets: the operations a player's touch ends in (GAMEWorldBuild.cpp) ---
-    enum class BuildRefusal { None, UnknownKind, NotEnoughGold, TileTaken, WouldBlock };
+    // WouldBlock: a path of the level would have no route; ShutsInEnemy: a walking enemy would not.
+    enum class BuildRefusal { None, UnknownKind, NotEnoughGold, TileTaken, WouldBlock, ShutsInEnemy };
     // Buildable, nothing built there, no item on it.
     bool isFreeTile(int x, int y) const;
     // Some ground path of the level / some walking enemy has no route (with the grid as it is).
@@ -158,6 +161,9 @@ public:
     static constexpr float kMinMapScale = 1.0f;
     static constexpr float kMaxMapScale = 2.0f;
     static constexpr float kZoomRate = 1500;    // finger-distance change per 1.0 of scale
+    // Starts dragging a turret of kind `id` at a screen point (a finger on the bar, or a key that
+    // picked it); false when the gold is short or no turret is made.
+    bool beginTurretDrag(int id, bw::Vec2 screenPoint);
     bool onTouchTurretBegan(bw::Touch& touch, bw::Event& event);
     void onTouchTurretMoved(bw::Touch& touch, bw::Event& event);
     void onTouchTurretEnded(bw::Touch& touch, bw::Event& event);
@@ -169,7 +175,7 @@ public:
     // Starts dragging item `id` from the bar at a screen point; false when no item is made.
     bool beginItemDrag(int id, bw::Vec2 screenPoint);
     // --- items: the operations an item drag ends in (GAMEWorldItems.cpp) ---
-    enum class ItemRefusal { None, UnknownKind, NoUsesLeft, TileRefused, TileTaken, WouldBlock, NotNow };
+    enum class ItemRefusal { None, UnknownKind, NoUsesLeft, TileRefused, TileTaken, WouldBlock, ShutsInEnemy, NotNow };
     // Puts a made map item on a tile (the item's own rule, free tile, blocking rule for items that
     // block paths), lets it act and spends a use when it does.
     ItemRefusal placeItem(const bw::Rc<GAMEItem>& item, int col, int row);
@@ -239,6 +245,7 @@ public:
     bw::UiLoadingBar* m_barKill = nullptr;
     bw::UiLoadingBar* m_barTime = nullptr;
     std::vector<bw::Rc<bw::Sprite>> m_turretIcons;
+    std::vector<bw::UiText*> m_turretPriceTexts;  // each icon's price, red while it is out of reach
     std::vector<bw::Rc<bw::Sprite>> m_itemIcons;
     std::vector<bw::UiText*> m_itemTimesTexts;
     bw::UiButton* m_btnPlay = nullptr;
@@ -259,6 +266,10 @@ public:
     // The item being dragged from the bar; held, and on the map at kDraggedDepth meanwhile.
     bw::Rc<GAMEItem> m_placingItem;
     std::map<int, int> m_itemUses;
+    // The mouse and keyboard's ways in: picking by key, click to build, hovering, refusals.
+    std::unique_ptr<GAMEWorldPointer> m_pointerHands;
+    // The gold of kills, rising where they fell.
+    std::unique_ptr<GAMEKillPopups> m_killPopups;
 
 private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.

@@ -60,10 +60,11 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
     if (!isFreeTile(col, row)) return BuildRefusal::TileTaken;
     if (m_battleGold < turret->m_buildCost[0]) return BuildRefusal::NotEnoughGold;
     grid->setHasBuilt(col, row, true);
-    if (checkPathBlocked() || checkEnemyBlocked()) {
+    const bool roadClosed = checkPathBlocked();
+    if (roadClosed || checkEnemyBlocked()) {
         grid->setHasBuilt(col, row, false);
         bw::Stage::instance().eventDispatcher().dispatchCustomEvent("buildRefused");
-        return BuildRefusal::WouldBlock;
+        return roadClosed ? BuildRefusal::WouldBlock : BuildRefusal::ShutsInEnemy;
     }
     GAMESoundManage::getInstance()->playSound(SOUND_TURRET_PUT_DOWN);
     turret->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
@@ -137,6 +138,7 @@ const char* GAMEWorld::describe(BuildRefusal why) {
     case BuildRefusal::NotEnoughGold: return "not enough gold";
     case BuildRefusal::TileTaken: return "the tile is not free";
     case BuildRefusal::WouldBlock: return "it would cut off an enemy route";
+    case BuildRefusal::ShutsInEnemy: return "it would shut an enemy in";
     }
     return "refused";
 }

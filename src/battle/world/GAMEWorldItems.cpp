@@ -10,6 +10,7 @@
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEWorld.h"
+#include "battle/world/GAMEWorldPointer.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -143,8 +144,13 @@ void GAMEWorld::onTouchItemEnded(bw::Touch& touch, bw::Event&) {
         setColorTileVisible(false);
         showPathArrow(m_isPaused, {-1, -1});
     }
-    // Every refusal is silent: the item just goes away and keeps its use.
-    if (placeItem(item, m_lastTile[0], m_lastTile[1]) != ItemRefusal::None) item->removeFromParent(true);
+    // A refusal takes the item back with its use and says why where it was dropped.
+    const ItemRefusal why = placeItem(item, m_lastTile[0], m_lastTile[1]);
+    if (why != ItemRefusal::None) {
+        if (const char* reason = GAMEWorldPointer::reasonOfItem(static_cast<int>(why)); reason && m_pointerHands)
+            m_pointerHands->showRefusal(reason, touch.location - bw::Vec2(kItemLift * (m_map ? m_map->scale() : 1.0f), 0));
+        item->removeFromParent(true);
+    }
 }
 
 void GAMEWorld::onTouchItemCancelled() {
@@ -183,9 +189,10 @@ GAMEWorld::ItemRefusal GAMEWorld::placeItem(const bw::Rc<GAMEItem>& item, int co
     if (grid->isHasBuilt(col, row) || isHaveItemPutted(col, row)) return ItemRefusal::TileTaken;
     if (item->m_isBlockPath) {
         grid->setHasBuilt(col, row, true);
-        if (checkPathBlocked() || checkEnemyBlocked()) {
+        const bool roadClosed = checkPathBlocked();
+        if (roadClosed || checkEnemyBlocked()) {
             grid->setHasBuilt(col, row, false);
-            return ItemRefusal::WouldBlock;
+            return roadClosed ? ItemRefusal::WouldBlock : ItemRefusal::ShutsInEnemy;
         }
     }
     item->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
@@ -244,6 +251,7 @@ const char* GAMEWorld::describe(ItemRefusal why) {
     case ItemRefusal::TileRefused: return "the item cannot go on that tile";
     case ItemRefusal::TileTaken: return "the tile is not free";
     case ItemRefusal::WouldBlock: return "it would cut off an enemy route";
+    case ItemRefusal::ShutsInEnemy: return "it would shut an enemy in";
     case ItemRefusal::NotNow: return "it cannot be used now";
     }
     return "refused";
