@@ -1,5 +1,8 @@
 #include "screens/GAMELayerMainMenuSetting.h"
 
+#include "platform/ui/UiButton.h"
+#include "screens/GAMELayerKeyList.h"
+
 bw::Rc<GAMELayerMainMenuSetting> GAMELayerMainMenuSetting::create() {
     auto layer = bw::makeRc<GAMELayerMainMenuSetting>();
     if (!layer->init()) return nullptr;
@@ -12,6 +15,14 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonCloseBtn("btn_close");
     initCommonMusicBtn("btn_music");
     initCommonSoundBtn("btn_sound");
+    // The list of keys, over this popup.
+    if (bw::UiButton* keys = findButton("btn_keys")) {
+        keys->setTitleText(textResource("keys_button"));
+        keys->setTouchHandler([](bw::UiWidget*, bw::TouchPhase phase) {
+            if (phase == bw::TouchPhase::Began) playButtonSound();
+            else if (phase == bw::TouchPhase::Ended) GAMELayerKeyList::show();
+        });
+    }
     runCommonShowLayer({});
     return true;
 }

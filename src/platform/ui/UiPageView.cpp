@@ -14,8 +14,8 @@ Rc<UiPageView> UiPageView::create() { return makeRc<UiPageView>(); }
 
 namespace {
 constexpr int kIndicatorDepth = 1000;
-constexpr float kDotSpacing = 26.0f;
-constexpr float kDotFoot = 16.0f;
+constexpr float kDotSpacing = 30.0f;
+constexpr float kDotFoot = 18.0f;
 constexpr float kArrowScale = 0.6f;
 constexpr float kArrowInset = 8.0f;
 const char* const kDotFrame = "images/ui_page_dot.png";
