@@ -34,10 +34,16 @@ bool GAMELayerBuyItem::init(int itemId) {
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnGoldBuyItemTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_gem_buy"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnGemBuyItemTouchEvent(s, p); });
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold")))
+    // A price the player cannot pay shows red.
+    const GAMEDataCurrency* purse = GAMEDataManager::_dataCurrency;
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold"))) {
         t->setString("x" + std::to_string(a ? a->costGolds * m_buyCount : 0));
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem")))
+        if (a && purse && purse->getGoldsNum() < a->costGolds * m_buyCount) t->setTextColor(GAMEUtility::priceColor(false));
+    }
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem"))) {
         t->setString("x" + std::to_string(a ? a->costGems * m_buyCount : 0));
+        if (a && purse && purse->getGemsNum() < a->costGems * m_buyCount) t->setTextColor(GAMEUtility::priceColor(false));
+    }
     runCommonShowLayer({});
     return true;
 }

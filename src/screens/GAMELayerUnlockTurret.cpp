@@ -33,10 +33,16 @@ bool GAMELayerUnlockTurret::init(int turretId) {
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnGoldUnlockTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_gem_unlock"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnGemUnlockTouchEvent(s, p); });
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold")))
+    // A price the player cannot pay shows red.
+    const GAMEDataCurrency* purse = GAMEDataManager::_dataCurrency;
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold"))) {
         t->setString("x" + std::to_string(a ? a->unlockGold : 0));
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem")))
+        if (a && purse && purse->getGoldsNum() < a->unlockGold) t->setTextColor(GAMEUtility::priceColor(false));
+    }
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem"))) {
         t->setString("x" + std::to_string(a ? a->unlockGem : 0));
+        if (a && purse && purse->getGemsNum() < a->unlockGem) t->setTextColor(GAMEUtility::priceColor(false));
+    }
     runCommonShowLayer({});
     return true;
 }
