@@ -169,62 +169,133 @@ std::string GameRunner::className(const bw::Node& node) {
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
-int GameRunner::run(const GameRunOptions& options) {
+namespace {
+
+// One run of the game, from start-up to the last frame. The frame loop is one call of frame() a
+// frame, so the desktop drives it from a loop and the browser from its per-frame call-back.
+class GameRun {
+public:
+    explicit GameRun(const GameRunOptions& options) : m_options(options) {}
+
+    // Everything before the first frame; false when the run ends here (exitCode() says how).
+    bool start();
+    // One frame; false once the run is over (quit, the frame count reached, a failed script).
+    bool frame();
+    // Everything after the last frame; the process exit code.
+    int finish();
+    int exitCode() const { return m_exitCode; }
+
+private:
+    void runPlan();
+    bool takeScreenshot(const std::string& path);
+
+    const GameRunOptions& m_options;
+    int m_exitCode = 0;
+    InputScript m_script;
+    bool m_haveScript = false;
+    std::unique_ptr<bw::Files> m_files;  // made once the log level is set: it logs where data comes from
+    Presentation m_screen;
+    std::unique_ptr<bw::DesktopHost> m_host;
+    GAMEBattlePlan m_plan;
+    GAMEBattlePlanHeader m_planHeader;  // a recorded plan's loadout, for --battle
+    bool m_haveHeader = false;
+    std::unique_ptr<GAMEBattlePlanRunner> m_planRunner;
+    GAMEWorld* m_planWorld = nullptr;
+    std::unique_ptr<GameApplication> m_app;
+    bw::WindowCallbacks m_callbacks;
+    std::unique_ptr<MonkeyPlayer> m_monkey;
+    bool m_fixedSteps = false;
+    Uint64 m_last = 0;
+    std::vector<bw::InputEvent> m_events;
+    std::string m_pendingShot;
+    bool m_quitAfterFrame = false;
+    // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
+    bw::FrameStatistics m_frameStats;
+    bw::Rc<bw::FrameStatsOverlay> m_statsOverlay;
+    bool m_showStats = false;
+    double m_ticksPerSecond = 1;
+    long m_frame = 0;
+    bool m_finished = false;
+};
+
+bool GameRun::takeScreenshot(const std::string& path) {
+    if (!m_screen.graphics->renderer().hasGpu()) return false;
+    return bw::Screenshot::savePng(m_screen.graphics->renderer(), path);
+}
+
+// A battle plan: its actions go through the same world operations as the player's touches, in
+// whichever battle is running (the runner starts afresh with each new battle).
+void GameRun::runPlan() {
+    if (m_options.planPath.empty()) return;
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (world != m_planWorld) {
+        m_planWorld = world;
+        m_planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(m_plan) : nullptr;
+    }
+    if (!m_planRunner || world->m_isWin || world->m_isOver) return;
+    std::vector<std::string> refusals;
+    m_planRunner->runDue(*world, refusals);
+    for (const std::string& r : refusals) BW_LOG_INFO("plan refused: %s", r.c_str());
+}
+
+bool GameRun::start() {
+    const GameRunOptions& options = m_options;
     bw::LogLevel level;
     if (!bw::Log::parseLevel(options.logLevel, level)) {
         std::fprintf(stderr, "bulwark: unknown log level '%s'\n", options.logLevel.c_str());
-        return 2;
+        m_exitCode = 2;
+        return false;
     }
     bw::Log::setLevel(level);
 
-    InputScript script;
-    bool haveScript = !options.scriptPath.empty();
-    if (haveScript && !script.load(options.scriptPath)) {
-        std::fprintf(stderr, "bulwark: %s\n", script.error().c_str());
-        return 2;
+    m_haveScript = !options.scriptPath.empty();
+    if (m_haveScript && !m_script.load(options.scriptPath)) {
+        std::fprintf(stderr, "bulwark: %s\n", m_script.error().c_str());
+        m_exitCode = 2;
+        return false;
     }
 
     // The player's keys, for every run: a script presses keys by name through the same table.
     bw::KeyTable::current().load(bw::KeyTable::defaultPath());
     bw::UiTrace::setEnabled(options.traceUi);
 
-    bw::Files files;
-    files.prependSearchPath(options.dataDir);
-    if (!options.saveDir.empty()) files.setWritableDir(options.saveDir);
+    m_files = std::make_unique<bw::Files>();
+    m_files->prependSearchPath(options.dataDir);
+    if (!options.saveDir.empty()) m_files->setWritableDir(options.saveDir);
     // A monkey taps the store and share buttons too: it must not open pages on the desktop.
-    if (options.monkeySeed >= 0) files.setUrlOpener("true");
-    bw::Files::setCurrent(&files);
+    if (options.monkeySeed >= 0) m_files->setUrlOpener("true");
+    bw::Files::setCurrent(m_files.get());
 
     // Runs that count frames or play a script open the default window, so their pictures do not
     // depend on where the player left it; only a player's run remembers the window.
-    const bool playersRun = !options.headless && options.frames < 0 && !haveScript;
-    Presentation screen;
+    const bool playersRun = !options.headless && options.frames < 0 && !m_haveScript;
     int width = 0, height = 0;
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
         std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
-        bw::Files::setCurrent(nullptr);
-        return 2;
+        m_exitCode = 2;
+        return false;
     }
-    if (!screen.open(options.headless, playersRun, width, height)) {
+    if (!m_screen.open(options.headless, playersRun, width, height)) {
         std::fprintf(stderr, "bulwark: cannot open a window with OpenGL ES 2 (try --headless)\n");
-        bw::Files::setCurrent(nullptr);
-        return 1;
+        m_exitCode = 1;
+        return false;
     }
     auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
     if (options.headless) bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolver));
     else bw::Audio::install(bw::AudioEngine::create(resolver));
 
-    bw::DesktopHost host;
-    host.setLeaderboardPresenter([&host](const std::string& id) { bw::LeaderboardOverlay::show(host.leaderboards(), id); });
-    bw::HostBridge::setCurrent(&host);
+    m_host = std::make_unique<bw::DesktopHost>();
+    bw::DesktopHost* host = m_host.get();
+    host->setLeaderboardPresenter([host](const std::string& id) { bw::LeaderboardOverlay::show(host->leaderboards(), id); });
+    bw::HostBridge::setCurrent(host);
 
     bw::Stage& stage = bw::Stage::instance();
     {
-        bw::DesignView v = screen.view();
+        bw::DesignView v = m_screen.view();
         stage.setWindowSize(v.pixelWidth, v.pixelHeight);
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
-    stage.addPurgeHook([&screen] { screen.graphics->purgeUnused(); });
+    stage.addPurgeHook([this] { m_screen.graphics->purgeUnused(); });
     if (options.traceEvents) {
         stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
             std::printf("event: %s\n", name.c_str());
@@ -233,208 +304,189 @@ int GameRunner::run(const GameRunOptions& options) {
     }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
-            std::printf("scene: %s\n", rootLayerClassName(scene).c_str());
+            std::printf("scene: %s\n", GameRunner::rootLayerClassName(scene).c_str());
             std::fflush(stdout);
         });
         GAMELayer::setShownObserver([](GAMELayer* layer) {
-            std::printf("layer: %s\n", className(*layer).c_str());
+            std::printf("layer: %s\n", GameRunner::className(*layer).c_str());
             std::fflush(stdout);
         });
     }
 
-    auto takeScreenshot = [&](const std::string& path) {
-        if (!screen.graphics->renderer().hasGpu()) return false;
-        return bw::Screenshot::savePng(screen.graphics->renderer(), path);
-    };
-
     if (!options.recordPlan.empty()) GAMEBattlePlanRecorder::start(options.recordPlan);
-    int exitCode = 0;
-    // A battle plan: its actions go through the same world operations as the player's touches,
-    // in whichever battle is running (the runner starts afresh with each new battle).
-    GAMEBattlePlan plan;
-    GAMEBattlePlanHeader planHeader;  // a recorded plan's loadout, for --battle
-    bool haveHeader = false;
     if (!options.planPath.empty()) {
         bw::Files plain;  // the plan's path is the user's, not a data file's
         std::optional<std::string> text = plain.readText(std::filesystem::absolute(options.planPath).string());
         std::string error;
-        if (!text || !GAMEBattlePlan::parse(*text, plan, error)) {
+        if (!text || !GAMEBattlePlan::parse(*text, m_plan, error)) {
             std::fprintf(stderr, "bulwark: plan %s: %s\n", options.planPath.c_str(), text ? error.c_str() : "cannot be read");
-            bw::Files::setCurrent(nullptr);
-            return 2;
+            m_exitCode = 2;
+            return false;
         }
         std::string headerError;
-        haveHeader = GAMEBattlePlanHeader::find(*text, planHeader, headerError);
+        m_haveHeader = GAMEBattlePlanHeader::find(*text, m_planHeader, headerError);
     }
-    std::unique_ptr<GAMEBattlePlanRunner> planRunner;
-    GAMEWorld* planWorld = nullptr;
-    auto runPlan = [&] {
-        if (options.planPath.empty()) return;
-        GAMEWorld* world = GAMEWorld::existingGameWorld();
-        if (world != planWorld) {
-            planWorld = world;
-            planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(plan) : nullptr;
-        }
-        if (!planRunner || world->m_isWin || world->m_isOver) return;
-        std::vector<std::string> refusals;
-        planRunner->runDue(*world, refusals);
-        for (const std::string& r : refusals) BW_LOG_INFO("plan refused: %s", r.c_str());
-    };
-    {
-        GameApplication app;
-        if (!app.applicationDidFinishLaunching()) return 1;
-        if (!options.battle.empty()) {
-            int levelNumber = 0, difficulty = 0;
-            if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
-                !GAMEBattleSetup::prepare(levelNumber - 1, difficulty,
-                                          haveHeader && !planHeader.turrets.empty() ? planHeader.turrets
+
+    m_app = std::make_unique<GameApplication>();
+    if (!m_app->applicationDidFinishLaunching()) {
+        m_exitCode = 1;
+        return false;
+    }
+    if (!options.battle.empty()) {
+        int levelNumber = 0, difficulty = 0;
+        if (!parseBattleChoice(options.battle, levelNumber, difficulty) ||
+            !GAMEBattleSetup::prepare(levelNumber - 1, difficulty,
+                                      m_haveHeader && !m_planHeader.turrets.empty() ? m_planHeader.turrets
                                                                                     : GAMEBattleSetup::defaultTurretLoadout(levelNumber - 1),
-                                          haveHeader ? planHeader.items : std::vector<int>{})) {
-                std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
-                exitCode = 2;
+                                      m_haveHeader ? m_planHeader.items : std::vector<int>{})) {
+            std::fprintf(stderr, "bulwark: --battle wants LEVEL[:DIFFICULTY], level 1 to 18, difficulty casual, tough or heroic\n");
+            m_exitCode = 2;
+            return false;
+        }
+        GAMESceneManager::getInstance()->startInBattle();
+    }
+
+    GameApplication* app = m_app.get();
+    m_callbacks.background = [app] { app->applicationDidEnterBackground(); };
+    m_callbacks.foreground = [app] { app->applicationWillEnterForeground(); };
+    m_callbacks.quit = [&stage] { stage.requestQuit(); };
+    m_callbacks.resized = [&stage](int w, int h) {
+        stage.setWindowSize(w, h);
+        bw::DesignView v = bw::DesignView::forWindow(w, h);
+        GAMEAddition::setViewScale(v.scale, v.scale);
+    };
+
+    if (options.monkeySeed >= 0) m_monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
+
+    // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
+    m_fixedSteps = options.headless || options.frames >= 0 || m_haveScript || m_monkey;
+    // Background decodes must not make a replay depend on the machine's speed.
+    m_screen.graphics->textures().setWaitForDecodes(m_fixedSteps);
+    m_last = SDL_GetPerformanceCounter();
+    m_ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    // The window's own keys, whoever presses them (the player or a script).
+    bw::Stage::instance().setKeyHook([this](bw::InputAction action, bool pressed) {
+        switch (action) {
+        case bw::InputAction::Screenshot:
+            if (!pressed) m_pendingShot = m_files->writablePath(screenshotName());
+            return true;
+        case bw::InputAction::Statistics:
+            if (!pressed) m_showStats = !m_showStats;
+            return true;
+        case bw::InputAction::FullScreen:
+            if (pressed && m_screen.window) m_screen.window->toggleFullscreen();
+            return true;
+        case bw::InputAction::KeyList:
+            // On every screen; the same key closes the list again.
+            if (!pressed) {
+                if (auto* open = dynamic_cast<GAMELayerKeyList*>(GAMELayerPopup::topLayerPopup())) open->close();
+                else GAMELayerKeyList::show();
+            }
+            return true;
+        default: return false;
+        }
+    });
+    return true;
+}
+
+bool GameRun::frame() {
+    const GameRunOptions& options = m_options;
+    if (m_exitCode != 0 || (options.frames >= 0 && m_frame >= options.frames)) return false;
+    bw::Stage& stage = bw::Stage::instance();
+    const double frameCpuStart = threadCpuSeconds();
+    if (m_screen.window) {
+        m_screen.window->pollEvents(&m_screen.input, m_callbacks);
+        if (m_screen.windowSettings) m_screen.windowSettings->remember(*m_screen.window);
+        m_events.clear();
+        m_screen.input.takeInto(m_events);
+        float dx = m_screen.sceneOffset(stage);
+        for (auto& e : m_events) {
+            if (e.kind == bw::InputEvent::Kind::Key) {
+                stage.postKey(e.key.key, e.key.pressed);
+            } else if (e.kind == bw::InputEvent::Kind::Hover) {
+                stage.setPointer(e.touch.touches.front().location - bw::Vec2(dx, 0));
+            } else if (e.kind == bw::InputEvent::Kind::Wheel) {
+                stage.postWheel(e.touch.touches.front().location - bw::Vec2(dx, 0), e.wheel);
             } else {
-                GAMESceneManager::getInstance()->startInBattle();
+                for (auto& t : e.touch.touches) t.location.x -= dx;
+                stage.postTouches(e.touch.phase, e.touch.touches);
             }
         }
-
-        bw::WindowCallbacks callbacks;
-        callbacks.background = [&] { app.applicationDidEnterBackground(); };
-        callbacks.foreground = [&] { app.applicationWillEnterForeground(); };
-        callbacks.quit = [&] { stage.requestQuit(); };
-        callbacks.resized = [&](int w, int h) {
-            stage.setWindowSize(w, h);
-            bw::DesignView v = bw::DesignView::forWindow(w, h);
-            GAMEAddition::setViewScale(v.scale, v.scale);
-        };
-
-        std::unique_ptr<MonkeyPlayer> monkey;
-        if (options.monkeySeed >= 0) monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
-
-        // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
-        const bool fixedSteps = options.headless || options.frames >= 0 || haveScript || monkey;
-        // Background decodes must not make a replay depend on the machine's speed.
-        screen.graphics->textures().setWaitForDecodes(fixedSteps);
-        Uint64 last = SDL_GetPerformanceCounter();
-        std::vector<bw::InputEvent> events;
-        std::string pendingShot;
-        bool quitAfterFrame = false;
-        // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
-        bw::FrameStatistics frameStats;
-        bw::Rc<bw::FrameStatsOverlay> statsOverlay;
-        bool showStats = false;
-        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-        // The window's own keys, whoever presses them (the player or a script).
-        stage.setKeyHook([&](bw::InputAction action, bool pressed) {
-            switch (action) {
-            case bw::InputAction::Screenshot:
-                if (!pressed) pendingShot = files.writablePath(screenshotName());
-                return true;
-            case bw::InputAction::Statistics:
-                if (!pressed) showStats = !showStats;
-                return true;
-            case bw::InputAction::FullScreen:
-                if (pressed && screen.window) screen.window->toggleFullscreen();
-                return true;
-            case bw::InputAction::KeyList:
-                // On every screen; the same key closes the list again.
-                if (!pressed) {
-                    if (auto* open = dynamic_cast<GAMELayerKeyList*>(GAMELayerPopup::topLayerPopup())) open->close();
-                    else GAMELayerKeyList::show();
-                }
-                return true;
-            default: return false;
-            }
+    }
+    if (m_haveScript) {
+        auto status = m_script.step(stage, [&](const std::string& path) {
+            m_pendingShot = path;
+            return m_screen.graphics->renderer().hasGpu();
         });
-
-        long frame = 0;
-        for (; exitCode == 0 && (options.frames < 0 || frame < options.frames); ++frame) {
-            const double frameCpuStart = threadCpuSeconds();
-            if (screen.window) {
-                screen.window->pollEvents(&screen.input, callbacks);
-                if (screen.windowSettings) screen.windowSettings->remember(*screen.window);
-                events.clear();
-                screen.input.takeInto(events);
-                float dx = screen.sceneOffset(stage);
-                for (auto& e : events) {
-                    if (e.kind == bw::InputEvent::Kind::Key) {
-                        stage.postKey(e.key.key, e.key.pressed);
-                    } else if (e.kind == bw::InputEvent::Kind::Hover) {
-                        stage.setPointer(e.touch.touches.front().location - bw::Vec2(dx, 0));
-                    } else if (e.kind == bw::InputEvent::Kind::Wheel) {
-                        stage.postWheel(e.touch.touches.front().location - bw::Vec2(dx, 0), e.wheel);
-                    } else {
-                        for (auto& t : e.touch.touches) t.location.x -= dx;
-                        stage.postTouches(e.touch.phase, e.touch.touches);
-                    }
-                }
-            }
-            if (haveScript) {
-                auto status = script.step(stage, [&](const std::string& path) {
-                    pendingShot = path;
-                    return screen.graphics->renderer().hasGpu();
-                });
-                if (status == InputScript::Status::Error) {
-                    std::fprintf(stderr, "bulwark: %s\n", script.error().c_str());
-                    exitCode = 1;
-                    break;
-                }
-                // A quit (or the end of a headless script) still finishes this frame, so a screenshot
-                // asked for just before it is taken.
-                if (status == InputScript::Status::Quit) quitAfterFrame = true;
-                if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) quitAfterFrame = true;
-            }
-
-            if (monkey) monkey->step(stage);
-
-            float dt = GameApplication::kFrameInterval;
-            if (!fixedSteps) {
-                Uint64 now = SDL_GetPerformanceCounter();
-                dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-                last = now;
-                if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
-            }
-            screen.settleLoads(fixedSteps);
-            runPlan();
-            stage.frame(dt);
-            if (showStats && !statsOverlay) statsOverlay = bw::FrameStatsOverlay::create();
-            if (stage.isFrameLoopRunning()) screen.draw(stage, showStats ? statsOverlay.get() : nullptr);
-            const Uint64 frameEnd = SDL_GetPerformanceCounter();
-            if (frameStats.addFrame(static_cast<double>(frameEnd) / ticksPerSecond, threadCpuSeconds() - frameCpuStart,
-                                    screen.graphics->renderer().lastFrameStats())) {
-                if (options.stats) {
-                    std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
-                    std::fflush(stdout);
-                }
-                if (statsOverlay) statsOverlay->show(frameStats.summary());
-            }
-
-            if (!options.screenshotPath.empty() && frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
-                std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
-                exitCode = 1;
-            }
-            if (!pendingShot.empty()) {
-                if (takeScreenshot(pendingShot)) BW_LOG_INFO("screenshot saved to %s", pendingShot.c_str());
-                pendingShot.clear();
-            }
-            if (screen.window) screen.window->swap();
-            if (stage.quitRequested() || quitAfterFrame) {
-                ++frame;
-                break;
-            }
+        if (status == InputScript::Status::Error) {
+            std::fprintf(stderr, "bulwark: %s\n", m_script.error().c_str());
+            m_exitCode = 1;
+            return false;
         }
-        if (monkey) {
-            std::printf("monkey: %ld frames, %ld gestures%s\n", frame, monkey->gestures(),
+        // A quit (or the end of a headless script) still finishes this frame, so a screenshot
+        // asked for just before it is taken.
+        if (status == InputScript::Status::Quit) m_quitAfterFrame = true;
+        if (status == InputScript::Status::Finished && options.frames < 0 && options.headless) m_quitAfterFrame = true;
+    }
+
+    if (m_monkey) m_monkey->step(stage);
+
+    float dt = GameApplication::kFrameInterval;
+    if (!m_fixedSteps) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = static_cast<float>(now - m_last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        m_last = now;
+        if (dt > 0.1f) dt = 0.1f;  // a stall (window drag, debugger) is not a leap in game time
+    }
+    m_screen.settleLoads(m_fixedSteps);
+    runPlan();
+    stage.frame(dt);
+    if (m_showStats && !m_statsOverlay) m_statsOverlay = bw::FrameStatsOverlay::create();
+    if (stage.isFrameLoopRunning()) m_screen.draw(stage, m_showStats ? m_statsOverlay.get() : nullptr);
+    const Uint64 frameEnd = SDL_GetPerformanceCounter();
+    if (m_frameStats.addFrame(static_cast<double>(frameEnd) / m_ticksPerSecond, threadCpuSeconds() - frameCpuStart,
+                              m_screen.graphics->renderer().lastFrameStats())) {
+        if (options.stats) {
+            std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
+            std::fflush(stdout);
+        }
+        if (m_statsOverlay) m_statsOverlay->show(m_frameStats.summary());
+    }
+
+    if (!options.screenshotPath.empty() && m_frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
+        std::fprintf(stderr, "bulwark: cannot write screenshot %s\n", options.screenshotPath.c_str());
+        m_exitCode = 1;
+    }
+    if (!m_pendingShot.empty()) {
+        if (takeScreenshot(m_pendingShot)) BW_LOG_INFO("screenshot saved to %s", m_pendingShot.c_str());
+        m_pendingShot.clear();
+    }
+    if (m_screen.window) m_screen.window->swap();
+    ++m_frame;
+    return !(stage.quitRequested() || m_quitAfterFrame) && m_exitCode == 0;
+}
+
+int GameRun::finish() {
+    if (m_finished) return m_exitCode;
+    m_finished = true;
+    bw::Stage& stage = bw::Stage::instance();
+    if (m_app) {
+        if (m_monkey) {
+            std::printf("monkey: %ld frames, %ld gestures%s\n", m_frame, m_monkey->gestures(),
                         stage.quitRequested() ? ", then quit" : "");
             std::fflush(stdout);
         }
         // A run shorter than a second still reports its frames.
-        if (options.stats && frameStats.closeWindow())
-            std::printf("%s\n", bw::FrameStatistics::line(frameStats.summary()).c_str());
+        if (m_options.stats && m_frameStats.closeWindow())
+            std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
         std::fflush(stdout);
+        m_monkey.reset();
+        m_statsOverlay = nullptr;
+        m_app.reset();
     }
-    if (screen.windowSettings && screen.window) {
-        screen.windowSettings->remember(*screen.window);
-        screen.windowSettings->save();
+    if (m_screen.windowSettings && m_screen.window) {
+        m_screen.windowSettings->remember(*m_screen.window);
+        m_screen.windowSettings->save();
     }
     GAMEBattlePlanRecorder::stop();
     stage.setKeyHook(nullptr);
@@ -444,9 +496,21 @@ int GameRunner::run(const GameRunOptions& options) {
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);
+    m_host.reset();
     bw::Audio::shutdown();
-    screen.graphics.reset();
-    screen.window.reset();
-    bw::Files::setCurrent(nullptr);
-    return exitCode;
+    m_screen.graphics.reset();
+    m_screen.window.reset();
+    if (m_files) bw::Files::setCurrent(nullptr);
+    return m_exitCode;
+}
+
+} // namespace
+
+int GameRunner::run(const GameRunOptions& options) {
+    GameRun run(options);
+    if (run.start()) {
+        while (run.frame()) {
+        }
+    }
+    return run.finish();
 }
