@@ -1,9 +1,10 @@
 // GAMELayerPlayResult: the result screen after a battle (layout "play_result_csb"). Built, it
-// books the outcome in one save transaction: stars for a win (1 to 3 by difficulty), the best
-// score (battle score less 1500 per turret sold and per item used, never below 0), the gold
-// reward (capped at 800) and, after a win on the newest level, the next level; then submits the
-// leaderboards. Shown, its side panels slide in and the four counters count up one after another.
+// books the outcome (GAMEBattleBooking: stars, best score, gold reward, next level) and submits
+// the leaderboards. Shown, its side panels slide in and the four counters count up one after
+// another; the penalty labels say what each penalty is for ("2 turrets sold").
 #pragma once
+
+#include <string>
 
 #include "screens/GAMELayer.h"
 
@@ -13,13 +14,8 @@ class UiText;
 
 class GAMELayerPlayResult : public GAMELayer {
 public:
-    static constexpr int kPenaltyPerTurretSold = 1500;
-    static constexpr int kPenaltyPerItemUsed = 1500;
-    static constexpr int kGoldCap = 800;
     static constexpr int kCountFrames = 60;
     static constexpr float kSlideSeconds = 0.25f;
-    // Gold per point of final score, by level index and difficulty.
-    static const double kGoldXishu[18][3];
 
     static bw::Rc<GAMELayerPlayResult> create(bool win);
     using GAMELayer::init;
@@ -36,8 +32,8 @@ public:
     void btnRankTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     static void setTextString(bw::UiText* text, int value);
 
-    // The gold a battle pays, before the cap is applied.
-    static int goldReward(int finalScore, int escaped, bool hasStars, bool win, int level, int difficulty);
+    // "1 item used", "2 items used": the label beside a penalty.
+    static std::string penaltyLabel(int count, const char* one, const char* many);
 
     bw::Node* m_leftPanel = nullptr;
     bw::Node* m_rightPanel = nullptr;
@@ -50,6 +46,8 @@ public:
     bw::UiText* m_textFinalScores = nullptr;
     bw::UiText* m_textGold = nullptr;
     bw::UiText* m_textItemUsed = nullptr;
+    bw::UiText* m_labelTurretSold = nullptr;
+    bw::UiText* m_labelItemUsed = nullptr;
 
 private:
     bool m_entered = false;

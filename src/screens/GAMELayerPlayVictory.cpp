@@ -2,6 +2,7 @@
 
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
+#include "data/GAMEBattleBooking.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
 #include "data/GAMESoundManage.h"
@@ -36,13 +37,10 @@ bool GAMELayerPlayVictory::init() {
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnOKTouchEvent(s, p); });
     const int shown = adverts().countDisplay();
     adverts().showAdverts(shown, GAMEUtility::seekNodeByName(m_rootNode, "native_panel"));
-    if (GAMEDataTurret* turrets = GAMEDataManager::_dataTurret) {
-        const int id = turrets->getCanUnlockTurretIdAfterWin();
-        if (id != -1) {
-            turrets->unlockTurret(id);
-            m_unlockedTurret = id;
-            showUnlockedTurret(id);
-        }
+    const int id = GAMEBattleBooking::grantTurretAfterWin();
+    if (id != -1) {
+        m_unlockedTurret = id;
+        showUnlockedTurret(id);
     }
     initAni();
     return true;

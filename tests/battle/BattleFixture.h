@@ -39,6 +39,7 @@ struct TestLevel {
     int needKill = 0;
     int timeSeconds = 0;
     int gold = 100;
+    int difficulty = 0;  // 0 Casual, 1 Tough, 2 Heroic
     // One entry per round: the round file's text for Casual.
     std::vector<std::string> rounds;
     bool writeMap = true;
@@ -113,14 +114,22 @@ protected:
         GAMEWorld::setBattleSeed(-1);
     }
 
-    // Writes the level and starts its battle on Casual; the world is running after this.
+    // Writes the level and starts its battle on its difficulty; the world is running after this.
     GAMEWorld* start(const TestLevel& level, long seed = 7) {
+        if (m_play) {
+            // A second battle in one test: the first one's scene goes first, as between screens.
+            m_play.reset();
+            Stage::instance().replaceScene(Scene::create(), 0);
+            Stage::instance().frame(0);
+        }
         m_saves.dir().write("data/level/level1/level1.json", level.levelJson());
         if (level.writeMap) m_saves.dir().write("data/maps/level1.tmx", level.tmx());
+        // The same rounds on every difficulty: a test picks one to see what the difficulty itself changes.
         for (size_t r = 0; r < level.rounds.size(); ++r)
-            m_saves.dir().write("data/level/level1/level1_round" + std::to_string(r + 1) + "_Casual.json", level.rounds[r]);
+            for (const char* d : {"Casual", "Tough", "Heroic"})
+                m_saves.dir().write("data/level/level1/level1_round" + std::to_string(r + 1) + "_" + d + ".json", level.rounds[r]);
         GAMEWorld::setBattleSeed(seed);
-        EXPECT_TRUE(GAMEBattleSetup::prepare(0, 0, {}, {}));
+        EXPECT_TRUE(GAMEBattleSetup::prepare(0, level.difficulty, {}, {}));
         m_play = GAMELayerPlay::create();
         if (!m_play) return nullptr;
         auto scene = Scene::create();

@@ -8,6 +8,12 @@
 #include "platform/ui/UiText.h"
 #include "app/GAMESceneManager.h"
 #include "app/GameRunner.h"
+#include "data/GAMEBattleBooking.h"
+#include "data/GAMEDataEnemy.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataScores.h"
+#include "data/GAMEDataTurret.h"
 #include "BattleFixture.h"
 
 using namespace bw;
@@ -70,9 +76,10 @@ TEST_F(BattleWorld, RoundsModeIsWonInTheFrameAfterTheLastEnemyIsGone) {
     EXPECT_FALSE(w->m_isOver);
     EXPECT_TRUE(logged("battle: won"));
     EXPECT_EQ(w->m_killedNum, 3);
-    // Gold and score of every kill: 5 + 5 + 6 gold; Casual halves 10 + 10 + 15.
+    // Gold and score of every kill: 5 + 5 + 6 gold; Casual halves each kill's score.
     EXPECT_EQ(w->m_battleGold, 100 + 16);
-    EXPECT_EQ(w->m_scores, 17);
+    const GAMEDataEnemy* enemies = GAMEDataManager::_dataEnemy;
+    EXPECT_EQ(w->m_scores, enemies->getEnemyAttr(14)->costScore + enemies->getEnemyAttr(15)->costScore / 2);
 }
 
 TEST_F(BattleWorld, TimeLimitAtDoubleSpeedRunsOutInHalfTheTicks) {
@@ -241,3 +248,135 @@ TEST_F(BattleWorld, AMapThatDoesNotLoadSendsThePlayerBackToTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+// A kill target level (mode 1 with a time limit, mode 2 without), each kind of enemy spawned by
+// the bursts of the mode.
+TestLevel killTargetLevel(int mode) {
+    TestLevel level;
+    level.mode = mode;
+    level.escape = 3;
+    level.needKill = 5;
+    level.timeSeconds = mode == 1 ? 100 : 0;
+    level.columns = 12;
+    return level;
+}
+
+} // namespace
+
+// Whatever the escapes and kills a frame leaves, a kill target battle goes on only while it can
+// still be won and lost: a frame that takes the escapes past the last one while the target is
+// reached ends in defeat, not in a battle that never ends.
+TEST_F(BattleWorld, EveryKillTargetStateEndsOrCanStillEnd) {
+    struct Case {
+        int mode, escapeLeft, kills;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {2, 1, 4, "running"}, {2, 0, 5, "won"},  {2, -1, 5, "lost"}, {2, -1, 4, "lost"},
+        {2, 0, 4, "lost"},    {2, 2, 6, "won"},  {1, 3, 4, "running"}, {1, 3, 5, "won"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", escapes left " << c.escapeLeft << ", kills " << c.kills);
+        GAMEWorld* w = start(killTargetLevel(c.mode));
+        ASSERT_NE(w, nullptr);
+        w->m_escapeLeft = c.escapeLeft;
+        w->m_killedNum = c.kills;
+        ticks(1);
+        const std::string outcome = w->m_isWin ? "won" : w->m_isOver ? "lost" : "running";
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
+TEST_F(BattleWorld, ATimeLimitWinFallsOnTheKillThatReachesTheTarget) {
+    GAMEWorld* w = start(killTargetLevel(1));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] {
+        for (auto& e : w->m_enemies)
+            if (!e->isOutOfPlay()) return true;
+        return false;
+    }));
+    w->m_killedNum = 4;
+    for (auto& e : w->m_enemies)
+        if (!e->isOutOfPlay()) {
+            e->beAttack(1000000, 0);
+            break;
+        }
+    EXPECT_EQ(w->m_killedNum, 5);
+    ticks(1);
+    EXPECT_TRUE(w->m_isWin);
+    EXPECT_FALSE(w->m_isOver);
+}
+
+// A counted second is one second of game clock: a 10-second limit ends within the two ticks the
+// defeat takes to show (counted, then checked), not a tick late for every second.
+TEST_F(BattleWorld, ATimeLimitEndsOnTimeAtSpeedOne) {
+    TestLevel level;
+    level.mode = 1;
+    level.timeSeconds = 10;
+    level.needKill = 1000;
+    level.rounds = {"[]"};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return w->m_isOver; }, 60 * 20));
+    EXPECT_EQ(w->m_timeLeft, 0);
+    EXPECT_NEAR(w->battleSeconds(), 10.0, 2.5 * GAME::kTick);
+}
+
+// The same kill on each difficulty: the gold is the enemy's, the score half of it on Casual,
+// three quarters on Tough and all of it on Heroic.
+TEST_F(BattleWorld, EachDifficultyScoresAKillByItsOwnFactor) {
+    const float factors[] = {0.5f, 0.75f, 1.0f};
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(GAMEBattleSetup::difficultyName(d));
+        TestLevel level;
+        level.difficulty = d;
+        level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)}), TestLevel::round({TestLevel::spawn(14, 100)})};
+        GAMEWorld* w = start(level);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(GAMEDataManager::_dataLevel->getDifficulty(), d);
+        ASSERT_TRUE(tickUntil([&] { return !w->m_enemies.empty(); }));
+        const int gold = w->m_battleGold;
+        killAll(w);
+        const GAMEEnemyAttr* a = GAMEDataManager::_dataEnemy->getEnemyAttr(14);
+        EXPECT_EQ(w->m_scores, static_cast<int>(static_cast<float>(a->costScore) * factors[d]));
+        EXPECT_EQ(w->m_battleGold, gold + a->costGold);
+    }
+}
+
+// What the result screen books comes from the battle itself: the escapes and the score of the
+// last frame, copied to the level data when the battle ends.
+TEST_F(BattleWorld, TheEscapesAndScoreOfTheBattleReachTheBooking) {
+    TestLevel level;
+    level.escape = 3;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0), TestLevel::spawn(14, 30)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return count("enemyEscape") == 1; }));
+    ASSERT_TRUE(tickUntil([&] { return !w->m_enemies.empty(); }));
+    killAll(w);
+    ASSERT_TRUE(tickUntil([&] { return w->m_isWin; }));
+    EXPECT_EQ(GAMEDataManager::_dataLevel->getEscapeLeft(), 2);
+    EXPECT_EQ(GAMEDataManager::_dataScores->getCurrScores(), w->m_scores);
+    const GAMEBattleBooking::Outcome booked = GAMEBattleBooking::book(true);
+    EXPECT_EQ(booked.escaped, 1);
+    EXPECT_EQ(booked.score, w->m_scores);
+    EXPECT_EQ(booked.goldReward, GAMEBattleBooking::goldReward(w->m_scores, 1, true, true, 0, 0));
+}
+
+TEST_F(BattleWorld, BuildingTakesExactlyEnoughGoldAndRefusesOneShort) {
+    TestLevel level;
+    level.rounds = {"[]"};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    const int cost = GAMEDataManager::_dataTurret->getTurretAttr(7)->buildCost1;
+    w->m_battleGold = cost;
+    ASSERT_NE(w->buildTurret(7, 2, 2), nullptr);
+    EXPECT_EQ(w->m_battleGold, 0);
+    w->m_battleGold = cost - 1;
+    GAMEWorld::BuildRefusal why = GAMEWorld::BuildRefusal::None;
+    EXPECT_EQ(w->buildTurret(7, 4, 2, &why), nullptr);
+    EXPECT_EQ(why, GAMEWorld::BuildRefusal::NotEnoughGold);
+    EXPECT_EQ(w->m_battleGold, cost - 1);
+}

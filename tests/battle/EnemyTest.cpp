@@ -222,6 +222,23 @@ TEST_F(Enemy, AFasterEnemyOvertakesThroughAnotherLaneOrStaysInLine) {
     EXPECT_EQ(fast->m_targetPosition.y, ahead.y);
 }
 
+// The battle's own frame runs the collision step: the faster enemy behind leaves the lane it
+// shared without anyone calling the step for it.
+TEST_F(Enemy, TheBattleFrameMovesAFasterEnemyOutOfTheSlowOnesLane) {
+    GAMEEnemy* slow = spawn(14);
+    GAMEEnemy* fast = spawn(15);
+    slow->checkTargetPosition(1.0f / 60);
+    fast->checkTargetPosition(1.0f / 60);
+    ASSERT_EQ(slow->m_targetPosition.x, fast->m_targetPosition.x);
+    ASSERT_EQ(slow->m_targetPosition.y, fast->m_targetPosition.y);
+    fast->setPosition(slow->position().x - 10, slow->position().y);
+    const Vec2 lane = slow->m_targetPosition;
+    ticks(1);
+    EXPECT_FALSE(fast->m_targetPosition.x == lane.x && fast->m_targetPosition.y == lane.y) << "the frame took it out of the lane";
+    EXPECT_EQ(slow->m_targetPosition.x, lane.x);
+    EXPECT_EQ(slow->m_targetPosition.y, lane.y);
+}
+
 TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     Rc<GAMEEnemy> e = GAMEEnemy::create(14);
     ASSERT_TRUE(GAMERoundManage::spawnEnemy(e.get(), 0, 50, 50, 1, 1));
@@ -231,7 +248,7 @@ TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     EXPECT_TRUE(logged("enemy can not find path"));
     EXPECT_TRUE(e->isDead());
     EXPECT_EQ(w->m_battleGold, gold + 5);
-    EXPECT_EQ(w->m_scores, scores + 5);
+    EXPECT_EQ(w->m_scores, scores + e->m_costScore / 2) << "Casual halves the kill's score";
     EXPECT_EQ(w->m_killedNum, 1);
     ASSERT_TRUE(w->m_killPopups);
     EXPECT_EQ(w->m_killPopups->amountNear(e->position()), 5) << "its gold rises where it stood";

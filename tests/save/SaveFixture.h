@@ -79,7 +79,8 @@ protected:
         m_saves.dir().write("data/level/level1/level1.json", level.levelJson());
         m_saves.dir().write("data/maps/level1.tmx", level.tmx());
         for (size_t r = 0; r < level.rounds.size(); ++r)
-            m_saves.dir().write("data/level/level1/level1_round" + std::to_string(r + 1) + "_Casual.json", level.rounds[r]);
+            for (const char* d : {"Casual", "Tough", "Heroic"})
+                m_saves.dir().write("data/level/level1/level1_round" + std::to_string(r + 1) + "_" + d + ".json", level.rounds[r]);
     }
     // The play scene as the loading screen opens it: a new battle, or the saved one when the
     // level data holds a snapshot.
@@ -93,10 +94,11 @@ protected:
         Stage::instance().replaceScene(scene, 0);
         return m_play->world();
     }
-    // A new battle of the written level on Casual with a turret loadout; not yet stepped.
-    GAMEWorld* startNew(const std::vector<int>& turrets = {7, 10}, long seed = 7) {
+    // A new battle of the written level with a turret and item loadout; not yet stepped.
+    GAMEWorld* startNew(const std::vector<int>& turrets = {7, 10}, long seed = 7, int difficulty = 0,
+                        const std::vector<int>& items = {}) {
         GAMEWorld::setBattleSeed(seed);
-        EXPECT_TRUE(GAMEBattleSetup::prepare(0, 0, turrets, {}));
+        EXPECT_TRUE(GAMEBattleSetup::prepare(0, difficulty, turrets, items));
         return openPlayScene();
     }
     // Leaves the game and launches it again on the same save folder, then opens the play scene

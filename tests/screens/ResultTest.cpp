@@ -162,6 +162,30 @@ TEST_F(ResultFixture, PenaltiesFloorGoldAndBestScore) {
     }
 }
 
+TEST_F(ResultFixture, PenaltyLabelsSayWhatEachPenaltyIsFor) {
+    struct Case {
+        int sold, used;
+        const char* soldLabel;
+        const char* usedLabel;
+    };
+    unlockLevels(18);
+    const Case cases[] = {
+        {0, 0, "0 turrets sold", "0 items used"},
+        {1, 1, "1 turret sold", "1 item used"},
+        {2, 3, "2 turrets sold", "3 items used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soldLabel);
+        fight({3, 0, 90000, c.sold, c.used});
+        GAMELayerPlayResult* screen = result(true);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(text(screen, "label_turret_sold"), c.soldLabel);
+        EXPECT_EQ(text(screen, "label_item_used"), c.usedLabel);
+        EXPECT_EQ(screen->m_turretSoldTarget, -1500 * c.sold) << "the value stays the formula's";
+        EXPECT_EQ(screen->m_itemUsedTarget, -1500 * c.used);
+    }
+}
+
 TEST_F(ResultFixture, CountersCountOneAfterAnotherOnceThePanelsAreIn) {
     fight({0, 0, 30000, 3, 0});
     GAMESceneManager::getInstance()->gotoResultScene(true);

@@ -86,6 +86,23 @@ TEST(WorldBuild, RefusesATileThatWallsInAWalkingEnemyEvenWithThePathOpen) {
     EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::None) << "a dead enemy needs no route";
 }
 
+// The same corner as above, with a flying enemy in it: it needs no road, so walling it in is allowed.
+TEST(WorldBuild, AFlyingEnemyOnTheMapNeverBlocksBuilding) {
+    const FieldLevel field;
+    TurretWorld w(&field);
+    NodeMap* nodes = NodeMap::sharedMap();
+    ASSERT_TRUE(nodes);
+    GAMEEnemy* flyer = w.enemyAt(w.tile(4, 0), 1000, 41);
+    ASSERT_TRUE(flyer && flyer->isFlying());
+    flyer->m_currNode = nodes->getNode(4, 0, 0);
+    flyer->m_desNode = nodes->getNode(5, 1, 0);
+    flyer->m_checkPointList = {flyer->m_desNode};
+    w.world->m_battleGold = 10000;
+    EXPECT_EQ(tryBuild(w, 7, 3, 0), Refusal::None);
+    EXPECT_EQ(tryBuild(w, 7, 4, 1), Refusal::None);
+    EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::None);
+}
+
 TEST(WorldBuild, AFlightPathNeverBlocksBuilding) {
     FieldLevel field;
     field.rows = 4;  // the ground path runs along row 2

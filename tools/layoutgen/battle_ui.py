@@ -200,12 +200,14 @@ def star_row(name, title, color, stars, difficulty):
 
 
 def play_result():
-    rows = [("Turrets sold", "text_turret_sold", BAD), ("Items used", "text_item_used", BAD),
-            ("Final score", "text_final_scores", TEXT), ("Gold earned", "text_gold", GOLD)]
+    # The penalty labels are named: the screen writes the count into them ("2 turrets sold").
+    rows = [("0 turrets sold", "text_turret_sold", BAD, "label_turret_sold"),
+            ("0 items used", "text_item_used", BAD, "label_item_used"),
+            ("Final score", "text_final_scores", TEXT, ""), ("Gold earned", "text_gold", GOLD, "")]
     left = [text("", "Battle report", [210, 262], size=28, color=GOLD)]
-    for i, (label, name, color) in enumerate(rows):
+    for i, (label, name, color, label_name) in enumerate(rows):
         y = 200 - i * 48
-        left.append(text("", label, [36, y], size=22, anchor=[0, 0.5]))
+        left.append(text(label_name, label, [36, y], size=22, anchor=[0, 0.5]))
         left.append(text(name, "0", [384, y], size=24, color=color, anchor=[1, 0.5], visible=False))
     right = []
     names = ["Casual", "Tough", "Heroic"]

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEResManage.h"
 #include "platform/Log.h"
@@ -35,8 +34,8 @@ bool GAMEItemNiZhuanShiJian::init() {
 const char* GAMEItemNiZhuanShiJian::refusalReason() const {
     GAMEWorld* world = GAMEWorld::existingGameWorld();
     if (!world) return "no battle";
-    GAMERoundManage* rounds = world->roundManage();
-    if (!rounds || rounds->m_currRound < static_cast<int>(m_backRounds)) return "there is no earlier round to go back to";
+    // A continued battle has no rounds from before its snapshot to go back to.
+    if (!world->hasRoundInfo(m_backRounds)) return "there is no earlier round to go back to";
     return nullptr;
 }
 

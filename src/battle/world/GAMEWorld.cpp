@@ -254,8 +254,9 @@ void GAMEWorld::updateTimeLimit(float dt) {
     if (!m_textTime || !m_barTime) return;
     m_timeAccum += dt;
     if (m_timeAccum >= 1.0f) {
+        // Keep the excess: a counted second is exactly one second of game clock.
         m_timeLeft -= 1;
-        m_timeAccum = 0;
+        m_timeAccum -= 1.0f;
     }
     showTimeLeft();
 }
@@ -343,7 +344,9 @@ bool GAMEWorld::checkGameOver() {
     switch (level()->getMode()) {
     case 0: lost = m_escapeLeft <= 0; break;
     case 1: lost = m_timeLeft <= 0; break;
-    case 2: lost = m_escapeLeft <= 0 && m_killedNum < level()->getNeedKill(); break;
+    // Past the last allowed escape the battle is lost even at the kill target (the win needs
+    // escapes left): every state ends.
+    case 2: lost = m_escapeLeft < 0 || (m_escapeLeft <= 0 && m_killedNum < level()->getNeedKill()); break;
     default: break;
     }
     if (!lost) return false;
@@ -357,6 +360,8 @@ void GAMEWorld::gameWin() {
     GAMESoundManage::getInstance()->stopAllSound();
     gamePause(false, false);
     level()->removeLevelDataFile();
+    // The HUD stops with the battle: the result booking reads the figures of this last frame.
+    storeBattleFigures();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "won", m_scores, m_battleGold);
     showEndLayer(true);
 }
@@ -367,6 +372,8 @@ void GAMEWorld::gameOver() {
     GAMESoundManage::getInstance()->stopAllSound();
     gamePause(false, false);
     level()->removeLevelDataFile();
+    // The HUD stops with the battle: the result booking reads the figures of this last frame.
+    storeBattleFigures();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "lost", m_scores, m_battleGold);
     showEndLayer(false);
 }

@@ -102,6 +102,9 @@ public:
     void gameSave();
     // Keeps the state at the start of the current round in m_roundInfos.
     void saveRoundInfo();
+    // Whether readRoundInfo(roundsBack) has a round to go back to (a continued battle keeps
+    // none from before the snapshot).
+    bool hasRoundInfo(unsigned roundsBack) const;
     // Turns the battle back to the start of round m_currRound - roundsBack; false, with nothing
     // changed, when there is no such round info.
     bool readRoundInfo(unsigned roundsBack);
@@ -119,6 +122,8 @@ public:
     void initDataUI();
     void initTurretBar();
     void initItemBar();
+    // Copies the score and the escapes left to the data the result screen books from.
+    void storeBattleFigures();
     void updateDataUI(float dt);
     void judgeBtn();
     void btnPlayTouchEvent();

@@ -95,20 +95,19 @@ void GAMEWorld::initDataUI() {
     judgeBtn();
 }
 
+void GAMEWorld::storeBattleFigures() {
+    if (m_textScoreNum) GAMEDataManager::_dataScores->setCurrScores(m_scores);
+    if (m_textCanEscape) GAMEDataManager::_dataLevel->setEscapeLeft(m_escapeLeft < 0 ? 0 : m_escapeLeft);
+}
+
 void GAMEWorld::updateDataUI(float) {
     if (m_isWin || m_isOver) return;
     GAMEDataLevel* level = GAMEDataManager::_dataLevel;
     setText(m_textGoldNum, "%d", m_battleGold);
     if (m_textRoundNum && m_roundManage) setText(m_textRoundNum, "%d/%d", m_roundManage->m_currRound + 1, level->getRound());
-    if (m_textScoreNum) {
-        setText(m_textScoreNum, "%d", m_scores);
-        GAMEDataManager::_dataScores->setCurrScores(m_scores);
-    }
-    if (m_textCanEscape) {
-        const int shown = m_escapeLeft < 0 ? 0 : m_escapeLeft;
-        setText(m_textCanEscape, "%d", shown);
-        level->setEscapeLeft(shown);
-    }
+    if (m_textScoreNum) setText(m_textScoreNum, "%d", m_scores);
+    if (m_textCanEscape) setText(m_textCanEscape, "%d", m_escapeLeft < 0 ? 0 : m_escapeLeft);
+    storeBattleFigures();
     if (m_textHasKill && m_barKill) {
         setText(m_textHasKill, "%d/%d", m_killedNum, level->getNeedKill());
         const int need = level->getNeedKill();

@@ -326,13 +326,17 @@ bool GAMEWorld::restoreEnemy(const GAMEBattleSnapshot::Enemy& saved) {
 
 // --- turning back ---
 
-bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
-    if (!m_roundManage || m_roundInfos.empty()) return false;
+bool GAMEWorld::hasRoundInfo(unsigned roundsBack) const {
+    if (!m_roundManage) return false;
     const int current = m_roundManage->m_currRound;
     if (current < 0 || roundsBack > static_cast<unsigned>(current)) return false;
-    const int round = current - static_cast<int>(roundsBack);
+    return m_roundInfos.count(current - static_cast<int>(roundsBack)) != 0;
+}
+
+bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
+    if (!hasRoundInfo(roundsBack)) return false;
+    const int round = m_roundManage->m_currRound - static_cast<int>(roundsBack);
     auto found = m_roundInfos.find(round);
-    if (found == m_roundInfos.end()) return false;
     std::optional<GAMEBattleSnapshot::RoundInfo> info = GAMEBattleSnapshot::roundInfoFromMap(found->second.asMap());
     if (!info) return false;
 

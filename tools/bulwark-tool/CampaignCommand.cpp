@@ -1,0 +1,379 @@
+// bulwark-tool campaign: plays the campaign level after level from a fresh save (or a given save
+// folder), each battle played by the reference bot on the real game code, and books every result
+// as the result screen does (GAMEBattleBooking). Between battles a spender acts as a player would:
+// a thrifty one unlocks the cheapest locked turret when the gold covers it, otherwise refills the
+// item the bot used most. Prints one JSON line a battle and a summary line; progress on stderr.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BattleBot.h"
+#include "ToolCommand.h"
+#include "app/GAME.h"
+#include "app/GameApplication.h"
+#include "battle/units/GAMEEnemy.h"
+#include "battle/world/GAMEBattleSetup.h"
+#include "battle/world/GAMEWorld.h"
+#include "data/GAMEBattleBooking.h"
+#include "data/GAMEDataCurrency.h"
+#include "data/GAMEDataItem.h"
+#include "data/GAMEDataLevel.h"
+#include "data/GAMEDataManager.h"
+#include "data/GAMEDataTurret.h"
+#include "data/GAMESaveTransaction.h"
+#include "guidance/GAMEHelpSystem.h"
+#include "host/DesktopHost.h"
+#include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/GraphicsContext.h"
+#include "platform/NullAudioEngine.h"
+#include "platform/NullRenderer.h"
+#include "platform/Scene.h"
+#include "platform/Stage.h"
+#include "screens/GAMELayerBuyItem.h"
+#include "screens/GAMELayerLoading.h"
+#include "screens/GAMELayerPlay.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: bulwark-tool campaign [--difficulty casual|tough|heroic] [--seed S] [--levels A-B]\n"
+    "       [--save-dir DIR] [--spend none|thrifty] [--data-dir DIR]\n"
+    "\n"
+    "Plays levels A to B (default 1-18) in order on one difficulty (default casual), each battle\n"
+    "played by the reference bot ('sim --bot') and booked as the result screen books it. A lost\n"
+    "level is played again, up to three tries. Between battles the thrifty spender (the default)\n"
+    "unlocks the cheapest locked turret the gold covers, otherwise refills the item the bot used\n"
+    "most; --spend none buys nothing. Battles are seeded with S (default 1), a retry with\n"
+    "S + 1000 x try. Without --save-dir the campaign starts from a fresh save in a scratch folder,\n"
+    "removed afterwards. One JSON line a battle, then one summary line (docs/balance.md).\n";
+
+constexpr int kTries = 3;
+constexpr double kMaxSeconds = 7200;
+
+struct CampaignOptions {
+    int difficulty = 0;
+    long seed = 1;
+    int first = 1, last = 18;
+    std::string saveDir;
+    bool thrifty = true;
+    std::vector<std::string> dataDirs;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "bulwark-tool campaign: %s\n\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool parseInt(const std::string& text, long min, long max, long& out) {
+    if (text.empty() || text.size() > 10) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+// The whole command line in one place.
+int parseOptions(int argc, char** argv, CampaignOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) return usageError(arg + " needs a value");
+        const std::string value = argv[++i];
+        long v = 0;
+        if (arg == "--difficulty") {
+            o.difficulty = GAMEBattleSetup::difficultyFromName(value);
+            if (o.difficulty < 0) return usageError("--difficulty is casual, tough or heroic");
+        } else if (arg == "--seed") {
+            if (!parseInt(value, 0, 2000000000L, v)) return usageError("--seed is a number from 0 to 2000000000");
+            o.seed = v;
+        } else if (arg == "--levels") {
+            const size_t dash = value.find('-');
+            long a = 0, b = 0;
+            const bool ok = dash == std::string::npos ? parseInt(value, 1, 18, a) && (b = a, true)
+                                                      : parseInt(value.substr(0, dash), 1, 18, a) && parseInt(value.substr(dash + 1), 1, 18, b);
+            if (!ok || a > b) return usageError("--levels is A-B with 1 <= A <= B <= 18, like 1-18 or 4-6");
+            o.first = static_cast<int>(a), o.last = static_cast<int>(b);
+        } else if (arg == "--save-dir") {
+            o.saveDir = value;
+        } else if (arg == "--spend") {
+            if (value != "none" && value != "thrifty") return usageError("--spend is none or thrifty");
+            o.thrifty = value == "thrifty";
+        } else if (arg == "--data-dir") {
+            o.dataDirs.push_back(value);
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+    return -1;
+}
+
+struct ScratchFolder {
+    std::string path;
+    bool make() {
+        std::string t = (std::filesystem::temp_directory_path() / "bulwark-campaign-XXXXXX").string();
+        if (!::mkdtemp(t.data())) return false;
+        path = t;
+        return true;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string idList(const std::vector<int>& ids) {
+    std::string out = "[";
+    for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + std::to_string(ids[i]);
+    return out + "]";
+}
+
+std::vector<int> unlockedTurrets() {
+    std::vector<int> ids;
+    for (int id = GAMEDataTurret::kFirstTurretId; id <= GAMEDataTurret::kLastTurretId; ++id)
+        if (GAMEDataManager::_dataTurret->isTurretUnlock(id)) ids.push_back(id);
+    return ids;
+}
+
+// The turret bar a player takes: of the unlocked kinds, the five that came last in the
+// catalogue's unlock order (as the simulator's default loadout).
+std::vector<int> turretLoadout() {
+    std::vector<int> ids = unlockedTurrets();
+    const GAMEDataTurret* t = GAMEDataManager::_dataTurret;
+    std::stable_sort(ids.begin(), ids.end(), [t](int a, int b) {
+        const GAMETurretAttr* x = t->getTurretAttr(a);
+        const GAMETurretAttr* y = t->getTurretAttr(b);
+        return (x ? x->unlockLevel : 0) < (y ? y->unlockLevel : 0);
+    });
+    if (ids.size() > GAMEDataTurret::kMaxSelected) ids.erase(ids.begin(), ids.end() - GAMEDataTurret::kMaxSelected);
+    return ids;
+}
+
+// The item bar: the items in stock, the ones the bot used most first.
+std::vector<int> itemLoadout(const std::map<int, int>& usesSoFar) {
+    std::vector<int> ids;
+    for (int id = GAMEDataItem::kFirstItemId; id <= GAMEDataItem::kLastItemId; ++id)
+        if (GAMEDataManager::_dataItem->getItemLeftUseTimes(id) > 0) ids.push_back(id);
+    auto uses = [&](int id) {
+        auto f = usesSoFar.find(id);
+        return f == usesSoFar.end() ? 0 : f->second;
+    };
+    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return uses(a) > uses(b); });
+    if (ids.size() > GAMEDataItem::kMaxSelected) ids.resize(GAMEDataItem::kMaxSelected);
+    return ids;
+}
+
+struct BattleResult {
+    bool started = false, finished = false, won = false;
+    std::map<int, int> itemUses;
+    std::map<int, int> kills;  // by enemy id
+};
+
+// One battle as the play scene runs it, the bot at the controls, until it is won or lost.
+BattleResult playBattle(long seed) {
+    BattleResult out;
+    bw::Stage& stage = bw::Stage::instance();
+    GAMELayerLoading::addBattleSheets();
+    GAMEWorld::setBattleSeed(seed);
+    bw::Rc<GAMELayerPlay> play = GAMELayerPlay::create();
+    GAMEWorld* world = play ? play->world() : nullptr;
+    if (!world) return out;
+    out.started = true;
+    auto scene = bw::Scene::create();
+    scene->addChild(play);
+    stage.replaceScene(scene, 0);
+    BattleBot bot(GAMEDataManager::_dataTurret->getSelectTurrets());
+    std::vector<std::string> refusals;
+    const long long maxFrames = static_cast<long long>(kMaxSeconds / GAME::kTick + 0.5);
+    std::set<const GAMEEnemy*> dead, stillDead;  // the dying stay in the list for their animation
+    for (long long frames = 0; frames < maxFrames; ++frames) {
+        bot.step(*world, refusals);
+        refusals.clear();
+        stage.frame(GAME::kTick);
+        stillDead.clear();
+        for (const auto& e : world->m_enemies) {
+            if (!e->isDead()) continue;
+            if (!dead.count(e.get())) out.kills[e->m_id] += 1;
+            stillDead.insert(e.get());
+        }
+        dead.swap(stillDead);
+        if (world->m_isWin || world->m_isOver) {
+            out.finished = true;
+            out.won = world->m_isWin;
+            break;
+        }
+    }
+    out.itemUses = world->itemUses();
+    // Leave the battle as the result screen does: its scene goes, the world with it.
+    stage.replaceScene(bw::Scene::create(), 0);
+    stage.frame(GAME::kTick);
+    return out;
+}
+
+struct Purchase {
+    bool turret = false;
+    int id = 0, gold = 0;
+};
+
+// A thrifty player between battles: the cheapest locked turret the gold covers; failing that,
+// a refill of the item the bot used most in the last battle, when the gold covers it.
+std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
+    std::vector<Purchase> bought;
+    GAMEDataTurret* turrets = GAMEDataManager::_dataTurret;
+    GAMEDataItem* items = GAMEDataManager::_dataItem;
+    GAMEDataCurrency* currency = GAMEDataManager::_dataCurrency;
+    for (;;) {
+        int cheapest = -1, price = 0;
+        for (int id = GAMEDataTurret::kFirstTurretId; id <= GAMEDataTurret::kLastTurretId; ++id) {
+            const GAMETurretAttr* a = turrets->getTurretAttr(id);
+            if (!a || turrets->isTurretUnlock(id)) continue;
+            if (cheapest < 0 || a->unlockGold < price) cheapest = id, price = a->unlockGold;
+        }
+        if (cheapest < 0 || currency->getGoldsNum() < price) break;
+        GAMESaveTransaction booking;
+        turrets->unlockTurret(cheapest);
+        currency->setGoldsNum(currency->getGoldsNum() - price);
+        bought.push_back({true, cheapest, price});
+    }
+    if (!bought.empty()) return bought;
+    int most = -1, uses = 0;
+    for (const auto& [id, n] : lastUses)
+        if (n > uses) most = id, uses = n;
+    // One purchase, as the item screen sells them: a pack of uses.
+    const GAMEItemAttr* a = most > 0 ? items->getItemAttr(most) : nullptr;
+    const int price = a ? a->costGolds * GAMELayerBuyItem::kUsesPerPurchase : 0;
+    if (!a || currency->getGoldsNum() < price) return bought;
+    GAMESaveTransaction booking;
+    items->addItemLeftUseTimes(most, GAMELayerBuyItem::kUsesPerPurchase);
+    currency->setGoldsNum(currency->getGoldsNum() - price);
+    bought.push_back({false, most, price});
+    return bought;
+}
+
+std::string countsJson(const std::map<int, int>& counts) {
+    std::string out = "{";
+    for (const auto& [id, n] : counts) out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":" + std::to_string(n);
+    return out + "}";
+}
+
+std::string purchasesJson(const std::vector<Purchase>& bought) {
+    std::string out = "[";
+    for (size_t i = 0; i < bought.size(); ++i) {
+        const Purchase& p = bought[i];
+        out += (i ? "," : "") + std::string("{\"") + (p.turret ? "turret" : "item") + "\":" + std::to_string(p.id) +
+               ",\"gold\":" + std::to_string(p.gold) + "}";
+    }
+    return out + "]";
+}
+
+int campaign(const CampaignOptions& o) {
+    ScratchFolder scratch;
+    if (o.saveDir.empty() && !scratch.make()) {
+        std::fprintf(stderr, "bulwark-tool campaign: cannot make a scratch save folder\n");
+        return 1;
+    }
+    bw::Files files;
+    for (auto it = o.dataDirs.rbegin(); it != o.dataDirs.rend(); ++it) files.prependSearchPath(*it);
+    files.setWritableDir(o.saveDir.empty() ? scratch.path : o.saveDir);
+    bw::Files::setCurrent(&files);
+    auto resolve = [](const std::string& n) { return bw::Files::current().fullPath(n); };
+    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly), resolve);
+    graphics->install();
+    bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
+    bw::DesktopHost host;
+    bw::HostBridge::setCurrent(&host);
+
+    int exitCode = 0;
+    {
+        GameApplication app;
+        app.applicationDidFinishLaunching();
+        // The bot needs no lessons: the tutorial would pause the battles at its first step.
+        GAMEHelpSystem::deleteInstance();
+        GAMEDataCurrency* currency = GAMEDataManager::_dataCurrency;
+        const char* difficulty = GAMEBattleSetup::difficultyName(o.difficulty);
+        int won = 0, lost = 0, goldEarned = 0, unlocksBought = 0, itemsBought = 0, firstUnlockLevel = 0;
+        std::map<int, int> usesSoFar;
+        for (int number = o.first; number <= o.last && exitCode == 0; ++number) {
+            for (int attempt = 1; attempt <= kTries; ++attempt) {
+                const std::vector<int> turrets = turretLoadout();
+                const std::vector<int> items = itemLoadout(usesSoFar);
+                GAMEBattleSetup::prepare(number - 1, o.difficulty, turrets, items);
+                const std::vector<int> before = unlockedTurrets();
+                const BattleResult battle = playBattle(o.seed + 1000L * (attempt - 1));
+                if (!battle.started) {
+                    std::fprintf(stderr, "bulwark-tool campaign: level %d has no playable map\n", number);
+                    exitCode = 1;
+                    break;
+                }
+                if (!battle.finished) {
+                    std::fprintf(stderr, "bulwark-tool campaign: level %d did not end within %.0f s of game clock\n", number, kMaxSeconds);
+                    exitCode = 1;
+                    break;
+                }
+                const GAMEBattleBooking::Outcome booked = GAMEBattleBooking::book(battle.won);
+                std::vector<int> granted;
+                for (int id : unlockedTurrets())
+                    if (std::find(before.begin(), before.end(), id) == before.end()) granted.push_back(id);
+                for (const auto& [id, n] : battle.itemUses) usesSoFar[id] += n;
+                const std::vector<Purchase> bought = o.thrifty ? spend(battle.itemUses) : std::vector<Purchase>{};
+                for (const Purchase& p : bought) {
+                    if (p.turret && unlocksBought++ == 0) firstUnlockLevel = number;
+                    if (!p.turret) ++itemsBought;
+                }
+                goldEarned += booked.goldReward;
+                (battle.won ? won : lost) += 1;
+                std::printf("{\"level\":%d,\"difficulty\":\"%s\",\"try\":%d,\"outcome\":\"%s\",\"stars\":%d,\"score\":%d,"
+                            "\"final_score\":%d,\"penalty\":%d,\"gold_reward\":%d,\"gold\":%d,\"gems\":%d,\"unlocked\":%s,"
+                            "\"bought\":%s,\"loadout\":%s,\"items\":%s,\"escaped\":%d,\"item_uses\":%s,\"kills\":%s}\n",
+                            number, difficulty, attempt, battle.won ? "won" : "lost", booked.stars, booked.score, booked.finalScore,
+                            booked.turretPenalty + booked.itemPenalty, booked.goldReward, currency->getGoldsNum(),
+                            currency->getGemsNum(), idList(granted).c_str(), purchasesJson(bought).c_str(), idList(turrets).c_str(),
+                            idList(items).c_str(), booked.escaped, countsJson(battle.itemUses).c_str(),
+                            countsJson(battle.kills).c_str());
+                std::fflush(stdout);
+                std::fprintf(stderr, "campaign: level %d %s try %d: %s, %d gold, %d in the bank\n", number, difficulty, attempt,
+                             battle.won ? "won" : "lost", booked.goldReward, currency->getGoldsNum());
+                if (battle.won) break;
+            }
+        }
+        if (exitCode == 0) {
+            // What a refill (one purchase on the item screen) costs, for weighing it against a win.
+            std::map<int, int> refill;
+            for (int id = GAMEDataItem::kFirstItemId; id <= GAMEDataItem::kLastItemId; ++id)
+                if (const GAMEItemAttr* a = GAMEDataManager::_dataItem->getItemAttr(id))
+                    refill[id] = a->costGolds * GAMELayerBuyItem::kUsesPerPurchase;
+            std::printf("{\"campaign\":{\"difficulty\":\"%s\",\"won\":%d,\"lost\":%d,\"gold_earned\":%d,\"unlocks_bought\":%d,"
+                        "\"items_bought\":%d,\"first_unlock_level\":%s,\"refill_gold\":%s}}\n",
+                        difficulty, won, lost, goldEarned, unlocksBought, itemsBought,
+                        firstUnlockLevel > 0 ? std::to_string(firstUnlockLevel).c_str() : "null", countsJson(refill).c_str());
+        }
+    }
+    bw::HostBridge::setCurrent(nullptr);
+    bw::Audio::shutdown();
+    graphics.reset();
+    bw::Files::setCurrent(nullptr);
+    return exitCode;
+}
+
+int run(int argc, char** argv) {
+    CampaignOptions o;
+    const int parsed = parseOptions(argc, argv, o);
+    if (parsed >= 0) return parsed;
+    return campaign(o);
+}
+
+const bw::tool::ToolCommand::Registrar reg("campaign", "play the campaign with the bot, booking every result; economy figures", run);
+
+} // namespace
