@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <cxxabi.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,11 +28,13 @@
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
+#include "platform/DisplayControl.h"
 #include "platform/Files.h"
 #include "platform/FrameStatistics.h"
 #include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
 #include "platform/KeyTable.h"
@@ -44,6 +50,12 @@
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
 // Window, renderer and input of one run. Headless runs have no window and draw through the null
 // renderer, so node sizes and counters behave the same.
 struct Presentation {
@@ -51,6 +63,9 @@ struct Presentation {
     std::unique_ptr<bw::GraphicsContext> graphics;
     bw::InputTranslator input;
     std::unique_ptr<bw::WindowSettings> windowSettings;  // only for a player's run, see run()
+    bw::HeadlessDisplay headlessDisplay;  // the settings' display control when there is no window
+
+    ~Presentation() { bw::DisplayControl::setCurrent(nullptr); }
 
     bool open(bool headless, bool rememberWindow, int width, int height) {
         auto resolver = [](const std::string& name) { return bw::Files::current().fullPath(name); };
@@ -75,6 +90,8 @@ struct Presentation {
         }
         graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolver);
         graphics->install();
+        if (window) bw::DisplayControl::setCurrent(window.get());
+        else bw::DisplayControl::setCurrent(&headlessDisplay);
         return true;
     }
 
@@ -120,9 +137,14 @@ struct Presentation {
 };
 
 // CPU time of the calling thread: a frame's own cost, not the time others on the machine took.
+// (A browser has no thread clock; there the frame's wall time stands in.)
 double threadCpuSeconds() {
     timespec t{};
+#ifdef __EMSCRIPTEN__
+    clock_gettime(CLOCK_MONOTONIC, &t);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+#endif
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -184,12 +206,20 @@ public:
     // Everything after the last frame; the process exit code.
     int finish();
     int exitCode() const { return m_exitCode; }
+    // A point of the running scene (design units) in window pixels from the top left, as the
+    // pointer would be there.
+    bw::Vec2 windowPointOf(bw::Vec2 design) const {
+        bw::Vec2 p{design.x + m_screen.sceneOffset(bw::Stage::instance()), design.y};
+        const bw::DesignView v = m_screen.view();
+        const bw::Vec2 up = v.designToPixelsYUp(p);
+        return {up.x, static_cast<float>(v.pixelHeight) - up.y};
+    }
 
 private:
     void runPlan();
     bool takeScreenshot(const std::string& path);
 
-    const GameRunOptions& m_options;
+    const GameRunOptions m_options;  // a copy: in a browser the run outlives main()
     int m_exitCode = 0;
     InputScript m_script;
     bool m_haveScript = false;
@@ -268,8 +298,13 @@ bool GameRun::start() {
 
     // Runs that count frames or play a script open the default window, so their pictures do not
     // depend on where the player left it; only a player's run remembers the window.
-    const bool playersRun = !options.headless && options.frames < 0 && !m_haveScript;
+    // In a browser the page sizes the window; there is nothing to remember.
+    const bool playersRun = !options.headless && options.frames < 0 && !m_haveScript && !kInBrowser;
     int width = 0, height = 0;
+#ifdef __EMSCRIPTEN__
+    width = EM_ASM_INT({ return Math.max(640, window.innerWidth | 0); });
+    height = EM_ASM_INT({ return Math.max(480, window.innerHeight | 0); });
+#endif
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
         std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
         m_exitCode = 2;
@@ -286,7 +321,14 @@ bool GameRun::start() {
 
     m_host = std::make_unique<bw::DesktopHost>();
     bw::DesktopHost* host = m_host.get();
-    host->setLeaderboardPresenter([host](const std::string& id) { bw::LeaderboardOverlay::show(host->leaderboards(), id); });
+    host->setLeaderboardPresenter([host](const std::string& id) {
+        std::vector<bw::DesktopHost::BoardEntry> boards = host->leaderboards();
+        for (auto& b : boards) {
+            b.title = GAMEAddition::leaderboardTitle(b.id);
+            if (b.id == GAMEAddition::kTotalStarsLeaderboard) b.group = 0;
+        }
+        bw::LeaderboardOverlay::show(boards, id, GAMELayer::textResource("leaderboard_you"));
+    });
     bw::HostBridge::setCurrent(host);
 
     bw::Stage& stage = bw::Stage::instance();
@@ -374,7 +416,8 @@ bool GameRun::start() {
             if (!pressed) m_showStats = !m_showStats;
             return true;
         case bw::InputAction::FullScreen:
-            if (pressed && m_screen.window) m_screen.window->toggleFullscreen();
+            if (bw::DisplayControl* display = bw::DisplayControl::current(); display && pressed)
+                display->setFullscreen(!display->isFullscreen());
             return true;
         case bw::InputAction::KeyList:
             // On every screen; the same key closes the list again.
@@ -499,18 +542,73 @@ int GameRun::finish() {
     m_host.reset();
     bw::Audio::shutdown();
     m_screen.graphics.reset();
+    bw::DisplayControl::setCurrent(nullptr);
     m_screen.window.reset();
     if (m_files) bw::Files::setCurrent(nullptr);
     return m_exitCode;
 }
 
+#ifdef __EMSCRIPTEN__
+GameRun* g_browserRun = nullptr;  // the page's one run, for the page's hooks below
+
+// The browser calls this once a frame; the page shows what was drawn when it returns. The run ends
+// (a quit) by leaving the loop: the page stays, with the game's last frame.
+void browserFrame(void* arg) {
+    auto* run = static_cast<GameRun*>(arg);
+    if (run->frame()) return;
+    run->finish();
+    emscripten_cancel_main_loop();
+    g_browserRun = nullptr;
+    delete run;
+}
+#endif
+
 } // namespace
 
 int GameRunner::run(const GameRunOptions& options) {
+#ifdef __EMSCRIPTEN__
+    // The run outlives this call: the browser's frame call-back drives it (no blocking loop).
+    auto* run = new GameRun(options);
+    if (!run->start()) {
+        const int code = run->finish();
+        delete run;
+        return code;
+    }
+    g_browserRun = run;
+    emscripten_set_main_loop_arg(browserFrame, run, 0, false);
+    return 0;
+#else
     GameRun run(options);
     if (run.start()) {
         while (run.frame()) {
         }
     }
     return run.finish();
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// Hooks for the page's own test (tests/web): where an element or a scene point is on the canvas,
+// "X Y" in pixels from its top left, or "" when there is no such element or no run.
+namespace {
+std::string g_hookAnswer;
+const char* answerPoint(bool found, bw::Vec2 design) {
+    g_hookAnswer.clear();
+    if (found && g_browserRun) {
+        const bw::Vec2 p = g_browserRun->windowPointOf(design);
+        g_hookAnswer = std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    return g_hookAnswer.c_str();
+}
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_element_point(const char* name) {
+    bw::Vec2 design;
+    // As a script's waitfor: only once touches reach it (no fade in the way).
+    bw::Stage& stage = bw::Stage::instance();
+    const bool found = g_browserRun && !stage.isInTransition() && InputScript::visibleElementCentre(stage, name, design);
+    return answerPoint(found, design);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_scene_point(float x, float y) { return answerPoint(true, {x, y}); }
+#endif

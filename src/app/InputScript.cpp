@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/GAMEUtility.h"
+#include "platform/Files.h"
 #include "platform/KeyTable.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -85,16 +85,16 @@ bool InputScript::parse(const std::string& input) {
 }
 
 bool InputScript::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        m_error = "cannot read script " + path;
+    // A huge file is refused without being read, a FIFO without being waited on.
+    std::string why;
+    std::optional<std::string> text = bw::Files::readRegularFile(path, kMaxBytes, &why);
+    if (!text) {
+        m_error = why.rfind("larger", 0) == 0
+                      ? path + ": the script is over " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB; refused"
+                      : "cannot read script " + path + ": " + why;
         return false;
     }
-    // Read one byte past the limit at most, so a huge file is refused without being read.
-    std::string text(kMaxBytes + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
-    if (!parse(text)) {
+    if (!parse(*text)) {
         m_error = path + ": " + m_error;
         return false;
     }
@@ -108,15 +108,18 @@ int InputScript::keyNamed(const std::string& name) {
     return bw::KeyTable::keyFromName(spaced);
 }
 
-bool InputScript::elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out) {
-    bw::Node* target = findVisible(stage.runningScene(), c.args[0]);
-    if (!target) {
-        m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
-        return false;
-    }
+bool InputScript::visibleElementCentre(bw::Stage& stage, const std::string& name, bw::Vec2& out) {
+    bw::Node* target = findVisible(stage.runningScene(), name);
+    if (!target) return false;
     bw::Size s = target->contentSize();
     out = target->convertToWorldSpace({s.width / 2, s.height / 2});
     return true;
+}
+
+bool InputScript::elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out) {
+    if (visibleElementCentre(stage, c.args[0], out)) return true;
+    m_error = "script line " + std::to_string(c.line) + ": no visible element named '" + c.args[0] + "'";
+    return false;
 }
 
 InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot) {

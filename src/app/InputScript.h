@@ -47,6 +47,8 @@ public:
     // Runs the commands due before the next frame. The screenshot hook returns false when it cannot.
     Status step(bw::Stage& stage, const std::function<bool(const std::string&)>& screenshot);
     bool finished() const { return m_next >= m_commands.size() && m_wait == 0; }
+    // The centre, in design units, of the first visible element of that name in the running scene.
+    static bool visibleElementCentre(bw::Stage& stage, const std::string& name, bw::Vec2& out);
 
 private:
     bool fail(int line, const std::string& message);

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "data/GAMEDataLevel.h"
+#include "data/GAMEDataLimits.h"
 #include "map/MapTextParser.h"
 #include "platform/Log.h"
 
@@ -14,6 +16,10 @@ using bw::Variant;
 using bw::VariantList;
 using bw::VariantMap;
 using Type = Variant::Type;
+using Limits = GAMEDataLimits;
+
+// Depths on the battle map stay well below this (the top layer's band ends near 250).
+constexpr int kMaxZorder = 1000;
 
 // Reads the keys of one map, remembering the first key that is missing or of the wrong kind.
 class Reader {
@@ -61,6 +67,23 @@ public:
         return c;
     }
     bool has(const char* key) const { return m_map.count(key) != 0; }
+    // An integer the game could have written: within lo to hi, or the map is refused.
+    int integer(const char* key, int lo, int hi) {
+        const int v = integer(key);
+        if (ok() && (v < lo || v > hi))
+            fail(key, ("is " + std::to_string(v) + ", not " + std::to_string(lo) + " to " + std::to_string(hi)).c_str());
+        return v;
+    }
+    // A number within lo to hi.
+    float number(const char* key, float lo, float hi) {
+        const float v = number(key);
+        if (ok() && !(v >= lo && v <= hi)) {
+            char what[96];
+            std::snprintf(what, sizeof what, "is %g, not %g to %g", v, lo, hi);
+            fail(key, what);
+        }
+        return v;
+    }
     // A check of a value's range, reported like a key of the wrong kind.
     void require(bool condition, const char* key, const char* what) {
         if (!condition) fail(key, what);
@@ -121,7 +144,7 @@ GAMEBattleSnapshot::Turret readTurret(Reader& r) {
     t.id = r.integer("turretID");
     t.level = r.integer("turretLevel");
     t.pos = r.point("turretPos");
-    t.zorder = r.integer("turretZorder");
+    t.zorder = r.integer("turretZorder", 0, kMaxZorder);
     r.require(t.level >= 1 && t.level <= 3, "turretLevel", "is not 1 to 3");
     return t;
 }
@@ -130,7 +153,7 @@ GAMEBattleSnapshot::Item readItem(Reader& r) {
     GAMEBattleSnapshot::Item it;
     it.id = r.integer("itemID");
     it.pos = r.point("itemPos");
-    it.zorder = r.integer("itemZorder");
+    it.zorder = r.integer("itemZorder", 0, kMaxZorder);
     return it;
 }
 
@@ -146,14 +169,17 @@ GAMEBattleSnapshot::Enemy readEnemy(Reader& r) {
             }
             e.checkPoints.push_back(c);
         }
+        r.require(e.checkPoints.size() <= static_cast<size_t>(Limits::kMaxCheckPoints), "checkPointList",
+                  "holds more checkpoints than a level may have");
         r.require(!e.checkPoints.empty(), "checkPointList", "is empty");
     }
-    e.oriHealth = r.integer("enemyOriHealth");
+    e.oriHealth = r.integer("enemyOriHealth", 1, Limits::kMaxSpawnHealth);
     e.currHealth = r.integer("enemyCurrHealth");
-    e.oriSpeed = r.number("enemyOriSpeed");
+    e.oriSpeed = r.number("enemyOriSpeed", 0, Limits::kMaxEnemySpeed * Limits::kMaxSpeedXishu);
     e.currSpeed = r.has("enemyCurrSpeed") ? r.number("enemyCurrSpeed") : e.oriSpeed;
-    e.healthXishu = r.number("enemyHealthXishu");
-    e.speedXishu = r.number("enemySpeedXishu");
+    // Random bursts raise the coefficient with the battle's length, past what round files may say.
+    e.healthXishu = r.number("enemyHealthXishu", 0, static_cast<float>(Limits::kMaxSpawnHealth));
+    e.speedXishu = r.number("enemySpeedXishu", 0, Limits::kMaxSpeedXishu);
     e.pos = r.point("enemyPos");
     e.currNode = r.cell("enemyCurrNode");
     // A dead enemy is never saved; health out of range would pay out or refuse its value.
@@ -276,18 +302,22 @@ std::optional<GAMEBattleSnapshot> GAMEBattleSnapshot::fromMap(const VariantMap& 
     Reader r(map);
     s.level = r.integer("level");
     s.difficulty = r.integer("difficulty");
-    s.round = r.integer("round");
-    s.roundDeltaTime = r.number("roundDeltaTime");
-    s.roundLeftEnemy = r.integer("roundLeftEnemy");
-    s.deltaTime = r.number("deltaTime");
-    s.battleGold = r.integer("battleGoldNum");
-    s.killed = r.integer("haveKilledNum");
-    s.timeLeft = r.integer("leftTimeSeconds");
-    s.escapeLeft = r.integer("leftCanEscapeNum");
-    s.scores = r.integer("scoresNum");
-    if (r.has("superChargeValue")) s.superCharge = r.integer("superChargeValue");
-    s.soldTurretNum = r.integer("soldTurretNum");
-    s.useItemTimes = r.integer("useItemTimes");
+    // Every counter within what a battle can reach: the battle adds to them and prints them.
+    constexpr int kCounter = Limits::kMaxCounter;
+    constexpr float kSeconds = static_cast<float>(Limits::kMaxSeconds);
+    s.round = r.integer("round", -1, Limits::kMaxRounds);
+    // A round clock below 0 only holds the next spawn back.
+    s.roundDeltaTime = r.number("roundDeltaTime", -kSeconds, kSeconds);
+    s.roundLeftEnemy = r.integer("roundLeftEnemy", 0, Limits::kMaxSpawnsPerRound);
+    s.deltaTime = r.number("deltaTime", 0, kSeconds);
+    s.battleGold = r.integer("battleGoldNum", 0, kCounter);
+    s.killed = r.integer("haveKilledNum", 0, kCounter);
+    s.timeLeft = r.integer("leftTimeSeconds", 0, Limits::kMaxSeconds);
+    s.escapeLeft = r.integer("leftCanEscapeNum", 0, kCounter);
+    s.scores = r.integer("scoresNum", 0, kCounter);
+    if (r.has("superChargeValue")) s.superCharge = r.integer("superChargeValue", 0, kCounter);
+    s.soldTurretNum = r.integer("soldTurretNum", 0, kCounter);
+    s.useItemTimes = r.integer("useItemTimes", 0, kCounter);
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* selectTurrets = r.list("selectTurretIDs");
     const VariantList* enemies = r.list("enemyArrays");
@@ -295,6 +325,16 @@ std::optional<GAMEBattleSnapshot> GAMEBattleSnapshot::fromMap(const VariantMap& 
     const VariantList* selectItems = r.list("selectIDs");
     r.require(s.level >= 0 && s.level < GAMEDataLevel::kLevelCount, "level", "is not a level of the game");
     r.require(s.difficulty >= 0 && s.difficulty <= 2, "difficulty", "is not 0 to 2");
+    // More than any battle holds: rebuilding it would stall the game, so the file is refused whole.
+    auto capped = [&](const VariantList* list, const char* key, int cap) {
+        if (list && list->size() > static_cast<size_t>(cap))
+            r.require(false, key, ("holds more than " + std::to_string(cap) + " entries").c_str());
+    };
+    capped(turrets, "turretArrays", Limits::kMaxSnapshotTurrets);
+    capped(selectTurrets, "selectTurretIDs", Limits::kMaxSnapshotIds);
+    capped(enemies, "enemyArrays", Limits::kMaxSnapshotEnemies);
+    capped(items, "itemArrays", Limits::kMaxSnapshotItems);
+    capped(selectItems, "selectIDs", Limits::kMaxSnapshotIds);
     if (!r.ok()) {
         BW_LOG_ERROR("battle snapshot refused: %s", r.problem().c_str());
         if (why) *why = r.problem();
@@ -322,10 +362,10 @@ VariantMap GAMEBattleSnapshot::roundInfoToMap(const RoundInfo& info) {
 std::optional<GAMEBattleSnapshot::RoundInfo> GAMEBattleSnapshot::roundInfoFromMap(const VariantMap& map) {
     RoundInfo info;
     Reader r(map);
-    info.battleGold = r.integer("battleGoldNum");
-    info.escapeLeft = r.integer("leftCanEscapeNum");
-    info.scores = r.integer("scoresNum");
-    if (r.has("superChargeValue")) info.superCharge = r.integer("superChargeValue");
+    info.battleGold = r.integer("battleGoldNum", 0, Limits::kMaxCounter);
+    info.escapeLeft = r.integer("leftCanEscapeNum", 0, Limits::kMaxCounter);
+    info.scores = r.integer("scoresNum", 0, Limits::kMaxCounter);
+    if (r.has("superChargeValue")) info.superCharge = r.integer("superChargeValue", 0, Limits::kMaxCounter);
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* items = r.list("itemArrays");
     if (!r.ok()) {

@@ -1,6 +1,7 @@
 #include "data/GAMEDataEnemy.h"
 
 #include "data/GAMEDataFile.h"
+#include "data/GAMEDataLimits.h"
 #include "data/GAMEJsonReader.h"
 #include "platform/Log.h"
 
@@ -44,7 +45,10 @@ size_t GAMEDataEnemy::loadAttributes(std::string_view json) {
         a->immuneType = in.getInt("immuneType");
         // An enemy born dead, standing still or paying negative rewards would break the battle.
         if (in.ok() && a->healthValue <= 0) in.fail("healthValue", "must be above 0");
+        if (in.ok() && a->healthValue > GAMEDataLimits::kMaxEnemyHealth) in.fail("healthValue", "is above the largest health");
         if (in.ok() && a->speed <= 0) in.fail("speed", "must be above 0");
+        // Faster than this crosses the map in a frame: routes, hits and the bot's sums all break.
+        if (in.ok() && a->speed > GAMEDataLimits::kMaxEnemySpeed) in.fail("speed", "is above the largest speed");
         if (in.ok() && (a->costGold < 0 || a->costScore < 0)) in.fail("costGold", "rewards must not be negative");
         if (in.ok() && a->scale <= 0) in.fail("scale", "must be above 0");
         if (!in.ok()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "data/GAMEBattleSnapshot.h"
 #include "data/GAMEDataFile.h"
 #include "data/GAMEDataItem.h"
+#include "data/GAMEDataLimits.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
 #include "data/GAMEJsonReader.h"
@@ -40,12 +42,18 @@ bool isLevelIndex(int level) { return static_cast<unsigned>(level) < static_cast
 
 // An optional integer member: its value when present and an integer; fallback (with a log line
 // when present but of another kind) otherwise.
-int optionalInt(const rapidjson::Value& root, const char* key, int fallback, bool* present = nullptr) {
+// A value outside lo to hi counts as absent too: the battle adds to these and loops over rounds.
+int optionalInt(const rapidjson::Value& root, const char* key, int fallback, bool* present = nullptr, int lo = 0,
+                int hi = GAMEDataLimits::kMaxCounter) {
     if (present) *present = false;
     const rapidjson::Value* v = GAMEJsonReader::findMember(root, key);
     if (!v) return fallback;
     if (!v->IsInt()) {
         BW_LOG_WARN("level file: \"%s\" is not an integer; ignored", key);
+        return fallback;
+    }
+    if (v->GetInt() < lo || v->GetInt() > hi) {
+        BW_LOG_WARN("level file: \"%s\" is %d, not %d to %d; ignored", key, v->GetInt(), lo, hi);
         return fallback;
     }
     if (present) *present = true;
@@ -92,12 +100,12 @@ GAMEDataLevel::LevelDocument GAMEDataLevel::readLevelDocument(std::string_view j
         BW_LOG_ERROR("level file: the root is not an object; the level has no paths");
         return d;
     }
-    d.mode = optionalInt(doc, "mode", d.mode);
+    d.mode = optionalInt(doc, "mode", d.mode, nullptr, INT_MIN, INT_MAX);
     d.startGold = optionalInt(doc, "startgold", d.startGold);
     d.escape = optionalInt(doc, "escape", d.escape, &d.hasEscape);
     d.needKill = optionalInt(doc, "needKill", d.needKill);
-    d.timeSeconds = optionalInt(doc, "timeSeconds", d.timeSeconds);
-    d.round = optionalInt(doc, "round", d.round);
+    d.timeSeconds = optionalInt(doc, "timeSeconds", d.timeSeconds, nullptr, 0, GAMEDataLimits::kMaxSeconds);
+    d.round = optionalInt(doc, "round", d.round, nullptr, 0, GAMEDataLimits::kMaxRounds);
 
     const rapidjson::Value* pathValue = GAMEJsonReader::findMember(doc, "path");
     if (!pathValue || !pathValue->IsArray()) {
@@ -105,6 +113,11 @@ GAMEDataLevel::LevelDocument GAMEDataLevel::readLevelDocument(std::string_view j
         return d;
     }
     const rapidjson::Value& paths = *pathValue;
+    if (paths.Size() > static_cast<rapidjson::SizeType>(GAMEDataLimits::kMaxPaths)) {
+        BW_LOG_ERROR("level file: %u paths, more than the %d a level may have; the level has no paths", paths.Size(),
+                     GAMEDataLimits::kMaxPaths);
+        return d;
+    }
     d.paths.resize(paths.Size());
     for (rapidjson::SizeType i = 0; i < paths.Size(); ++i) {
         // A broken entry keeps its index (round files name paths by index) but answers nothing.
@@ -118,6 +131,8 @@ GAMEDataLevel::LevelDocument GAMEDataLevel::readLevelDocument(std::string_view j
             if (const rapidjson::Value* middle = GAMEJsonReader::findMember(paths[i], "middlepoint")) {
                 if (!middle->IsArray()) {
                     in.fail("middlepoint", "not an array");
+                } else if (middle->Size() > static_cast<rapidjson::SizeType>(GAMEDataLimits::kMaxCheckPoints) - 2) {
+                    in.fail("middlepoint", "more checkpoints than a path may have");
                 } else {
                     for (const auto& m : middle->GetArray()) {
                         GAMEJsonReader point(m);

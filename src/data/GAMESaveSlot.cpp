@@ -14,6 +14,8 @@ std::vector<GAMESaveSlot> buildTable() {
         {SAVE_ID_TURRET_UNLOCK, "SAVE_ID_TURRET_UNLOCK", K::Integer, 1600, true},
         {SAVE_ID_SOUND_ON, "SAVE_ID_SOUND_ON", K::Boolean, true, true},
         {SAVE_ID_MUSIC_ON, "SAVE_ID_MUSIC_ON", K::Boolean, true, true},
+        {SAVE_ID_MUSIC_VOLUME, "SAVE_ID_MUSIC_VOLUME", K::Integer, 100, true},
+        {SAVE_ID_EFFECTS_VOLUME, "SAVE_ID_EFFECTS_VOLUME", K::Integer, 100, true},
         {SAVE_ID_UNLOCKED_LEVELS, "SAVE_ID_UNLOCKED_LEVELS", K::Integer, 1, true},
         {SAVE_ID_VIDEO_AD_TIME, "SAVE_ID_VIDEO_AD_TIME", K::Integer, 0, true},
         {SAVE_ID_FB_LOGIN_TIME, "SAVE_ID_FB_LOGIN_TIME", K::Integer, 0, true},

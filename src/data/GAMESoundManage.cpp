@@ -26,6 +26,8 @@ GAMESoundManage::GAMESoundManage() {
     auto* save = GAMESaveManage::getInstance();
     m_soundOn = save->getSaveValue(SAVE_ID_SOUND_ON, bw::Variant(true), true).asBool();
     m_musicOn = save->getSaveValue(SAVE_ID_MUSIC_ON, bw::Variant(true), true).asBool();
+    setMusicVolume(save->getSaveValue(SAVE_ID_MUSIC_VOLUME, bw::Variant(100), true).asInt(), false);
+    setEffectsVolume(save->getSaveValue(SAVE_ID_EFFECTS_VOLUME, bw::Variant(100), true).asInt(), false);
     for (int id = SOUND_MUSIC_FIGHTING_1; id <= SOUND_MUSIC_WIN; ++id)
         bw::Audio::engine().preloadMusic(GAMESoundMapping::getSoundPath(id));
     m_currentMusic = -1;
@@ -119,6 +121,18 @@ void GAMESoundManage::stopSound(int handle) {
 }
 
 void GAMESoundManage::stopAllSound() { bw::Audio::engine().stopAllEffects(); }
+
+void GAMESoundManage::setMusicVolume(int volume, bool store) {
+    m_musicVolume = std::clamp(volume, 0, 100);
+    bw::Audio::engine().setMusicVolume(static_cast<float>(m_musicVolume) / 100.0f);
+    if (store) GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_MUSIC_VOLUME, bw::Variant(m_musicVolume), true);
+}
+
+void GAMESoundManage::setEffectsVolume(int volume, bool store) {
+    m_effectsVolume = std::clamp(volume, 0, 100);
+    bw::Audio::engine().setEffectsVolume(static_cast<float>(m_effectsVolume) / 100.0f);
+    if (store) GAMESaveManage::getInstance()->setSaveValue(SAVE_ID_EFFECTS_VOLUME, bw::Variant(m_effectsVolume), true);
+}
 
 float GAMESoundManage::getBackgroundMusicVolume() const { return bw::Audio::engine().musicVolume(); }
 void GAMESoundManage::setBackgroundMusicVolume(float v) { bw::Audio::engine().setMusicVolume(v); }

@@ -39,6 +39,13 @@ public:
     void pauseAllSound();
     void resumeAllSound();
 
+    // The player's volumes, 0 to 100, kept in the save store; the switches above mute on top of them.
+    int musicVolume() const { return m_musicVolume; }
+    int effectsVolume() const { return m_effectsVolume; }
+    // Applied at once; `store` false while a slider is dragged (the last value is stored on release).
+    void setMusicVolume(int volume, bool store = true);
+    void setEffectsVolume(int volume, bool store = true);
+
     float getBackgroundMusicVolume() const;
     void setBackgroundMusicVolume(float volume);
     float getEffectsVolume() const;
@@ -55,6 +62,8 @@ private:
     bool m_musicOn = true;
     bool m_soundOn = true;
     int m_currentMusic = -1;
+    int m_musicVolume = 100;
+    int m_effectsVolume = 100;
     std::vector<std::pair<float, std::string>> m_recent;
     bw::Rc<bw::EventListener> m_pauseListener, m_resumeListener;
     static GAMESoundManage* _instance;

@@ -1,8 +1,11 @@
 #include "host/DesktopHost.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/Files.h"
@@ -47,15 +50,31 @@ DesktopHost::DesktopHost() {
 DesktopHost::~DesktopHost() = default;
 
 void DesktopHost::logEvent(const std::string& kind, const std::string& name) {
-    std::string path = Files::current().writablePath(kAnalyticsFile);
+    const std::string path = Files::current().statePath(kAnalyticsFile);
     if (path.empty()) return;
     // One short line per event, appended: events never rewrite what earlier runs recorded.
     std::string line = std::to_string(static_cast<long long>(std::time(nullptr))) + " " + kind + " ";
-    for (char c : name) line += (c == '\n' || c == '\r') ? ' ' : c;
+    for (char c : name.substr(0, 200)) line += (c == '\n' || c == '\r') ? ' ' : c;
     line += "\n";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Kept small: a full log becomes the one older file (replacing the one before) and a new one starts.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) + line.size() > kMaxAnalyticsBytes) {
+        const std::string older = path + ".1";
+        if (::rename(path.c_str(), older.c_str()) != 0)
+            BW_LOG_WARN("cannot move the full analytics log %s aside: %s", path.c_str(), std::strerror(errno));
+    }
+    // Non-blocking and checked: a FIFO or device in its place is left alone, never waited on.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                    static_cast<unsigned long long>(st.st_size) + line.size() > kMaxAnalyticsBytes)) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
     if (fd < 0) {
-        BW_LOG_WARN("cannot write analytics log %s", path.c_str());
+        BW_LOG_WARN("cannot write analytics log %s: %s", path.c_str(),
+                    errno == EINVAL ? "not a regular file, or full" : std::strerror(errno));
         return;
     }
     ssize_t written = ::write(fd, line.data(), line.size());

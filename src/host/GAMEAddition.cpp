@@ -7,6 +7,7 @@
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataScores.h"
 #include "data/GAMEDataStar.h"
+#include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "host/HostBridge.h"
 #include "platform/Stage.h"
@@ -95,6 +96,25 @@ std::string GAMEAddition::levelEventName() const {
 void GAMEAddition::levelStart() { startLevel(levelEventName()); }
 void GAMEAddition::levelWin() { finishLevel(levelEventName()); }
 void GAMEAddition::levelFail() { failLevel(levelEventName()); }
+
+std::string GAMEAddition::leaderboardTitle(const std::string& boardId) {
+    auto text = [](const char* key) {
+        const bw::Variant& v = GAMEResManage::getInstance()->getResText(key);
+        return v.type() == bw::Variant::Type::String ? v.asString() : std::string();
+    };
+    if (boardId == kTotalStarsLeaderboard) {
+        const std::string t = text("leaderboard_total_stars");
+        return t.empty() ? boardId : t;
+    }
+    for (int level = 0; level < GAMEDataLevel::kLevelCount; ++level) {
+        if (boardId != GAMEDataLevel::getLevelLeaderboardId(level)) continue;
+        std::string t = text("leaderboard_level");
+        const size_t mark = t.find("%d");
+        if (mark == std::string::npos) return boardId;
+        return t.replace(mark, 2, std::to_string(level + 1));
+    }
+    return boardId;
+}
 
 void GAMEAddition::updateLeaderBoard() {
     const GAMEDataScores* scores = GAMEDataManager::_dataScores;

@@ -15,6 +15,9 @@ public:
     // The total-stars leaderboard (one per level comes from the level data).
     static constexpr const char* kTotalStarsLeaderboard = "bulwark.total_stars";
 
+    // A board's name for the player ("Level 3", "Total stars"); an unknown id as it is.
+    static std::string leaderboardTitle(const std::string& boardId);
+
     static GAMEAddition* createInstance();
     static GAMEAddition* getInstance();
     static void deleteInstance();

@@ -14,34 +14,55 @@ namespace bw {
 namespace {
 // Listener priority below every game listener, so the overlay sees input first.
 constexpr int kOverlayPriority = -1000000;
-constexpr size_t kMaxRows = 20;
+constexpr Color3 kTextColour{244, 235, 208};
+constexpr Color3 kOwnColour{242, 193, 78};
 } // namespace
 
 Rc<LeaderboardOverlay> LeaderboardOverlay::show(const std::vector<DesktopHost::BoardEntry>& boards,
-                                                const std::string& only) {
+                                                const std::string& only, const std::string& ownMark) {
     Scene* scene = Stage::instance().runningScene();
     if (!scene) return nullptr;
     int top = 0;
     for (const auto& c : scene->children()) top = std::max(top, c->localZOrder());
-    auto overlay = makeRc<LeaderboardOverlay>(boards, only);
+    auto overlay = makeRc<LeaderboardOverlay>(boards, only, ownMark);
     scene->addChild(overlay, top + 1);
     return overlay;
 }
 
-LeaderboardOverlay::LeaderboardOverlay(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only) {
+LeaderboardOverlay::LeaderboardOverlay(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only,
+                                       const std::string& ownMark) {
     setName("leaderboard_overlay");
-    build(boards, only);
+    build(boards, only, ownMark);
 }
 
-void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only) {
+std::vector<DesktopHost::BoardEntry> LeaderboardOverlay::rowsFor(const std::vector<DesktopHost::BoardEntry>& boards,
+                                                                 const std::string& only) {
+    std::vector<DesktopHost::BoardEntry> rows;
+    for (const auto& b : boards)
+        if (only.empty() || b.id == only) rows.push_back(b);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.group != b.group ? a.group < b.group : a.best > b.best;
+    });
+    if (rows.size() > kMaxRows) rows.resize(kMaxRows);
+    return rows;
+}
+
+void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& boards, const std::string& only,
+                               const std::string& ownMark) {
     Size visible = Stage::instance().visibleSize();
     setContentSize(visible);
     addChild(ColorLayer::create({0, 0, 0, 170}, visible));
 
-    const Size panelSize{560, 520};
+    const Size panelSize{560, 540};
     auto panel = framedPanel(panelSize);
     panel->setPosition((visible.width - panelSize.width) / 2, (visible.height - panelSize.height) / 2);
     addChild(panel);
+
+    const std::vector<DesktopHost::BoardEntry> rows = rowsFor(boards, only);
+    auto titleOf = [](const DesktopHost::BoardEntry& b) { return b.title.empty() ? b.id : b.title; };
+    std::string heading = only.empty() ? "Leaderboards" : only;
+    for (const auto& b : boards)
+        if (!only.empty() && b.id == only) heading = titleOf(b);
 
     // The title on the brass plate every popup has, in the popups' title colour.
     if (auto plate = Sprite::createWithFrameName("images/ui_title_plate.png"); plate->spriteFrame()) {
@@ -49,35 +70,39 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
         plate->setPosition(panelSize.width / 2, panelSize.height - 4);
         panel->addChild(plate);
     }
-    auto title = TextLabel::create(only.empty() ? "Leaderboards" : "Leaderboard", kFontFile, 30,
-                                   {panelSize.width, 60}, HAlign::Center, VAlign::Center);
-    title->setTextColor({244, 235, 208});
+    auto title = TextLabel::create(heading, kFontFile, 30, {panelSize.width, 60}, HAlign::Center, VAlign::Center);
+    title->setTextColor(kTextColour);
     title->enableOutline({20, 22, 30, 255}, 2);
     title->setAnchorPoint({0, 0});
     title->setPosition(0, panelSize.height - 34);
     panel->addChild(title);
 
-    std::vector<DesktopHost::BoardEntry> rows;
-    for (const auto& b : boards)
-        if (only.empty() || b.id == only) rows.push_back(b);
-    if (rows.size() > kMaxRows) rows.resize(kMaxRows);
-    std::string names, scores;
+    const float rowHeight = 21, left = 30, right = panelSize.width - 30;
+    float y = panelSize.height - 70;
     for (const auto& r : rows) {
-        names += r.id + "\n";
-        scores += std::to_string(r.best) + "\n";
+        const Color3 colour = r.own ? kOwnColour : kTextColour;
+        const std::string name = r.own && !ownMark.empty() ? titleOf(r) + "  (" + ownMark + ")" : titleOf(r);
+        auto label = TextLabel::create(name, kFontFile, 19, {right - left, rowHeight}, HAlign::Left, VAlign::Center);
+        label->setTextColor(colour);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(left, y);
+        panel->addChild(label);
+        auto score = TextLabel::create(std::to_string(r.best), kFontFile, 19, {right - left, rowHeight}, HAlign::Right,
+                                       VAlign::Center);
+        score->setTextColor(colour);
+        score->setAnchorPoint({0, 0});
+        score->setPosition(left, y);
+        panel->addChild(score);
+        y -= rowHeight;
     }
-    if (rows.empty()) names = only.empty() ? "No scores yet." : "No score yet for " + only + ".";
-    const Size listBox{panelSize.width - 60, panelSize.height - 120};
-    auto left = TextLabel::create(names, kFontFile, 20, listBox, HAlign::Left, VAlign::Top);
-    left->setTextColor({244, 235, 208});
-    left->setAnchorPoint({0, 0});
-    left->setPosition(30, 40);
-    panel->addChild(left);
-    auto right = TextLabel::create(scores, kFontFile, 20, listBox, HAlign::Right, VAlign::Top);
-    right->setTextColor({244, 235, 208});
-    right->setAnchorPoint({0, 0});
-    right->setPosition(30, 40);
-    panel->addChild(right);
+    if (rows.empty()) {
+        auto none = TextLabel::create(only.empty() ? "No scores yet." : "No score yet for " + heading + ".", kFontFile,
+                                      20, {right - left, rowHeight * 2}, HAlign::Left, VAlign::Top);
+        none->setTextColor(kTextColour);
+        none->setAnchorPoint({0, 0});
+        none->setPosition(left, y - rowHeight);
+        panel->addChild(none);
+    }
 
     auto hint = TextLabel::create("Click or press Esc to close", kFontFile, 16, {panelSize.width, 30},
                                   HAlign::Center, VAlign::Center);

@@ -1,10 +1,10 @@
 #include "platform/BitmapFont.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/TextureStore.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace bw {
@@ -60,14 +60,12 @@ int intOf(const std::map<std::string, std::string>& f, const char* key, int fall
 
 Rc<BitmapFont> BitmapFont::load(const std::string& name, TextureStore& textures) {
     std::string path = textures.resolve(name);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+    std::optional<std::string> text = path.empty() ? std::nullopt : Files::readRegularFile(path);
+    if (!text) {
         BW_LOG_ERROR("bitmap font: cannot find \"%s\"", name.c_str());
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), name, textures);
+    return parse(*text, name, textures);
 }
 
 Rc<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& baseName, TextureStore& textures) {

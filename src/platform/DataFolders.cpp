@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdlib>
+#ifndef __EMSCRIPTEN__
 #include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,11 @@ std::string DataFolders::installedFor(const std::string& executable) {
 }
 
 std::vector<std::string> DataFolders::forExecutable(const std::string& executable) {
+#ifdef __EMSCRIPTEN__
+    // The page preloads both folders under these names (cmake/Web.cmake).
+    (void)executable;
+    return {std::string(BULWARK_GENERATED_DIR) + "/", std::string(BULWARK_SOURCE_ASSETS_DIR) + "/"};
+#endif
     const std::string installed = installedFor(executable);
     if (!installed.empty() && isDirectory(installed)) {
         // realpath keeps log lines and later lookups free of "bin/.."
@@ -51,10 +58,14 @@ std::vector<std::string> DataFolders::defaults() {
 }
 
 std::string DataFolders::runningExecutable() {
+#ifdef __EMSCRIPTEN__
+    return {};
+#else
     std::string exe = resolved("/proc/self/exe");
     // Without /proc (a bare chroot) the kernel still tells the name the program was started by.
     if (exe.empty()) exe = resolved(reinterpret_cast<const char*>(::getauxval(AT_EXECFN)));
     return exe;
+#endif
 }
 
 } // namespace bw

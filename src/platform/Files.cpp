@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,11 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "platform/BrowserStorage.h"
 #include "platform/DataFolders.h"
 #include "platform/Log.h"
 
@@ -59,8 +66,9 @@ bool makeDirs(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string defaultWritableDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// $variable/bulwark/, else ~/fallback/bulwark/.
+std::string baseDir(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     // Relative values are to be ignored, as the base-directory convention says.
     if (xdg && xdg[0] == '/') return withSlash(xdg) + "bulwark/";
     const char* home = std::getenv("HOME");
@@ -69,8 +77,11 @@ std::string defaultWritableDir() {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) return {};
-    return withSlash(homeDir) + ".local/share/bulwark/";
+    return withSlash(homeDir) + fallback + "/bulwark/";
 }
+
+std::string defaultWritableDir() { return baseDir("XDG_DATA_HOME", ".local/share"); }
+std::string defaultStateDir() { return baseDir("XDG_STATE_HOME", ".local/state"); }
 
 bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -87,17 +98,63 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+} // namespace
+
+int Files::openRegularFile(const std::string& path, std::string* why) {
+    // Non-blocking: opening a FIFO to read would otherwise wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = "not a regular file";
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> Files::readRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    std::string reason;
+    const int fd = openRegularFile(path, &reason);
+    if (fd < 0) return fail(std::move(reason));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fail(std::strerror(errno));
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    }
     std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        // The file may grow while it is read: never past the limit.
+        const size_t room = maxBytes - std::min(maxBytes, out.size());
+        if (room == 0) {
+            char extra = 0;
+            ssize_t n = 0;
+            while ((n = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {}
+            ::close(fd);
+            if (n > 0) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+            return out;
+        }
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, room));
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int saved = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(std::strerror(saved));
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
@@ -106,11 +163,10 @@ std::optional<std::string> readWhole(const std::string& path) {
     return out;
 }
 
-} // namespace
-
 Files::Files()
     : m_searchPaths(DataFolders::defaults()),
-      m_writableDir(defaultWritableDir()) {}
+      m_writableDir(defaultWritableDir()),
+      m_stateDir(defaultStateDir()) {}
 
 Files& Files::current() {
     if (g_current) return *g_current;
@@ -176,8 +232,9 @@ bool Files::exists(const std::string& name) const { return !resolveForRead(name)
 std::optional<std::string> Files::readText(const std::string& name) const {
     std::string path = resolveForRead(name);
     if (path.empty()) return std::nullopt;
-    auto text = readWhole(path);
-    if (!text) BW_LOG_WARN("Files: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    std::string why;
+    auto text = readRegularFile(path, SIZE_MAX, &why);
+    if (!text) BW_LOG_WARN("Files: cannot read %s: %s", path.c_str(), why.c_str());
     return text;
 }
 
@@ -187,7 +244,29 @@ std::optional<std::vector<uint8_t>> Files::readBytes(const std::string& name) co
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-void Files::setWritableDir(std::string dir) { m_writableDir = absoluteFolder(std::move(dir)); }
+void Files::setWritableDir(std::string dir) {
+    m_writableDir = absoluteFolder(std::move(dir));
+    m_stateDir = m_writableDir;
+}
+
+void Files::setStateDir(std::string dir) { m_stateDir = absoluteFolder(std::move(dir)); }
+
+std::string Files::stateDir() const {
+    if (m_stateDir.empty()) {
+        BW_LOG_ERROR("Files: no state folder (neither XDG_STATE_HOME nor a home folder is known)");
+        return {};
+    }
+    return makeDirs(m_stateDir) ? m_stateDir : std::string();
+}
+
+std::string Files::statePath(const std::string& name) const {
+    if (!isSafeRelativeName(name)) {
+        BW_LOG_WARN("Files: refused name outside the state folder: %s", name.c_str());
+        return {};
+    }
+    std::string dir = stateDir();
+    return dir.empty() ? std::string() : dir + name;
+}
 
 std::string Files::writableDir() const {
     if (m_writableDir.empty()) {
@@ -249,6 +328,7 @@ bool Files::writeAtomic(const std::string& name, std::string_view bytes) const {
         if (::fsync(dirFd) != 0) BW_LOG_WARN("Files: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
         ::close(dirFd);
     }
+    BrowserStorage::changed();
     return true;
 }
 
@@ -273,6 +353,12 @@ bool Files::openUrl(const std::string& url) const {
         BW_LOG_WARN("Files: refused to open link %s (only http and https links are opened)", url.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser a link opens in a new tab; the checks above already ran.
+    if (m_urlOpener == "true") return true;  // a monkey's run opens nothing
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     std::string program = m_urlOpener;
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -288,6 +374,7 @@ bool Files::openUrl(const std::string& url) const {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
+#endif
 }
 
 } // namespace bw

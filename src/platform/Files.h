@@ -46,6 +46,13 @@ public:
     // name inside the writable folder; empty when the name is unsafe or the folder cannot be made.
     std::string writablePath(const std::string& name) const;
 
+    // The state folder, for what the game records but nobody needs to keep (logs):
+    // $XDG_STATE_HOME/bulwark/, else ~/.local/state/bulwark/. Setting the writable folder (a
+    // --save-dir) puts the state there too, so such a run writes nothing anywhere else.
+    void setStateDir(std::string dir);
+    std::string stateDir() const;
+    std::string statePath(const std::string& name) const;
+
     // Writing names are relative to the writable folder, or absolute.
     // Replaces the file so that a crash leaves either the old or the new content, never a mix.
     bool writeAtomic(const std::string& name, std::string_view bytes) const;
@@ -57,6 +64,16 @@ public:
     // The program run for openUrl, looked up on PATH ("xdg-open" by default; tests substitute one).
     void setUrlOpener(std::string program) { m_urlOpener = std::move(program); }
 
+    // Reads a whole regular file of at most maxBytes. Anything else at path (a FIFO, a device, a
+    // socket, a folder) is refused at once, never waited on: the file is opened without blocking
+    // and checked through the opened descriptor, so nothing swapped in after a check is read.
+    // Nothing (with why: "not a regular file", "larger than N bytes", the system's reason) otherwise.
+    static std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes = SIZE_MAX,
+                                                      std::string* why = nullptr);
+    // The same check for readers that take a descriptor: an fd open for reading (blocking reads,
+    // close-on-exec) on a regular file, or -1 (with why).
+    static int openRegularFile(const std::string& path, std::string* why = nullptr);
+
     // A relative name that stays inside its root ("a/../b" does, "../b" and "a/../../b" do not),
     // with no empty name and no NUL byte.
     static bool isSafeRelativeName(std::string_view name);
@@ -67,6 +84,7 @@ private:
 
     std::vector<std::string> m_searchPaths;
     std::string m_writableDir;
+    std::string m_stateDir;
     std::string m_urlOpener = "xdg-open";
 };
 

@@ -7,13 +7,50 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef BW_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace bw {
 
 GameWindow::~GameWindow() { close(); }
 
 namespace {
+
+#ifdef BW_LEAK_CHECKED
+// Sanitizer builds only: keeps the GL driver's DRI module (swrast_dri.so offscreen, a hardware
+// one on a desktop) loaded until the process ends. Mesa's driver holds a 128-byte block (and two
+// 56-byte ones it points to) from its own static data. The EGL loader unloads the module at
+// shut-down, that data is unmapped, and the leak checker then found 240 bytes allocated from
+// "<unknown module>" on every windowed run: the allocating frame lay inside swrast_dri.so's
+// mapping (its load address plus 0xbfed5), and with the module kept loaded nothing is reported.
+// Kept loaded, its frames also carry its name, which tests/sanitizer/lsan.supp names.
+void keepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.substr(name.size() - 7) == "_dri.so")
+                static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) ::dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 // A remembered place can be off every screen once a monitor is gone: such a window opens centred.
 bool isOnADisplay(int x, int y, int width, int height) {
@@ -76,6 +113,9 @@ bool GameWindow::open(const Options& options) {
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+#ifdef BW_LEAK_CHECKED
+    keepGlDriverLoaded();
+#endif
     m_fullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_windowedX = placed ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     m_windowedY = placed ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -129,6 +169,10 @@ double secondsNow() {
 
 void GameWindow::swap() {
     if (!m_window) return;
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame when the call-back returns and calls it again at its own pace.
+    return;
+#endif
     const double wait = m_pacer.waitBeforeSwap(secondsNow());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     const double began = secondsNow();
@@ -153,6 +197,33 @@ void GameWindow::toggleFullscreen() {
         SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
         SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
     }
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (on != m_fullscreen) toggleFullscreen();
+}
+
+WindowPreset GameWindow::windowedSize() const {
+    if (!m_window) return {0, 0};
+    if (m_fullscreen) return {m_windowedWidth, m_windowedHeight};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {w, h};
+}
+
+void GameWindow::setWindowedSize(WindowPreset size) {
+    if (!m_window) return;
+    setFullscreen(false);
+    if (m_fullscreen) return;  // logged by the switch
+    SDL_SetWindowSize(m_window, size.width, size.height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+WindowPreset GameWindow::largestWindow() const {
+    SDL_Rect usable{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return {0, 0};
+    return {usable.w, usable.h};
 }
 
 void GameWindow::pollEvents(InputTranslator* input, const WindowCallbacks& callbacks) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/DesignView.h"
+#include "platform/DisplayControl.h"
 #include "platform/FramePacer.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ struct WindowCallbacks {
     std::function<void(int, int)> resized; // new drawable size in pixels
 };
 
-class GameWindow {
+class GameWindow : public DisplayControl {
 public:
     static constexpr int kMinWidth = 640;
     static constexpr int kMinHeight = 480;
@@ -45,7 +46,7 @@ public:
     };
 
     GameWindow() = default;
-    ~GameWindow();
+    ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
@@ -66,7 +67,11 @@ public:
     void swap();
     const FramePacer& pacer() const { return m_pacer; }
     void toggleFullscreen();
-    bool isFullscreen() const { return m_fullscreen; }
+    bool isFullscreen() const override { return m_fullscreen; }
+    void setFullscreen(bool on) override;
+    WindowPreset windowedSize() const override;
+    void setWindowedSize(WindowPreset size) override;
+    WindowPreset largestWindow() const override;
 
     int drawableWidth() const;
     int drawableHeight() const;

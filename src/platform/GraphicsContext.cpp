@@ -1,14 +1,13 @@
 #include "platform/GraphicsContext.h"
 
 #include "platform/BitmapFont.h"
+#include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/QuadGeometry.h"
 #include "platform/SceneTransition.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 
@@ -55,14 +54,12 @@ Rc<BitmapFont> GraphicsContext::bitmapFont(const std::string& name) {
 
 ShaderProgram* GraphicsContext::loadProgram(const std::string& name, const std::string& fragmentFile) {
     const std::string path = resolve(fragmentFile);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+    std::optional<std::string> text = path.empty() ? std::nullopt : Files::readRegularFile(path);
+    if (!text) {
         BW_LOG_ERROR("shader: cannot find \"%s\"", fragmentFile.c_str());
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return m_renderer->addProgram(name, ss.str());
+    return m_renderer->addProgram(name, *text);
 }
 
 void GraphicsContext::purgeUnused() {

@@ -138,7 +138,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = "empty file name";
         return false;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO is refused below, never waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "cannot open " + path + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");

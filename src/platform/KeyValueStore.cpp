@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BrowserStorage.h"
 #include "platform/Log.h"
 
 namespace bw {
@@ -51,6 +52,19 @@ std::string uriEscaped(const std::string& path) {
     return out;
 }
 
+// The one integer a pragma answers.
+int pragmaInt(sqlite3* db, const char* sql, int32_t& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        out = static_cast<int32_t>(sqlite3_column_int(stmt, 0));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 } // namespace
 
 KeyValueStore::KeyValueStore(std::string path) : KeyValueStore(std::move(path), Options{}) {}
@@ -76,6 +90,20 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::open() {
+    // A FIFO, socket or device where the store or its journal belongs would hold the game in
+    // SQLite's first read for ever; it is no store of ours, and it is left as it is.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat special {};
+        const std::string file = m_path + suffix;
+        if (::stat(file.c_str(), &special) == 0 && !S_ISREG(special.st_mode) && !S_ISDIR(special.st_mode)) {
+            m_access = Access::MemoryOnly;
+            m_problem = "cannot open the file: " + file + " is not a regular file";
+            BW_LOG_ERROR("KeyValueStore: %s is not a regular file; playing on without it, nothing will be saved "
+                         "this run; it is left as it is",
+                         file.c_str());
+            return;
+        }
+    }
     struct stat st {};
     const bool existed = ::lstat(m_path.c_str(), &st) == 0;
     if (existed && S_ISREG(st.st_mode) && st.st_size == 0 && !pathExists(m_path + "-wal")) {
@@ -96,6 +124,24 @@ void KeyValueStore::open() {
     }
     if (result == OpenResult::Damaged) {
         replaceDamaged(m_problem);
+        return;
+    }
+    if (result == OpenResult::NotOurs) {
+        // Writing our format into it would break it for the program that made it.
+        const std::string why = m_problem;
+        if (openReadOnly()) {
+            m_access = Access::ReadOnly;
+            m_problem = why;
+            BW_LOG_ERROR("KeyValueStore: %s is left untouched: %s; playing on with what it holds, nothing will be "
+                         "saved this run",
+                         m_path.c_str(), why.c_str());
+        } else {
+            m_access = Access::MemoryOnly;
+            m_problem = why;
+            BW_LOG_ERROR("KeyValueStore: %s is left untouched: %s; playing on without it, nothing will be saved "
+                         "this run",
+                         m_path.c_str(), why.c_str());
+        }
         return;
     }
     // Locked, unreadable, not ours, a folder in the way: the file may well hold the player's
@@ -131,11 +177,42 @@ KeyValueStore::OpenResult KeyValueStore::openOnce(int flags, const std::string& 
     // SQLite quietly opens a file it may not write read-only; that is not a writable store.
     if (writable && sqlite3_db_readonly(m_db, "main") == 1) return fail(SQLITE_READONLY);
     if (writable) {
+        // The mark is read before anything is written: even switching the journal mode writes
+        // the file's header, and a file that is not ours must stay exactly as it is.
+        int32_t applicationId = 0, version = 0;
+        if ((rc = pragmaInt(m_db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
+            (rc = pragmaInt(m_db, "PRAGMA user_version", version)) != SQLITE_OK)
+            return fail(rc);
+        if (applicationId != 0 && applicationId != kApplicationId) {
+            char why[96];
+            std::snprintf(why, sizeof why, "the file belongs to another program (application id 0x%08X)",
+                          static_cast<unsigned>(applicationId));
+            m_problem = why;
+            close();
+            return OpenResult::NotOurs;
+        }
+        if (version > kFormatVersion) {
+            m_problem = "the file was written by a newer version of the game (format " + std::to_string(version) +
+                        "; this one knows up to " + std::to_string(kFormatVersion) + ")";
+            close();
+            return OpenResult::NotOurs;
+        }
         // NORMAL: a commit is in the journal before it returns (safe from a killed process); the
         // journal is synced by the checkpoints, which the worker runs.
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=0",
+        // The browser build has no worker and no shared memory for the journal's index: a rollback
+        // journal synced in each commit, in memory, copied to the page's store after the commit.
+        const char* journal = BrowserStorage::hasThreads ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+        const char* sync = BrowserStorage::hasThreads ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        for (const char* sql : {journal, sync, "PRAGMA wal_autocheckpoint=0",
                                 "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
             if ((rc = exec(m_db, sql)) != SQLITE_OK) return fail(rc);
+        }
+        // Unmarked (made before the mark existed, or new) or older: format 1 is the same table,
+        // so marking it is the whole upgrade.
+        if (applicationId != kApplicationId || version != kFormatVersion) {
+            const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                     "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+            if ((rc = exec(m_db, mark.c_str())) != SQLITE_OK) return fail(rc);
         }
     }
     // The whole check, indexes included: a damaged key index passes the quick check and then
@@ -379,6 +456,7 @@ int KeyValueStore::commit(sqlite3* db, const Batch& batch, std::string* why) {
     sqlite3_finalize(put);
     sqlite3_finalize(del);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) BrowserStorage::changed();
     if (rc != SQLITE_OK && why) *why = describe(db, rc);  // before the rollback resets the reason
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
@@ -475,7 +553,7 @@ bool KeyValueStore::flush(int timeoutMs) {
 }
 
 void KeyValueStore::startWorker() {
-    if (m_worker.joinable() || m_path == ":memory:" || m_options.inspectOnly) return;
+    if (!BrowserStorage::hasThreads || m_worker.joinable() || m_path == ":memory:" || m_options.inspectOnly) return;
     sqlite3_busy_timeout(m_db, kCallerBusyTimeoutMs);
     m_stop = false;
     m_worker = std::thread([this] { workerLoop(); });

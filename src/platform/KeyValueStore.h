@@ -42,6 +42,12 @@ public:
         bool inspectOnly = false;
     };
 
+    // The file's format mark (SQLite's application_id and user_version). A file with no mark or an
+    // older one is ours and is marked when opened for writing; one marked by another program or
+    // by a newer format is never written: the store reads it if it can, else plays in memory.
+    static constexpr int32_t kApplicationId = 0x4257524B;  // "BWRK"
+    static constexpr int32_t kFormatVersion = 1;
+
     explicit KeyValueStore(std::string path);
     KeyValueStore(std::string path, Options options);
     // Drains writes still held back (waiting on a lock for a few seconds at most), then closes.
@@ -73,7 +79,7 @@ public:
 
 private:
     enum class Lookup { Found, Missing, Failed };
-    enum class OpenResult { Open, Damaged, Failed };
+    enum class OpenResult { Open, Damaged, Failed, NotOurs };
     using Batch = std::map<std::string, std::optional<std::string>>;  // nullopt: remove the key
 
     void open();

@@ -1,16 +1,39 @@
 #include "platform/MixerAudioEngine.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 namespace bw {
 
 namespace {
 int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
+
+// The sound file as a stream the mixer owns, or null (logged) when it is no regular file: the
+// mixer's own open would wait forever on a FIFO.
+SDL_RWops* openForMixer(const std::string& path, const std::string& name) {
+    std::string why;
+    const int fd = Files::openRegularFile(path, &why);
+    if (fd < 0) {
+        SDL_SetError("%s", why.c_str());
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        SDL_SetError("cannot read %s", name.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) std::fclose(file);
+    return rw;
+}
 } // namespace
 
 MixerAudioEngine::~MixerAudioEngine() { close(); }
@@ -52,7 +75,8 @@ Mix_Music* MixerAudioEngine::music(const std::string& name) {
     std::string path = resolveOrLog(name);
     if (path.empty()) return nullptr;
     if (auto it = m_music.find(path); it != m_music.end()) return it->second;
-    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    Mix_Music* m = nullptr;
+    if (SDL_RWops* rw = openForMixer(path, name)) m = Mix_LoadMUS_RW(rw, 1);
     if (!m) {
         BW_LOG_ERROR("audio: cannot load music \"%s\": %s", name.c_str(), Mix_GetError());
         return nullptr;
@@ -65,7 +89,8 @@ Mix_Chunk* MixerAudioEngine::chunk(const std::string& name) {
     std::string path = resolveOrLog(name);
     if (path.empty()) return nullptr;
     if (auto it = m_chunks.find(path); it != m_chunks.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* c = nullptr;
+    if (SDL_RWops* rw = openForMixer(path, name)) c = Mix_LoadWAV_RW(rw, 1);
     if (!c) {
         BW_LOG_ERROR("audio: cannot load effect \"%s\": %s", name.c_str(), Mix_GetError());
         return nullptr;

@@ -1,12 +1,11 @@
 #include "platform/ParticleEmitterConfig.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 
@@ -81,14 +80,12 @@ bool ParticleEmitterConfig::parse(const std::string& xml, const std::string& nam
 }
 
 bool ParticleEmitterConfig::loadFile(const std::string& path, const std::string& nameForLog) {
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+    std::optional<std::string> text = path.empty() ? std::nullopt : Files::readRegularFile(path);
+    if (!text) {
         BW_LOG_ERROR("particles: cannot find \"%s\"", nameForLog.c_str());
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), nameForLog);
+    return parse(*text, nameForLog);
 }
 
 } // namespace bw

@@ -1,11 +1,14 @@
 #include "platform/Plist.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <plist/plist.h>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -66,6 +69,140 @@ int nestingDepth(std::string_view text, int limit) {
     return deepest;
 }
 
+// The shape of a binary list, checked before libplist parses it: libplist recurses once per
+// level, expands every shared object anew and asserts on a string holding a NUL, so depth, the
+// expanded size and the strings are checked first. Walks the object table iteratively; a
+// reference out of range or a cycle refuses the list.
+class BinaryShape {
+public:
+    explicit BinaryShape(std::string_view bytes) : m_bytes(bytes) {}
+
+    // Empty when the list is within the limits; otherwise why not. maxSize weighs every value
+    // at kValueWeight plus the bytes of its text or data, as expanded into a tree.
+    std::string check(int maxDepth, uint64_t maxSize) {
+        const size_t n = m_bytes.size();
+        if (n < 8 + 32) return "too short";
+        const std::string_view trailer = m_bytes.substr(n - 32);
+        m_offsetSize = static_cast<uint8_t>(trailer[6]);
+        m_refSize = static_cast<uint8_t>(trailer[7]);
+        const uint64_t count = number(n - 24, 8), top = number(n - 16, 8), table = number(n - 8, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8) return "bad trailer";
+        if (count == 0 || count > n || top >= count || table < 8 || table > n - 32 ||
+            count > (n - 32 - table) / m_offsetSize)
+            return "bad trailer";
+        m_table = static_cast<size_t>(table);
+        m_count = static_cast<size_t>(count);
+        // Longest path and expanded size of every object, by an explicit depth-first walk.
+        std::vector<uint8_t> state(m_count, 0);  // 0 unseen, 1 on the walk, 2 done
+        std::vector<uint32_t> depth(m_count, 0);
+        std::vector<uint64_t> size(m_count, 0);
+        uint64_t scanned = 0;  // bytes of text looked at, each distinct object once
+        struct Frame {
+            size_t object;
+            uint64_t own;
+            std::vector<size_t> children;
+            size_t next = 0;
+        };
+        std::vector<Frame> walk;
+        auto enter = [&](size_t object) -> std::string {
+            Frame f{object, 0, {}, 0};
+            std::string why = inspect(object, f.children, f.own);
+            if (!why.empty()) return why;
+            scanned += f.own;
+            if (scanned > maxSize) return "too large once expanded";
+            state[object] = 1;
+            walk.push_back(std::move(f));
+            return {};
+        };
+        if (std::string why = enter(static_cast<size_t>(top)); !why.empty()) return why;
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next < f.children.size()) {
+                const size_t child = f.children[f.next++];
+                if (state[child] == 1) return "a cycle";
+                if (state[child] == 0) {
+                    if (walk.size() > static_cast<size_t>(maxDepth)) return "nested too deeply";
+                    if (std::string why = enter(child); !why.empty()) return why;
+                }
+                continue;
+            }
+            uint32_t deepest = 0;
+            uint64_t sum = f.own;
+            for (size_t c : f.children) {
+                deepest = std::max(deepest, depth[c] + 1);
+                sum = std::min<uint64_t>(sum + size[c], maxSize + 1);
+            }
+            if (deepest > static_cast<uint32_t>(maxDepth)) return "nested too deeply";
+            if (sum > maxSize) return "too large once expanded";
+            depth[f.object] = deepest;
+            size[f.object] = sum;
+            state[f.object] = 2;
+            walk.pop_back();
+        }
+        return {};
+    }
+
+    static constexpr uint64_t kValueWeight = 32;
+
+private:
+    uint64_t number(size_t at, size_t size) const {
+        uint64_t v = 0;
+        for (size_t i = 0; i < size; ++i) v = (v << 8) | static_cast<uint8_t>(m_bytes[at + i]);
+        return v;
+    }
+    // One object: the objects an array, set or dictionary refers to, and the object's own weight.
+    // Text must hold no NUL character.
+    std::string inspect(size_t object, std::vector<size_t>& children, uint64_t& weight) const {
+        const uint64_t at = number(m_table + object * m_offsetSize, m_offsetSize);
+        if (at < 8 || at >= m_table) return "an object outside the list";
+        size_t pos = static_cast<size_t>(at);
+        const uint8_t marker = static_cast<uint8_t>(m_bytes[pos++]);
+        const uint8_t kind = marker >> 4;
+        weight = kValueWeight;
+        const bool container = kind == 0xA || kind == 0xC || kind == 0xD;
+        const bool text = kind == 0x5 || kind == 0x6 || kind == 0x7;
+        if (!container && !text && kind != 0x4) return {};
+        uint64_t length = marker & 0x0F;
+        if (length == 0x0F) {
+            if (pos >= m_table) return "a length outside the list";
+            const uint8_t intMarker = static_cast<uint8_t>(m_bytes[pos++]);
+            const size_t bytes = size_t{1} << (intMarker & 0x0F);
+            if ((intMarker >> 4) != 0x1 || bytes > 8 || pos + bytes > m_table) return "a bad length";
+            length = number(pos, bytes);
+            pos += bytes;
+        }
+        if (!container) {
+            const uint64_t unit = kind == 0x6 ? 2 : 1;
+            if (length > (m_table - pos) / unit) return "text running past its list";
+            const std::string_view content = m_bytes.substr(pos, static_cast<size_t>(length * unit));
+            weight += content.size();
+            if (kind == 0x4) return {};
+            for (size_t i = 0; i + unit <= content.size(); i += unit)
+                if (content[i] == 0 && (unit == 1 || content[i + 1] == 0)) return "text holding a NUL character";
+            return {};
+        }
+        const uint64_t refs = kind == 0xD ? length * 2 : length;
+        if (length > m_table || refs > (m_table - pos) / m_refSize) return "a container running past its list";
+        children.reserve(static_cast<size_t>(refs));
+        for (uint64_t i = 0; i < refs; ++i) {
+            const uint64_t ref = number(pos + static_cast<size_t>(i) * m_refSize, m_refSize);
+            if (ref >= m_count) return "a reference outside the list";
+            children.push_back(static_cast<size_t>(ref));
+        }
+        return {};
+    }
+
+    std::string_view m_bytes;
+    size_t m_offsetSize = 0, m_refSize = 0, m_table = 0, m_count = 0;
+};
+
+// What a binary list of `size` bytes may expand to: what a list of that size without shared
+// objects reaches (every value takes at least a byte), so sharing buys a small list no more than
+// an XML file of the same tree would cost, and never past kMaxBinaryBytes.
+uint64_t binaryLimit(size_t size) {
+    return std::min<uint64_t>(Plist::kMaxBinaryBytes, BinaryShape::kValueWeight * (uint64_t{size} + 65536));
+}
+
 std::string takeString(char* text) {
     std::string out = text ? text : "";
     std::free(text);
@@ -100,6 +237,11 @@ bool toVariant(plist_t node, int depth, Variant& out) {
     case PLIST_REAL: {
         double d = 0;
         plist_get_real_val(node, &d);
+        // No value of ours is NaN or infinite, and NaN would not even equal itself read back.
+        if (!std::isfinite(d)) {
+            BW_LOG_WARN("Plist: skipped a <real> that is not a finite number");
+            return false;
+        }
         out = Variant(d);
         return true;
     }
@@ -232,13 +374,43 @@ std::optional<Variant> Plist::fromXml(std::string_view bytes) {
     return out;
 }
 
+bool Plist::isBinary(std::string_view bytes) { return bytes.substr(0, 8) == "bplist00"; }
+
+std::optional<Variant> Plist::fromBinary(std::string_view bytes) {
+    if (!isBinary(bytes) || bytes.size() > UINT32_MAX) {
+        BW_LOG_WARN("Plist: %s", isBinary(bytes) ? "oversized input" : "not a binary property list");
+        return std::nullopt;
+    }
+    if (const std::string why = BinaryShape(bytes).check(kMaxDepth, binaryLimit(bytes.size())); !why.empty()) {
+        BW_LOG_WARN("Plist: refused a binary property list (%s)", why.c_str());
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    PlistPtr owner(root);
+    if (!root) {
+        BW_LOG_WARN("Plist: malformed binary property list (%zu bytes)", bytes.size());
+        return std::nullopt;
+    }
+    Variant out;
+    if (!toVariant(root, 0, out)) {
+        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Variant> Plist::fromBytes(std::string_view bytes) {
+    return isBinary(bytes) ? fromBinary(bytes) : fromXml(bytes);
+}
+
 std::optional<Variant> Plist::readFile(const Files& files, const std::string& name) {
     auto text = files.readText(name);
     if (!text) {
         BW_LOG_WARN("Plist: cannot read %s", name.c_str());
         return std::nullopt;
     }
-    auto value = fromXml(*text);
+    auto value = fromBytes(*text);
     if (!value) BW_LOG_WARN("Plist: %s is not a readable property list", name.c_str());
     return value;
 }

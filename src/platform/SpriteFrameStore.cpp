@@ -1,13 +1,12 @@
 #include "platform/SpriteFrameStore.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
 #include "platform/TextureStore.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace bw {
 
@@ -16,11 +15,9 @@ namespace pf = plistfields;
 namespace {
 
 bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::optional<std::string> text = Files::readRegularFile(path);
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/TextureStore.h"
 
+#include "platform/BrowserStorage.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -150,7 +151,7 @@ void TextureStore::loadAsync(const std::string& name, Callback callback) {
 }
 
 void TextureStore::startWorkers() {
-    if (!m_workers.empty()) return;
+    if (!BrowserStorage::hasThreads || !m_workers.empty()) return;
     for (int i = 0; i < kWorkers; ++i) m_workers.emplace_back([this] { workerLoop(); });
 }
 
@@ -177,7 +178,31 @@ void TextureStore::workerLoop() {
     SDL_TLSCleanup();
 }
 
+// Without threads the queued decodes run here, a few milliseconds' worth a frame (all of them when
+// the run waits for every decode), so the frame goes on while a screen's pictures come in.
+void TextureStore::decodeOnThisThread() {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = SDL_GetPerformanceFrequency() * kDecodeBudgetMs / 1000;
+    for (;;) {
+        Decoded d;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_jobs.empty()) return;
+            d.order = m_jobs.front().first;
+            d.path = std::move(m_jobs.front().second);
+            m_jobs.pop_front();
+        }
+        d.ok = m_sizesOnly ? ImageCodec::readSizeFile(d.path, d.image, d.error) : ImageCodec::decodeFile(d.path, d.image, d.error);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished.push_back(std::move(d));
+        }
+        if (!m_waitForDecodes && SDL_GetPerformanceCounter() - start > budget) return;
+    }
+}
+
 size_t TextureStore::pump() {
+    if (!BrowserStorage::hasThreads) decodeOnThisThread();
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_waitForDecodes) m_idle.wait(lock, [this] { return m_jobs.empty() && m_busy == 0; });

@@ -57,6 +57,7 @@ public:
 
     static constexpr size_t kUploadBudgetBytes = 4u << 20;
     static constexpr int kWorkers = 2;
+    static constexpr int kDecodeBudgetMs = 6;  // a frame's decoding where there are no workers
 
     TexturePtr find(const std::string& name) const;
     // Caches a texture made elsewhere (a rendered label, a generated picture) under a name.
@@ -84,6 +85,7 @@ private:
     // A picture decoded by a worker and not yet uploaded, taken for a synchronous load.
     TexturePtr takeDecoded(const std::string& path);
     void workerLoop();
+    void decodeOnThisThread();
     void startWorkers();
 
     Renderer& m_renderer;

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/TmxDataDecoder.h"
 
@@ -43,31 +43,17 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     return p.size() > f.size() && p.compare(0, f.size(), f) == 0;
 }
 
-// Reads a whole regular file of at most maxBytes into out.
+// Reads a whole regular file of at most maxBytes into out (a FIFO or device is refused, not waited on).
 bool readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        error = std::string("cannot open (") + std::strerror(errno) + ")";
+    std::string why;
+    std::optional<std::string> text = Files::readRegularFile(path, maxBytes, &why);
+    if (!text) {
+        error = why.rfind("larger than", 0) == 0 ? "file too large"
+                : why == "not a regular file"    ? why
+                                                 : "cannot open (" + why + ")";
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = "file too large";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open";
-        return false;
-    }
-    out.assign(static_cast<size_t>(st.st_size), '\0');
-    if (!out.empty() && !in.read(out.data(), static_cast<std::streamsize>(out.size()))) {
-        error = "read error";
-        return false;
-    }
+    out = std::move(*text);
     return true;
 }
 

@@ -7,9 +7,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -125,18 +125,19 @@ std::string WindowSettings::serialize() const {
 
 bool WindowSettings::load() {
     if (m_path.empty()) return false;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        if (errno != ENOENT) BW_LOG_WARN("window settings: cannot read %s: %s", m_path.c_str(), std::strerror(errno));
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0 && errno == ENOENT) return false;  // first start
+    // A FIFO or device put here must not hold the game up before its window opens.
+    std::string why;
+    const std::optional<std::string> read = Files::readRegularFile(m_path, kMaxFileSize, &why);
+    if (!read) {
+        BW_LOG_WARN("window settings: ignoring %s: %s", m_path.c_str(), why.c_str());
         return false;
     }
-    std::string text(kMaxFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    const std::string& text = *read;
     std::string reason;
     WindowPlacement placement;
-    if (text.size() > kMaxFileSize) reason = "the file is too large";
-    else if (text.find('\0') != std::string::npos) reason = "the file is not text";
+    if (text.find('\0') != std::string::npos) reason = "the file is not text";
     if (!reason.empty() || !parse(text, placement, reason)) {
         BW_LOG_WARN("window settings: ignoring %s: %s", m_path.c_str(), reason.c_str());
         return false;

@@ -7,12 +7,14 @@
 #include "data/GAMEDataStar.h"
 #include "data/GAMEResManage.h"
 #include "data/GAMESoundManage.h"
+#include "platform/DisplayControl.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "screens/GAMELayerPopup.h"
 
@@ -76,6 +78,21 @@ void GAMELayer::entered() {
 std::string GAMELayer::textResource(const std::string& key) {
     const bw::Variant& entry = GAMEResManage::getInstance()->getResText(key);
     return entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+}
+
+std::string GAMELayer::fillIn(const std::string& text, std::initializer_list<std::string> values) {
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool mark = text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's');
+        if (mark && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 void GAMELayer::playButtonSound() { GAMESoundManage::getInstance()->playSound(SOUND_BTN_PRESSED); }
@@ -142,7 +159,22 @@ void showSwitch(bw::UiButton* button, bool on, const char* onFrame, const char* 
     // A text named after the button with "_state" (where a layout has one) says it in words.
     if (bw::Node* parent = button->parent())
         if (auto* label = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(parent, button->name() + "_state")))
-            label->setString(on ? "On" : "Off");
+            label->setString(GAMELayer::textResource(on ? "settings_on" : "settings_off"));
+}
+
+std::string windowSizeTitle(bw::WindowPreset size) {
+    return GAMELayer::fillIn(GAMELayer::textResource("settings_window_size"),
+                             {std::to_string(size.width), std::to_string(size.height)});
+}
+
+void showDisplayState(bw::UiButton* fullscreen, bw::UiButton* windowSize) {
+    bw::DisplayControl* display = bw::DisplayControl::current();
+    if (!display) return;
+    if (fullscreen) {
+        fullscreen->setTitleText(GAMELayer::textResource("settings_fullscreen") + ": " +
+                                 GAMELayer::textResource(display->isFullscreen() ? "settings_on" : "settings_off"));
+    }
+    if (windowSize) windowSize->setTitleText(windowSizeTitle(display->windowedSize()));
 }
 } // namespace
 
@@ -158,6 +190,76 @@ void GAMELayer::initCommonSoundBtn(const std::string& name) {
     if (!button) return;
     showSwitch(button, GAMESoundManage::getInstance()->isSoundOn(), kSoundOnFrame, kSoundOffFrame);
     button->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnSoundTouchEvent(s, p); });
+}
+
+void GAMELayer::initCommonVolumeSlider(const std::string& name, bool music) {
+    auto* slider = dynamic_cast<bw::UiSlider*>(GAMEUtility::seekNodeByName(m_rootNode, name));
+    if (!slider) return;
+    bw::UiText* number = nullptr;
+    if (bw::Node* parent = slider->parent())
+        number = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(parent, name + "_value"));
+    auto* sound = GAMESoundManage::getInstance();
+    slider->setValue(music ? sound->musicVolume() : sound->effectsVolume());
+    if (number) number->setString(std::to_string(slider->value()));
+    slider->setValueHandler([music, number](bw::UiSlider*, int value, bool finished) {
+        auto* sound = GAMESoundManage::getInstance();
+        if (music) {
+            sound->setMusicVolume(value, finished);
+        } else {
+            sound->setEffectsVolume(value, finished);
+            // Let the player hear the level chosen.
+            if (finished) playButtonSound();
+        }
+        if (number) number->setString(std::to_string(value));
+    });
+}
+
+void GAMELayer::initCommonDisplayBtns(const std::string& fullscreenName, const std::string& windowSizeName) {
+    bw::UiButton* fullscreen = findButton(fullscreenName);
+    bw::UiButton* windowSize = findButton(windowSizeName);
+    if (!bw::DisplayControl::current()) {
+        if (fullscreen) fullscreen->setVisible(false);
+        if (windowSize) windowSize->setVisible(false);
+        return;
+    }
+    showDisplayState(fullscreen, windowSize);
+    // Each button finds its twin when pressed, so neither keeps a pointer that could outlive it.
+    const std::string twinOfFullscreen = windowSizeName, twinOfSize = fullscreenName;
+    if (fullscreen) {
+        fullscreen->setTouchHandler([this, twinOfFullscreen](bw::UiWidget* s, bw::TouchPhase p) {
+            if (p == bw::TouchPhase::Began) playButtonSound();
+            if (p != bw::TouchPhase::Ended) return;
+            bw::DisplayControl* display = bw::DisplayControl::current();
+            if (!display) return;
+            display->setFullscreen(!display->isFullscreen());
+            showDisplayState(dynamic_cast<bw::UiButton*>(s), findButton(twinOfFullscreen));
+        });
+    }
+    if (windowSize) {
+        windowSize->setTouchHandler([this, twinOfSize](bw::UiWidget* s, bw::TouchPhase p) {
+            if (p == bw::TouchPhase::Began) playButtonSound();
+            if (p != bw::TouchPhase::Ended) return;
+            bw::DisplayControl* display = bw::DisplayControl::current();
+            if (!display) return;
+            // In full screen the first press only comes back to the window at its size.
+            if (display->isFullscreen()) display->setFullscreen(false);
+            else display->setWindowedSize(display->nextPreset());
+            showDisplayState(findButton(twinOfSize), dynamic_cast<bw::UiButton*>(s));
+        });
+    }
+    // F11 and a window dragged to another size change the display too: the titles follow.
+    struct Shown {
+        bool fullscreen;
+        bw::WindowPreset size;
+    };
+    bw::DisplayControl* display = bw::DisplayControl::current();
+    schedule("displayState", [this, fullscreenName, windowSizeName,
+                              shown = Shown{display->isFullscreen(), display->windowedSize()}](float) mutable {
+        bw::DisplayControl* now = bw::DisplayControl::current();
+        if (!now || (now->isFullscreen() == shown.fullscreen && now->windowedSize() == shown.size)) return;
+        shown = {now->isFullscreen(), now->windowedSize()};
+        showDisplayState(findButton(fullscreenName), findButton(windowSizeName));
+    });
 }
 
 void GAMELayer::initCommonCloseBtn(const std::string& name) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "data/GAME_RES_UI_ID.h"
@@ -49,6 +50,11 @@ public:
     void initCommonMusicBtn(const std::string& name);
     void initCommonSoundBtn(const std::string& name);
     void initCommonCloseBtn(const std::string& name);
+    // A volume slider (music or effects) and the text `name + "_value"` that shows its number.
+    void initCommonVolumeSlider(const std::string& name, bool music);
+    // The full-screen switch and the window-size button; both are hidden when nothing can
+    // change the display.
+    void initCommonDisplayBtns(const std::string& fullscreenName, const std::string& windowSizeName);
     void btnMusicTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void btnSoundTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void btnCloseTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
@@ -57,6 +63,9 @@ public:
     static void playButtonSound();
     // The text resource `key` of the current language; "" (logged by the catalogue) when missing.
     static std::string textResource(const std::string& key);
+    // A text of the tables with each "%d" or "%s" replaced by the next value (a translated text is
+    // data, never a format string).
+    static std::string fillIn(const std::string& text, std::initializer_list<std::string> values);
     // Called with every popup and overlay (the battle's victory and defeat layers) that comes on
     // screen, for --trace-scenes.
     static void setShownObserver(std::function<void(GAMELayer*)> observer);

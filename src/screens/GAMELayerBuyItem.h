@@ -1,11 +1,11 @@
 // GAMELayerBuyItem: the popup that sells three uses of a battle item for gold or for gems
-// (layout "buy_item_csb"), from the item choice and from the battle's item bar. The price and
-// the uses are booked together; short of money it shows a message over itself and charges nothing.
+// (layout "buy_item_csb"), from the item choice and from the battle's item bar. The payment is
+// the purchase popup's.
 #pragma once
 
-#include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerPurchasePopup.h"
 
-class GAMELayerBuyItem : public GAMELayerPopup {
+class GAMELayerBuyItem : public GAMELayerPurchasePopup {
 public:
     static constexpr int kUsesPerPurchase = 3;
 
@@ -13,13 +13,10 @@ public:
     using GAMELayerPopup::init;
     bool init(int itemId);
 
-    void btnGoldBuyItemTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnGemBuyItemTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-
     int m_buyCount = kUsesPerPurchase;
     int m_itemId = 0;
 
-private:
-    void buy(bool withGems);
-    bool m_done = false;  // a second tap while the panel drops out must not pay twice
+protected:
+    void grant() override;
+    std::string eventName(bool withGems) const override;
 };

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string format(const char* f, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, f, n);
-    return buf;
-}
-
 GAMEDataItem* items() { return GAMEDataManager::_dataItem; }
 
 } // namespace
@@ -36,29 +30,14 @@ bw::Rc<GAMELayerChooseItem> GAMELayerChooseItem::create() {
 }
 
 bool GAMELayerChooseItem::init() {
-    if (!GAMELayer::init()) return false;
-    if (!initRootNode(UI_CHOOSE_ITEM_CSB, true, false, false)) return false;
-    initCommonTopBar();
+    if (!initChoiceScreen(UI_CHOOSE_ITEM_CSB, "btn_play")) return false;
     m_currItemId = GAMEDataItem::kFirstItemId;
-    if (bw::Node* main = GAMEUtility::seekNodeByName(m_rootNode, "main")) main->setScale(m_visibleSize.width / 1200);
-    if (bw::UiButton* b = findButton("btn_back"))
-        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnBackTouchEvent(s, p); });
-    if (bw::UiButton* b = findButton("btn_play"))
-        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnNextTouchEvent(s, p); });
-    bw::Node* page = GAMEUtility::seekNodeByName(m_rootNode, "item_page");
-    if (!page) {
-        BW_LOG_ERROR("item choice: the layout has no \"item_page\"");
+    std::vector<bw::UiWidget*> cells;
+    if (!wireCells("item_page", GAMEDataItem::kFirstItemId, GAMEDataItem::kLastItemId,
+                   [this](bw::UiWidget* s, bw::TouchPhase p) { itemTouchEvent(s, p); }, cells))
         return false;
-    }
-    for (int id = GAMEDataItem::kFirstItemId; id <= GAMEDataItem::kLastItemId; ++id) {
-        auto* cell = dynamic_cast<bw::UiWidget*>(GAMEUtility::seekNodeByName(page, format("item%03d", id)));
-        if (!cell) {
-            BW_LOG_ERROR("item choice: no cell \"%s\"", format("item%03d", id).c_str());
-            return false;
-        }
-        cell->setTouchEnabled(true);
-        cell->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { itemTouchEvent(s, p); });
-        cell->setTag(id);
+    for (bw::UiWidget* cell : cells) {
+        const int id = cell->tag();
         auto* left = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(cell, format("left_times_%03d", id)));
         if (!left) {
             // The uses are the point of the cell; a layout without them is broken.
@@ -73,14 +52,8 @@ bool GAMELayerChooseItem::init() {
         }
     }
     m_itemPanel = GAMEUtility::seekNodeByName(m_rootNode, "item_panel");
-    for (int n = 1; n <= kSlotCount && m_itemPanel; ++n) {
-        auto* slot = dynamic_cast<bw::UiImage*>(GAMEUtility::seekNodeByName(m_itemPanel, format("item_cao_%d", n)));
-        if (!slot) continue;
-        m_itemCaoList.push_back(slot);
-        slot->setTouchEnabled(true);
-        slot->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { itemCaoTouchEvent(s, p); });
-        slot->setTag(n - 1);
-    }
+    m_itemCaoList = wireSlots(m_itemPanel, "item_cao_%d", kSlotCount,
+                              [this](bw::UiWidget* s, bw::TouchPhase p) { itemCaoTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_buy_item"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnBuyItemTouchEvent(s, p); });
     m_textItemName = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_item_name"));
@@ -113,19 +86,12 @@ void GAMELayerChooseItem::updateInfo() {
 
 void GAMELayerChooseItem::updateItemPanel() {
     const GAMEDataItem* data = items();
-    const std::vector<int> loadout = data ? data->getSelectItems() : std::vector<int>();
-    for (size_t i = 0; i < m_itemCaoList.size(); ++i) {
-        bw::UiImage* slot = m_itemCaoList[i];
-        slot->removeAllChildren();
-        if (i >= loadout.size()) continue;
-        const GAMEItemAttr* a = data->getItemAttr(loadout[i]);
-        if (!a) continue;
-        auto icon = bw::Sprite::createWithFrameName(a->iconName);
-        const bw::Size s = slot->contentSize();
-        const bw::Vec2 anchor = slot->anchorPoint();
-        icon->setPosition(s.width * anchor.x, s.height * anchor.y);
-        slot->addChild(icon);
+    std::vector<std::string> frames;
+    for (int id : data ? data->getSelectItems() : std::vector<int>()) {
+        const GAMEItemAttr* a = data->getItemAttr(id);
+        frames.push_back(a ? a->iconName : std::string());
     }
+    showInSlots(m_itemCaoList, frames);
 }
 
 void GAMELayerChooseItem::itemTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase) {
@@ -175,24 +141,6 @@ void GAMELayerChooseItem::btnBuyItemTouchEvent(bw::UiWidget*, bw::TouchPhase pha
     }
 }
 
-void GAMELayerChooseItem::btnNextTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
-    if (phase == bw::TouchPhase::Began) playButtonSound();
-    else if (phase == bw::TouchPhase::Ended) GAMESceneManager::getInstance()->gotoLoadingScene();
-}
+void GAMELayerChooseItem::goNext() { GAMESceneManager::getInstance()->gotoLoadingScene(); }
 
-void GAMELayerChooseItem::btnBackTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
-    if (phase == bw::TouchPhase::Began) playButtonSound();
-    else if (phase == bw::TouchPhase::Ended) GAMESceneManager::getInstance()->gotoChooseTurretScene();
-}
-
-void GAMELayerChooseItem::keyProcess(bw::KeyCode key, bw::Event& event) {
-    if (key == bw::KeyCode::Back) GAMESceneManager::getInstance()->gotoChooseTurretScene();
-    event.stopPropagation();
-}
-
-void GAMELayerChooseItem::entranceFinished() {
-    GAMELayer::entranceFinished();
-    const GAMEDataLevel* level = GAMEDataManager::_dataLevel;
-    if (level && level->getUnlockedLevels() <= 1)
-        bw::Stage::instance().eventDispatcher().dispatchCustomEvent("enterChooseItem");
-}
+void GAMELayerChooseItem::goBack() { GAMESceneManager::getInstance()->gotoChooseTurretScene(); }

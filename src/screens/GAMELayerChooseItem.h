@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "screens/GAMELayer.h"
+#include "screens/GAMELayerChoiceScreen.h"
 
 namespace bw {
 class Sprite;
@@ -14,14 +14,15 @@ class UiImage;
 class UiText;
 }
 
-class GAMELayerChooseItem : public GAMELayer {
+class GAMELayerChooseItem : public GAMELayerChoiceScreen {
 public:
     static constexpr int kSlotCount = 3;
 
     static bw::Rc<GAMELayerChooseItem> create();
     bool init() override;
-    void keyProcess(bw::KeyCode key, bw::Event& event) override;
-    void entranceFinished() override;
+    // Back to the turret choice; Play starts the battle.
+    void goBack() override;
+    void goNext() override;
     // Every frame: the remaining uses of each item.
     void update(float dt) override;
 
@@ -29,8 +30,6 @@ public:
     void btnSelectItemTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void itemCaoTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void btnBuyItemTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnNextTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnBackTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
 
     void updateInfo();
     void updateItemPanel();
@@ -45,4 +44,8 @@ public:
     bw::UiText* m_textItemDes = nullptr;
     bw::Node* m_itemPanel = nullptr;
     int m_currItemId = 1;
+
+protected:
+    const char* tutorialEvent() const override { return "enterChooseItem"; }
+    const char* screenName() const override { return "item choice"; }
 };

@@ -1,6 +1,7 @@
 #include "screens/GAMELayerChooseTurret.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/GAMESceneManager.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-std::string format(const char* f, int n) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, f, n);
+std::string oneDecimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
     return buf;
 }
 
@@ -38,28 +39,13 @@ bw::Rc<GAMELayerChooseTurret> GAMELayerChooseTurret::create() {
 }
 
 bool GAMELayerChooseTurret::init() {
-    if (!GAMELayer::init()) return false;
-    if (!initRootNode(UI_CHOOSE_TURRET_CSB, true, false, false)) return false;
-    initCommonTopBar();
-    if (bw::Node* main = GAMEUtility::seekNodeByName(m_rootNode, "main")) main->setScale(m_visibleSize.width / 1200);
-    if (bw::UiButton* b = findButton("btn_back"))
-        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnBackTouchEvent(s, p); });
-    if (bw::UiButton* b = findButton("btn_next"))
-        b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnNextTouchEvent(s, p); });
-    bw::Node* page = GAMEUtility::seekNodeByName(m_rootNode, "turret_page");
-    if (!page) {
-        BW_LOG_ERROR("turret choice: the layout has no \"turret_page\"");
+    if (!initChoiceScreen(UI_CHOOSE_TURRET_CSB, "btn_next")) return false;
+    std::vector<bw::UiWidget*> cells;
+    if (!wireCells("turret_page", GAMEDataTurret::kFirstTurretId, GAMEDataTurret::kLastTurretId,
+                   [this](bw::UiWidget* s, bw::TouchPhase p) { turretTouchEvent(s, p); }, cells))
         return false;
-    }
-    for (int id = GAMEDataTurret::kFirstTurretId; id <= GAMEDataTurret::kLastTurretId; ++id) {
-        auto* cell = dynamic_cast<bw::UiWidget*>(GAMEUtility::seekNodeByName(page, format("item%03d", id)));
-        if (!cell) {
-            BW_LOG_ERROR("turret choice: no cell \"%s\"", format("item%03d", id).c_str());
-            return false;
-        }
-        cell->setTouchEnabled(true);
-        cell->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { turretTouchEvent(s, p); });
-        cell->setTag(id);
+    for (bw::UiWidget* cell : cells) {
+        const int id = cell->tag();
         bw::Node* icon = GAMEUtility::seekNodeByName(cell, format("turret%03d", id));
         if (!icon) {
             // Every cell must show its turret; a layout without one is broken.
@@ -76,14 +62,8 @@ bool GAMELayerChooseTurret::init() {
         }
     }
     m_turretPanel = GAMEUtility::seekNodeByName(m_rootNode, "turret_panel");
-    for (int n = 1; n <= kSlotCount && m_turretPanel; ++n) {
-        auto* slot = dynamic_cast<bw::UiImage*>(GAMEUtility::seekNodeByName(m_turretPanel, format("turret_cao_%d", n)));
-        if (!slot) continue;
-        m_caoList.push_back(slot);
-        slot->setTouchEnabled(true);
-        slot->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { turretCaoTouchEvent(s, p); });
-        slot->setTag(n - 1);
-    }
+    m_caoList = wireSlots(m_turretPanel, "turret_cao_%d", kSlotCount,
+                          [this](bw::UiWidget* s, bw::TouchPhase p) { turretCaoTouchEvent(s, p); });
     for (int n = 1; n <= 3; ++n) {
         bw::UiButton* b = findButton(format("btn_level%d", n));
         if (!b) continue;
@@ -132,6 +112,10 @@ void GAMELayerChooseTurret::updateInfo() {
     const float rate = static_cast<float>(a->damage(n)) / a->attackSpeed(n);
     if (m_damageBar) m_damageBar->setPercent(bestRate > 0 ? rate / bestRate * 100 : 0);
     if (m_rangeBar) m_rangeBar->setPercent(longest > 0 ? a->attackRange(n) / longest * 100 : 0);
+    // What the level chosen gives, in the numbers a battle uses.
+    if (auto* stats = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_level_stats")))
+        stats->setString(fillIn(textResource("choose_turret_level_stats"),
+                                {std::to_string(std::lround(rate)), oneDecimal(a->attackRange(n))}));
 }
 
 std::vector<int> GAMELayerChooseTurret::loadoutForDisplay() {
@@ -148,19 +132,12 @@ std::vector<int> GAMELayerChooseTurret::loadoutForDisplay() {
 
 void GAMELayerChooseTurret::updateTurretPanel() {
     const GAMEDataTurret* data = turrets();
-    const std::vector<int> ids = loadoutForDisplay();
-    for (size_t i = 0; i < m_caoList.size(); ++i) {
-        bw::UiImage* slot = m_caoList[i];
-        slot->removeAllChildren();
-        if (i >= ids.size() || !data) continue;
-        const GAMETurretAttr* a = data->getTurretAttr(ids[i]);
-        if (!a) continue;
-        auto icon = bw::Sprite::createWithFrameName(a->iconName);
-        const bw::Size s = slot->contentSize();
-        const bw::Vec2 anchor = slot->anchorPoint();
-        icon->setPosition(s.width * anchor.x, s.height * anchor.y);
-        slot->addChild(icon);
+    std::vector<std::string> frames;
+    for (int id : loadoutForDisplay()) {
+        const GAMETurretAttr* a = data ? data->getTurretAttr(id) : nullptr;
+        frames.push_back(a ? a->iconName : std::string());
     }
+    showInSlots(m_caoList, frames);
 }
 
 void GAMELayerChooseTurret::updateTurretLevelBtn() {
@@ -215,29 +192,10 @@ void GAMELayerChooseTurret::turretCaoTouchEvent(bw::UiWidget* sender, bw::TouchP
     updateTurretPanel();
 }
 
-void GAMELayerChooseTurret::btnNextTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
-    if (phase == bw::TouchPhase::Began) {
-        playButtonSound();
-    } else if (phase == bw::TouchPhase::Ended) {
-        const GAMEDataTurret* data = turrets();
-        if (data && !data->getSelectTurrets().empty()) GAMESceneManager::getInstance()->gotoChooseItemScene();
-        else GAMELayerCommonPopup::pushTextPopup("choose_tower_no_selected_tower_tips");
-    }
+void GAMELayerChooseTurret::goNext() {
+    const GAMEDataTurret* data = turrets();
+    if (data && !data->getSelectTurrets().empty()) GAMESceneManager::getInstance()->gotoChooseItemScene();
+    else GAMELayerCommonPopup::pushTextPopup("choose_tower_no_selected_tower_tips");
 }
 
-void GAMELayerChooseTurret::btnBackTouchEvent(bw::UiWidget*, bw::TouchPhase phase) {
-    if (phase == bw::TouchPhase::Began) playButtonSound();
-    else if (phase == bw::TouchPhase::Ended) GAMESceneManager::getInstance()->gotoSelectScene();
-}
-
-void GAMELayerChooseTurret::keyProcess(bw::KeyCode key, bw::Event& event) {
-    if (key == bw::KeyCode::Back) GAMESceneManager::getInstance()->gotoSelectScene();
-    event.stopPropagation();
-}
-
-void GAMELayerChooseTurret::entranceFinished() {
-    GAMELayer::entranceFinished();
-    const GAMEDataLevel* level = GAMEDataManager::_dataLevel;
-    if (level && level->getUnlockedLevels() <= 1)
-        bw::Stage::instance().eventDispatcher().dispatchCustomEvent("enterChooseTurret");
-}
+void GAMELayerChooseTurret::goBack() { GAMESceneManager::getInstance()->gotoSelectScene(); }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "screens/GAMELayer.h"
+#include "screens/GAMELayerChoiceScreen.h"
 
 namespace bw {
 class Sprite;
@@ -17,7 +17,7 @@ class UiLoadingBar;
 class UiText;
 }
 
-class GAMELayerChooseTurret : public GAMELayer {
+class GAMELayerChooseTurret : public GAMELayerChoiceScreen {
 public:
     static constexpr int kSlotCount = 5;
     static constexpr const char* kSelectFrame = "images/turret_bnt_select.png";
@@ -25,8 +25,9 @@ public:
 
     static bw::Rc<GAMELayerChooseTurret> create();
     bool init() override;
-    void keyProcess(bw::KeyCode key, bw::Event& event) override;
-    void entranceFinished() override;
+    // Back to the level select; on to the item choice with at least one turret.
+    void goBack() override;
+    void goNext() override;
     // Every frame: select-button pictures and grey icons follow the lock states.
     void update(float dt) override;
 
@@ -34,8 +35,6 @@ public:
     void btnTurretLevelTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void btnSelectTurretTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
     void turretCaoTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnNextTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnBackTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
 
     void updateInfo();
     void updateTurretPanel();
@@ -55,4 +54,8 @@ public:
     bw::UiLoadingBar* m_rangeBar = nullptr;
     bw::UiText* m_textTurretDes = nullptr;
     bw::Node* m_turretPanel = nullptr;
+
+protected:
+    const char* tutorialEvent() const override { return "enterChooseTurret"; }
+    const char* screenName() const override { return "turret choice"; }
 };

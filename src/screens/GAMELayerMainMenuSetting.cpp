@@ -15,6 +15,9 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonCloseBtn("btn_close");
     initCommonMusicBtn("btn_music");
     initCommonSoundBtn("btn_sound");
+    initCommonVolumeSlider("slider_music", true);
+    initCommonVolumeSlider("slider_sound", false);
+    initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
     // The list of keys, over this popup.
     if (bw::UiButton* keys = findButton("btn_keys")) {
         keys->setTitleText(textResource("keys_button"));

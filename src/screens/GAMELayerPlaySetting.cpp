@@ -24,6 +24,9 @@ bool GAMELayerPlaySetting::init() {
     initCommonCloseBtn("btn_close");
     initCommonMusicBtn("btn_music");
     initCommonSoundBtn("btn_sound");
+    initCommonVolumeSlider("slider_music", true);
+    initCommonVolumeSlider("slider_sound", false);
+    initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
     if (bw::UiButton* b = findButton("btn_resume"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnResumeTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_restart"))

@@ -12,6 +12,7 @@
 #include "platform/Sprite.h"
 #include "platform/ui/Timeline.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
 
 namespace {
 constexpr const char* kCorners[] = {"leftUp", "rightUp", "leftDown", "rightDown"};
@@ -56,6 +57,8 @@ void GAMELayerPlayVictory::showUnlockedTurret(int id) {
         if (const GAMETurretAttr* a = GAMEDataManager::_dataTurret->getTurretAttr(id)) icon->setSpriteFrame(a->iconName);
     }
     if (bw::Node* text = GAMEUtility::seekNodeByName(m_rootNode, "unlock_turret_text")) text->setVisible(true);
+    if (auto* name = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "unlock_turret_name")))
+        if (const GAMETurretAttr* a = GAMEDataManager::_dataTurret->getTurretAttr(id)) name->setString(textResource(a->name));
 }
 
 void GAMELayerPlayVictory::initAni() {

@@ -1,5 +1,6 @@
 #include "screens/GAMELayerSelect.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/GAMESceneManager.h"
@@ -54,6 +55,10 @@ bool GAMELayerSelect::init() {
         return false;
     }
     m_pageView->setPageTurnedHandler([this](bw::UiPageView* sender) { pageEventListener(sender); });
+    // The map fills the screen at any aspect.
+    const PagePlace place = pageViewPlace(m_rootNode->contentSize(), m_pageView->contentSize());
+    m_pageView->setScale(place.scale);
+    m_pageView->setPosition(place.origin);
     m_pageView->setArrowsShown(false);  // the screen has its own
     initLevelButtons();
     judgeLeftRightBtn();
@@ -92,6 +97,21 @@ void GAMELayerSelect::initLevelButtons() {
     }
 }
 
+GAMELayerSelect::PagePlace GAMELayerSelect::pageViewPlace(bw::Size visible, bw::Size page) {
+    if (page.width <= 0 || page.height <= 0) return {1, {0, 0}};
+    // Between the bars, beside the arrows.
+    const float betweenTall = visible.height - kTopBarHeight - kBottomBarHeight;
+    const float between = std::min((visible.width - 2 * kSideMargin) / page.width, betweenTall / page.height);
+    // Down to the bottom edge, clear of the buttons in the bottom corners (wide screens gain).
+    const float downTall = visible.height - kTopBarHeight - kBottomEdge;
+    const float down = std::min((visible.width - 2 * kCornerWidth) / page.width, downTall / page.height);
+    const bool useDown = down > between;
+    const float s = std::max(0.1f, useDown ? down : between);
+    const float bottom = useDown ? kBottomEdge : kBottomBarHeight;
+    const float room = useDown ? downTall : betweenTall;
+    return {s, {(visible.width - page.width * s) * 0.5f, bottom + (room - page.height * s) * 0.5f}};
+}
+
 void GAMELayerSelect::drawLevelStar(int count, bw::Node* button) {
     struct Star {
         float dx, y, rotation;
@@ -106,11 +126,13 @@ void GAMELayerSelect::drawLevelStar(int count, bw::Node* button) {
     case 3: stars = three; break;
     default: return;
     }
+    // The offsets above are for stars at half size; larger stars spread out as much.
+    const float spread = kStarScale / 0.5f;
     const float w = button->contentSize().width;
     for (int k = 0; k < count; ++k) {
         auto star = bw::Sprite::createWithFrameName(kStarFrame);
-        star->setScale(0.5f);
-        star->setPosition(w * 0.5f + stars[k].dx, stars[k].y);
+        star->setScale(kStarScale);
+        star->setPosition(w * 0.5f + stars[k].dx * spread, stars[k].y * spread);
         star->setRotation(stars[k].rotation);
         button->addChild(star);
     }

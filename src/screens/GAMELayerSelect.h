@@ -18,6 +18,12 @@ public:
     static constexpr int kVideoRewardGold = 150;
     static constexpr const char* kStarFrame = "images/currency_xing.png";
     static constexpr const char* kLockedFrame = "images/select_lubiao_disable.png";
+    // Stars are drawn at this scale, their offsets from the button's centre growing with it.
+    static constexpr float kStarScale = 0.8f;
+    // The map's room: below the top bar, above the bottom buttons, beside the page arrows; or, on a
+    // wide screen, down to the bottom edge between the bottom corners' buttons.
+    static constexpr float kTopBarHeight = 80, kBottomBarHeight = 96, kSideMargin = 40;
+    static constexpr float kBottomEdge = 12, kCornerWidth = 240;
 
     static bw::Rc<GAMELayerSelect> create();
     bool init() override;
@@ -34,6 +40,13 @@ public:
     void judgeLeftRightBtn();
     // Adds `count` (1 to 3) star sprites below a level button; other counts draw nothing.
     static void drawLevelStar(int count, bw::Node* button);
+    // Where a page of `page` fills the most of the room a screen of `visible` leaves it: its scale
+    // and its lower left corner.
+    struct PagePlace {
+        float scale;
+        bw::Vec2 origin;
+    };
+    static PagePlace pageViewPlace(bw::Size visible, bw::Size page);
 
     bw::UiButton* m_btnLeft = nullptr;
     bw::UiButton* m_btnRight = nullptr;

@@ -1,22 +1,19 @@
 // GAMELayerUnlockTurret: the popup that unlocks a locked turret for gold or for gems (layout
-// "unlock_turret_csb"). The price and the unlock are booked together; short of money it shows a
-// message over itself and charges nothing.
+// "unlock_turret_csb"), naming the turret under its picture. The payment is the purchase
+// popup's.
 #pragma once
 
-#include "screens/GAMELayerPopup.h"
+#include "screens/GAMELayerPurchasePopup.h"
 
-class GAMELayerUnlockTurret : public GAMELayerPopup {
+class GAMELayerUnlockTurret : public GAMELayerPurchasePopup {
 public:
     static bw::Rc<GAMELayerUnlockTurret> create(int turretId);
     using GAMELayerPopup::init;
     bool init(int turretId);
 
-    void btnGoldUnlockTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-    void btnGemUnlockTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase);
-
     int m_turretId = 0;
 
-private:
-    void unlock(bool withGems);
-    bool m_done = false;  // a second tap while the panel drops out must not pay twice
+protected:
+    void grant() override;
+    std::string eventName(bool withGems) const override;
 };

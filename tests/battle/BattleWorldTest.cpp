@@ -232,6 +232,25 @@ TEST_F(BattleWorld, BadDataFallsBackSafely) {
     EXPECT_EQ(count("enemyEscape"), 1);
 }
 
+// A round past the spawn limit is refused whole and spawns past the coefficient limits are left
+// out: a million spawns at time 0 once froze the battle, and a speed of 1e30 broke the bot's sums.
+TEST_F(BattleWorld, RoundFilesPastTheLimitsAreRefused) {
+    std::vector<std::string> crowd(1001, TestLevel::spawn(14, 0));
+    TestLevel level;
+    level.escape = 50;
+    level.rounds = {TestLevel::round(crowd),
+                    TestLevel::round({TestLevel::spawn(14, 0, 0, 1, 1e30f), TestLevel::spawn(14, 0, 0, 1e12f, 1),
+                                      TestLevel::spawn(14, 1e30f), TestLevel::spawn(14, 0)})};
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tickUntil([&] { return w->roundManage()->m_currRound == 1 && !w->m_enemies.empty(); }));
+    EXPECT_TRUE(logged("round file refused: 1001 spawns, more than the 1000"));
+    for (const char* key : {"\"speed\"", "\"health\"", "\"time\""})
+        EXPECT_TRUE(logged(std::string("skipped: ") + key)) << key;
+    EXPECT_EQ(w->m_enemies.size(), 1u) << "only the one sound spawn";
+    EXPECT_TRUE(w->roundManage()->m_enemyConfigs.empty());
+}
+
 TEST_F(BattleWorld, AMapThatDoesNotLoadSendsThePlayerBackToTheMenu) {
     TestLevel level;
     level.writeMap = false;

@@ -123,6 +123,8 @@ TEST_F(CatalogueTest, EnemyElementsWithMissingOrMistypedKeysAreRefused) {
         {with(enemy(15), "healthValue", "4000000000"), "\"healthValue\": not an integer"},
         {with(enemy(15), "healthValue", "0"), "healthValue"},
         {with(enemy(15), "speed", "1e300"), "\"speed\": out of range"},
+        {with(enemy(15), "speed", "1e30"), "\"speed\": is above the largest speed"},
+        {with(enemy(15), "healthValue", "2147483647"), "\"healthValue\": is above the largest health"},
         {with(enemy(15), "id", "\"15\""), "\"id\": not an integer"},
         {with(enemy(15), "moveCsb", "null"), "\"moveCsb\": not a string"},
     };

@@ -2,6 +2,9 @@
 // text list helpers, the fixed tables and the battle snapshot file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <plist/plist.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -95,6 +98,29 @@ TEST_F(LevelDataTest, OptionalKeysAndFlightFlags) {
         EXPECT_FALSE(level().isFlightPath(i)) << i;
         EXPECT_EQ(level().getPathCheckPointList(i).size(), 2u) << i;
     }
+}
+
+// Counts past what any level needs count as absent: the battle loops over rounds and adds gold.
+TEST_F(LevelDataTest, ValuesPastTheLimitsCountAsAbsent) {
+    writeData("level/level1/level1.json", R"({"path": [{"srcx":0,"srcy":0,"srcz":0,"desx":1,"desy":1,"desz":0}],
+        "mode": 0, "round": 2147483647, "startgold": -5, "escape": 2147483647, "timeSeconds": 2000000000})");
+    level().setCurrLevel(0);
+    EXPECT_EQ(level().getRound(), 0);
+    EXPECT_EQ(level().getStartGold(), 0);
+    EXPECT_EQ(level().getEscape(), 0);
+    EXPECT_EQ(level().getTimeSeconds(), 0);
+    EXPECT_EQ(level().getPathCount(), 1);
+    for (const char* key : {"\"round\" is 2147483647", "\"startgold\" is -5", "\"escape\"", "\"timeSeconds\""})
+        EXPECT_TRUE(logged(key)) << key << "\n" << logText();
+
+    std::string paths;
+    for (int i = 0; i < 65; ++i)
+        paths += std::string(i ? "," : "") + R"({"srcx":0,"srcy":0,"srcz":0,"desx":1,"desy":1,"desz":0})";
+    writeData("level/level1/level1.json", R"({"mode": 0, "round": 3, "path": [)" + paths + "]}");
+    level().setCurrLevel(0);
+    EXPECT_EQ(level().getPathCount(), 0) << "a level of 65 paths has none";
+    EXPECT_EQ(level().getRound(), 3);
+    EXPECT_TRUE(logged("65 paths, more than the 64")) << logText();
 }
 
 // A level that fails to load must not answer with the paths of the one before it, nor read
@@ -207,6 +233,24 @@ TEST_F(LevelDataTest, SnapshotIsSavedReadBackAtStartAndRemoved) {
     EXPECT_TRUE(level().getLevelData().empty());
 }
 
+// A snapshot another program saved in the binary form (a save editor, a converted file) is a
+// valid property list: it is offered for continuing, not moved aside as broken.
+TEST_F(LevelDataTest, ABinarySnapshotIsContinued) {
+    const std::string xml = *bw::Plist::toXml(bw::Variant(sampleSnapshot(7)));
+    plist_t node = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &node);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    m_saves.dir().write("saves/saveData.plist", std::string(bin, length));
+    std::free(bin);
+    plist_free(node);
+    restart();
+    EXPECT_TRUE(level().hasLevelDataFile()) << logText();
+    EXPECT_EQ(level().getLevelData(), sampleSnapshot(7));
+    EXPECT_FALSE(std::filesystem::exists(m_saves.files().writablePath("saveData.plist.broken")));
+}
+
 TEST_F(LevelDataTest, UnreadableSnapshotOffersNoBattleToContinue) {
     m_saves.dir().write("saves/saveData.plist", "<?xml version=\"1.0\"?><plist><dict><key>a</key>");
     restart();
@@ -258,8 +302,9 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
             bw::Log::setLevel(bw::LogLevel::Off);
             GAMEDataManager::createInstance();
             for (int n = lastSeen + 1;; ++n) {
-                // Sizes differ from write to write, so a torn file could not pass as a whole one.
-                if (!GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(sampleSnapshot(n, 1000 + (n % 7) * 900)))
+                // Sizes differ from write to write, so a torn file could not pass as a whole one
+                // (and stay within the turrets a snapshot may hold).
+                if (!GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(sampleSnapshot(n, 1000 + (n % 7) * 600)))
                     ::_exit(3);
                 shared->written = n;
             }
@@ -280,7 +325,7 @@ TEST_F(LevelDataTest, SnapshotSurvivesAGameKilledWhileWriting) {
         const int written = shared->written.load();
         ASSERT_TRUE(n == written || n == written + 1) << "round " << round << ": file holds " << n
                                                       << ", last completed write " << written;
-        ASSERT_EQ(value->asMap(), sampleSnapshot(n, n == 0 ? 4000 : 1000 + (n % 7) * 900)) << "round " << round;
+        ASSERT_EQ(value->asMap(), sampleSnapshot(n, n == 0 ? 4000 : 1000 + (n % 7) * 600)) << "round " << round;
         lastSeen = n;
     }
     GAMEDataManager::createInstance();

@@ -72,7 +72,7 @@ TEST_F(ResFixture, ShortOrBrokenTablesAnswerNullInsteadOfReadingPastThem) {
 TEST(GAMEResKeys, KeyListsHaveTheFixedSizesAndPositions) {
     using T = GAMEResKeys::Table;
     EXPECT_EQ(GAMEResKeys::count(T::Image), 47);
-    EXPECT_EQ(GAMEResKeys::count(T::Text), 204);
+    EXPECT_EQ(GAMEResKeys::count(T::Text), TXT_COUNT);
     EXPECT_EQ(GAMEResKeys::count(T::Ui), 32);
     EXPECT_EQ(GAMEResKeys::count(T::Effect), 33);
     EXPECT_STREQ(GAMEResKeys::key(T::Text, 70), "turret_describe_18_level3");

@@ -13,6 +13,7 @@
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
 #include "data/GAMEResKeys.h"
+#include "data/GAME_RES_TXT_ID.h"
 #include "data/GAMESoundMapping.h"
 #include "data/DataTestSupport.h"
 #include "platform/Files.h"
@@ -51,7 +52,9 @@ std::vector<std::string> textKeys() {
                        "new_mode_tips_limit_mode", "new_mode_tips_endless_mode", "use_time_machine_tips",
                        "watch_video_and_install", "help_04_text", "help_03_1_text", "help_06_text", "help_07_text",
                        "help_choose_turret_text", "help_choose_item_text", "help_drop_refused_text", "help_upgraded_text",
-                       "help_paused_text", "help_speed_text"});
+                       "help_paused_text", "help_speed_text", "settings_on", "settings_off",
+                       "settings_fullscreen", "settings_window_size", "leaderboard_level",
+                       "leaderboard_total_stars", "leaderboard_you", "choose_turret_level_stats"});
     k.insert(k.end(), {"tip_turret_level", "tip_damage", "tip_rate", "tip_range", "tip_kills", "tip_sells_for",
                        "tip_next_level", "tip_damage_change", "tip_rate_change", "tip_range_change", "tip_top_level",
                        "tip_price", "tip_price_short", "tip_uses_left", "tip_health", "tip_speed", "tip_flying",
@@ -86,19 +89,21 @@ protected:
 };
 
 TEST_F(TextTableTest, EveryKeyHasARealText) {
-    ASSERT_EQ(m_keys.size(), 204u);
-    ASSERT_EQ(m_texts.size(), 204u);
+    ASSERT_EQ(m_keys.size(), static_cast<size_t>(TXT_COUNT));
+    ASSERT_EQ(m_texts.size(), static_cast<size_t>(TXT_COUNT));
     for (size_t i = 0; i < m_texts.size(); ++i) {
         EXPECT_EQ(m_texts[i].type(), bw::Variant::Type::String) << m_keys[i];
         const std::string t = m_texts[i].asString();
-        EXPECT_GE(t.size(), 4u) << m_keys[i];
+        // A few texts are single short words ("On", "Off", "You").
+        const bool word = m_keys[i] == "settings_on" || m_keys[i] == "settings_off" || m_keys[i] == "leaderboard_you";
+        EXPECT_GE(t.size(), word ? 2u : 4u) << m_keys[i];
         EXPECT_EQ(t.find('_'), std::string::npos) << m_keys[i] << " reads like a key, not a text: " << t;
     }
     EXPECT_EQ(text("enemy_name_14"), m_texts[20].asString());
     EXPECT_EQ(text("help_07_text"), m_texts[144].asString());
     // The resource catalogue's own key list must say the same.
-    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), 204);
-    for (int i = 0; i < 204; ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
+    ASSERT_EQ(GAMEResKeys::count(GAMEResKeys::Table::Text), static_cast<int>(m_keys.size()));
+    for (int i = 0; i < static_cast<int>(m_keys.size()); ++i) EXPECT_EQ(GAMEResKeys::key(GAMEResKeys::Table::Text, i), m_keys[i]) << i;
 }
 
 // Enemies name their animations by effect key and their sounds by sound key; a name the tables

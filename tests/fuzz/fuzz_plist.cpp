@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the property-list reader, and writes back whatever it accepts.
+// Feeds arbitrary bytes to the property-list reader (XML, or binary after its "bplist00" mark),
+// and writes back whatever it accepts.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto value = bw::Plist::fromXml(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto value = bw::Plist::fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (value) {
         // What was read must be writable and read back to the same value.
         auto xml = bw::Plist::toXml(*value);

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the battle snapshot reader the way the game reads saveData.plist: the
-// property list, then the snapshot and round-info checks. Whatever reads must keep the promises
+// property list (XML or binary), then the snapshot and round-info checks. Whatever reads must keep the promises
 // the battle's rebuild relies on, and must read back the same when written again.
 #include <cmath>
 #include <cstddef>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::optional<bw::Variant> root = bw::Plist::fromXml(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::optional<bw::Variant> root = bw::Plist::fromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!root || root->type() != bw::Variant::Type::Map) return 0;
     const bw::VariantMap& map = root->asMap();
     if (auto info = GAMEBattleSnapshot::roundInfoFromMap(map)) checkTurrets(info->turrets);

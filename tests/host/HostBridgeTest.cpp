@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "data/GAMESaveManage.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEFaceBook.h"
 #include "platform/Stage.h"
 #include "support/RecordingHost.h"
+#include "support/ScratchDir.h"
 #include "support/ScratchSaves.h"
 
 using namespace bw;
@@ -48,7 +52,7 @@ TEST(DesktopHost, AnalyticsGoToALocalLogAndBoardsKeepTheBestScore) {
     const std::string cls = HostBridge::kActivityClass;
     EXPECT_TRUE(host.callVoid(cls, "startLevel", "(Ljava/lang/String;)V", {std::string("level3-2")}));
     EXPECT_TRUE(host.callVoid(cls, "trackEvent", "(Ljava/lang/String;)V", {std::string("buyItem2_gold\nforged")}));
-    std::ifstream log(saves.files().writablePath(DesktopHost::kAnalyticsFile));
+    std::ifstream log(saves.files().statePath(DesktopHost::kAnalyticsFile));
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find(" startLevel level3-2\n"), std::string::npos);
@@ -161,6 +165,28 @@ TEST(LeaderboardOverlay, SwallowsInputBelowItAndClosesOnBack) {
     stage.shutdown();
 }
 
+TEST(LeaderboardOverlay, RowsAreTheBoardsAskedForByGroupBestFirst) {
+    const std::vector<DesktopHost::BoardEntry> boards = {{"bulwark.level01", 900},
+                                                         {"bulwark.total_stars", 12, "Total stars", true, 0},
+                                                         {"bulwark.level02", 4100},
+                                                         {"bulwark.level03", 900}};
+    auto ids = [](const std::vector<DesktopHost::BoardEntry>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.id);
+        return out;
+    };
+    // The totals' group first; equal scores keep the host's order.
+    EXPECT_EQ(ids(LeaderboardOverlay::rowsFor(boards, "")),
+              (std::vector<std::string>{"bulwark.total_stars", "bulwark.level02", "bulwark.level01", "bulwark.level03"}));
+    EXPECT_EQ(ids(LeaderboardOverlay::rowsFor(boards, "bulwark.level03")), (std::vector<std::string>{"bulwark.level03"}));
+    EXPECT_TRUE(LeaderboardOverlay::rowsFor(boards, "bulwark.level09").empty());
+    std::vector<DesktopHost::BoardEntry> many;
+    for (int i = 0; i < 30; ++i) many.push_back({"b" + std::to_string(i), i});
+    const auto rows = LeaderboardOverlay::rowsFor(many, "");
+    ASSERT_EQ(rows.size(), LeaderboardOverlay::kMaxRows);
+    EXPECT_EQ(rows.front().best, 29);  // the best are kept, not the first submitted
+}
+
 TEST(LeaderboardOverlay, ClosesCleanlyWhenTheSceneHoldsItsOnlyReference) {
     // As the host shows it: nobody keeps the overlay, so its closing timer ends up holding the
     // last reference, and freeing that timer destroys the overlay.
@@ -184,4 +210,39 @@ TEST(LeaderboardOverlay, ClosesCleanlyWhenTheSceneHoldsItsOnlyReference) {
         EXPECT_TRUE(stage.eventDispatcher().isEnabled());
     }
     stage.shutdown();
+}
+
+// The log is no save: it lives in the state folder, not beside the progress, and never grows past
+// two small files however long the game is played. A FIFO in its place is passed over at once.
+TEST(DesktopHost, TheAnalyticsLogLivesInTheStateFolderAndStaysSmall) {
+    test::ScratchDir dir;
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string keptState = oldState ? oldState : "";
+    ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    Files files;
+    files.setSearchPaths(Files().searchPaths());
+    ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+    if (!oldState) ::unsetenv("XDG_STATE_HOME");
+    Files::setCurrent(&files);
+    {
+        DesktopHost host;
+        const std::string cls = HostBridge::kActivityClass;
+        const std::string log = dir.file("state/bulwark/analytics.log");
+        ASSERT_TRUE(host.callVoid(cls, "startLevel", "(Ljava/lang/String;)V", {std::string("level1-1")}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(log));
+        const std::string event(100, 'e');
+        const size_t events = 2 * DesktopHost::kMaxAnalyticsBytes / event.size() + 10;
+        for (size_t i = 0; i < events; ++i) host.callVoid(cls, "trackEvent", "(Ljava/lang/String;)V", {event});
+        EXPECT_LE(std::filesystem::file_size(log), DesktopHost::kMaxAnalyticsBytes);
+        ASSERT_TRUE(std::filesystem::exists(log + ".1"));
+        EXPECT_LE(std::filesystem::file_size(log + ".1"), DesktopHost::kMaxAnalyticsBytes);
+        EXPECT_GT(std::filesystem::file_size(log) + std::filesystem::file_size(log + ".1"), DesktopHost::kMaxAnalyticsBytes)
+            << "the newest events are kept";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("state/bulwark")), {}), 2);
+
+        std::filesystem::remove(log);
+        ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+        EXPECT_TRUE(host.callVoid(cls, "startLevel", "(Ljava/lang/String;)V", {std::string("level1-1")}));
+    }
+    Files::setCurrent(nullptr);
 }

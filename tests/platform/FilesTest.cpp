@@ -10,7 +10,19 @@
 #include <thread>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+
+#include "app/InputScript.h"
 #include "platform/Files.h"
+#include "platform/ImageCodec.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/ParticleEmitterConfig.h"
+#include "platform/TmxMap.h"
+#include "platform/WindowSettings.h"
 #include "support/ScratchDir.h"
 
 using bw::Files;
@@ -218,4 +230,47 @@ TEST(Files, RelativeFoldersArePinnedToTheStartingFolder) {
     EXPECT_EQ(files.writableDir(), dir.path() + "/saves/");
     EXPECT_EQ(files.searchPaths(), std::vector<std::string>{dir.path() + "/data/"});
     EXPECT_EQ(files.readText("xml/save.xml").value_or(""), "keys");
+}
+
+// A FIFO or a device where a file the player or a tool can replace belongs: every reader refuses
+// it at once. A FIFO at window.ini once held the game before its window opened (blocked in open).
+TEST(Files, ReadersRefuseWhatIsNotARegularFileWithoutWaiting) {
+    bw::Log::setSink([](bw::LogLevel, const std::string&) {});
+    ScratchDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Reader {
+        const char* name;
+        std::function<bool(const std::string&)> reads;  // true when it took the path as a file
+    };
+    const Reader readers[] = {
+        {"Files::readText", [](const std::string& p) { return Files().readText(p).has_value(); }},
+        {"Files::exists", [](const std::string& p) { return Files().exists(p); }},
+        {"window settings", [](const std::string& p) { return bw::WindowSettings(p).load(); }},
+        {"TMX map", [](const std::string& p) { return bw::TmxMap::loadFile(p).has_value(); }},
+        {"picture", [](const std::string& p) {
+             bw::ImageData image;
+             std::string error;
+             return bw::ImageCodec::decodeFile(p, image, error);
+         }},
+        {"particles", [](const std::string& p) { return bw::ParticleEmitterConfig().loadFile(p, "fifo"); }},
+        {"input script", [](const std::string& p) { return InputScript().load(p); }},
+        {"save store", [](const std::string& p) {
+             return bw::KeyValueStore(p).access() != bw::KeyValueStore::Access::MemoryOnly;
+         }},
+    };
+    for (const Reader& r : readers) {
+        for (const std::string& path : {fifo, std::string("/dev/null")}) {
+            SCOPED_TRACE(std::string(r.name) + " on " + (path == fifo ? "a FIFO" : "a device"));
+            auto done = std::async(std::launch::async, r.reads, path);
+            if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "blocked on the path";
+                // A writer that comes and goes lets a reader blocked in open see the end.
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            EXPECT_FALSE(done.get());
+        }
+    }
+    bw::Log::setSink(nullptr);
 }

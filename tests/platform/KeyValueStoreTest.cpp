@@ -460,3 +460,97 @@ TEST(KeyValueStore, AnEmptyFileAndAFailingDiskAreSaidOutLoud) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+namespace {
+
+// The file's application id and format version, read without the store.
+std::pair<int, int> markOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int id = -1, version = -1;
+    for (auto [sql, out] : {std::pair{"PRAGMA application_id", &id}, std::pair{"PRAGMA user_version", &version}}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            *out = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return {id, version};
+}
+
+// A store file as some program left it: the kv table holding golds=7, then the statements given.
+void writeStoreFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string all = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                            "INSERT INTO kv VALUES ('golds', '7');" + sql;
+    ASSERT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::string bytesOf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string out;
+    if (!f) return out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+} // namespace
+
+// The file carries a format mark. An unmarked store (every store made before the mark) is ours
+// and is marked; one a newer game or another program marked is read but never written, byte for
+// byte, so going back to an older game cannot spoil the newer one's progress.
+TEST(KeyValueStore, TheFormatMarkIsSetAndAStoreNotOursIsNeverWritten) {
+    const auto ours = std::pair{static_cast<int>(KeyValueStore::kApplicationId), KeyValueStore::kFormatVersion};
+    struct Case {
+        const char* what;
+        std::string sql;  // run on the file before the store opens it
+        bool writable;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"made before the mark existed", "", true, nullptr},
+        {"an older format", "PRAGMA application_id=" + std::to_string(KeyValueStore::kApplicationId) + "; PRAGMA user_version=0;",
+         true, nullptr},
+        {"a newer format", "PRAGMA application_id=" + std::to_string(KeyValueStore::kApplicationId) + "; PRAGMA user_version=" +
+                               std::to_string(KeyValueStore::kFormatVersion + 1) + ";",
+         false, "written by a newer version of the game"},
+        {"another program's file", "PRAGMA application_id=1234; PRAGMA user_version=3;", false, "belongs to another program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir.file("save.sqlite");
+        writeStoreFile(path, c.sql);
+        const std::pair<int, int> before = markOf(path);
+        const std::string bytes = bytesOf(path);
+        LogCapture log;
+        {
+            KeyValueStore store(path);
+            EXPECT_EQ(store.get("golds"), "7") << "what it holds is played with";
+            EXPECT_EQ(store.access() == KeyValueStore::Access::Writable, c.writable);
+            store.set("golds", "8");
+            EXPECT_EQ(store.get("golds"), "8");
+            if (c.says) {
+                EXPECT_NE(store.problem().find(c.says), std::string::npos) << store.problem();
+                EXPECT_TRUE(log.contains(c.says));
+                EXPECT_TRUE(log.contains("left untouched"));
+            }
+        }
+        if (c.writable) {
+            EXPECT_EQ(markOf(path), ours);
+            EXPECT_EQ(KeyValueStore(path).get("golds"), "8");
+        } else {
+            EXPECT_EQ(markOf(path), before);
+            EXPECT_EQ(bytesOf(path), bytes) << "not a byte written";
+            EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        }
+    }
+    // A new store is marked from its first open.
+    ScratchDir dir;
+    { KeyValueStore store(dir.file("new.sqlite")); }
+    EXPECT_EQ(markOf(dir.file("new.sqlite")), ours);
+}

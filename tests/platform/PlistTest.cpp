@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <plist/plist.h>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -54,7 +58,103 @@ Variant snapshotLike() {
     return root;
 }
 
+// The binary form libplist writes for value, as another program would save it.
+std::string binaryOf(const Variant& value) {
+    const std::string xml = *Plist::toXml(value);
+    plist_t node = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<uint32_t>(xml.size()), &node);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    std::string out(bin, length);
+    std::free(bin);
+    plist_free(node);
+    return out;
+}
+
+// A binary list made by hand: objects as given (each a marker byte and its one-byte references),
+// the first one the top.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string out = "bplist00";
+    std::vector<uint32_t> offsets;
+    for (const std::string& o : objects) {
+        offsets.push_back(static_cast<uint32_t>(out.size()));
+        out += o;
+    }
+    const uint64_t table = out.size();
+    auto be = [&](uint64_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    for (uint32_t off : offsets) be(off, 4);
+    out += std::string(6, '\0');
+    out.push_back(4);  // offset size
+    out.push_back(4);  // reference size
+    be(objects.size(), 8);
+    be(0, 8);
+    be(table, 8);
+    return out;
+}
+
+// An array object referring to the given objects (four-byte references).
+std::string arrayOf(std::initializer_list<uint32_t> refs) {
+    std::string o(1, static_cast<char>(0xA0 | refs.size()));
+    for (uint32_t r : refs)
+        for (int i = 3; i >= 0; --i) o.push_back(static_cast<char>((r >> (8 * i)) & 0xff));
+    return o;
+}
+
 } // namespace
+
+// Another program may save a list in the binary form: it reads as the same values, through the
+// file reader too.
+TEST(Plist, BinaryListsReadAsTheirXmlForm) {
+    const Variant value = snapshotLike();
+    const std::string bin = binaryOf(value);
+    ASSERT_TRUE(Plist::isBinary(bin));
+    const std::optional<Variant> read = Plist::fromBytes(bin);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, *Plist::fromXml(*Plist::toXml(value)));
+    bw::test::ScratchDir dir;
+    const std::string path = dir.write("binary.plist", bin);
+    const std::optional<Variant> fromFile = Plist::readFile(bw::Files(), path);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(*fromFile, *read);
+}
+
+// libplist's binary reader recurses once per level and expands shared objects anew: a list
+// nested 200 000 deep once overflowed its stack, and a small list that shares its objects can
+// stand for more values than memory holds. Both are refused before it parses them, as are lists
+// that point outside themselves.
+TEST(Plist, HostileBinaryListsAreRefused) {
+    bw::Log::setSink([](bw::LogLevel, const std::string&) {});
+    std::vector<std::string> deep;
+    for (uint32_t i = 0; i < 200000; ++i) deep.push_back(arrayOf({i + 1}));
+    deep.push_back(arrayOf({}));
+    std::vector<std::string> shared;  // 40 levels, each referring twice to the next: 2^40 values
+    for (uint32_t i = 0; i < 40; ++i) shared.push_back(arrayOf({i + 1, i + 1}));
+    shared.push_back(arrayOf({}));
+    const std::string good = binaryList({arrayOf({1, 1}), arrayOf({})});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"nested 200 000 deep", binaryList(deep)},
+        {"shared into 2^40 values", binaryList(shared)},
+        {"a cycle", binaryList({arrayOf({1}), arrayOf({0})})},
+        {"a reference past the objects", binaryList({arrayOf({7})})},
+        {"cut off", good.substr(0, good.size() - 5)},
+        {"only the mark", "bplist00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Plist::fromBytes(c.bytes).has_value());
+    }
+    const std::optional<Variant> kept = Plist::fromBytes(good);
+    ASSERT_TRUE(kept) << "a shared object within the limits is read";
+    EXPECT_EQ(*kept, Variant(VariantList{VariantList{}, VariantList{}}));
+    bw::Log::setSink(nullptr);
+}
 
 TEST(Plist, EveryKindRoundTrips) {
     const Variant original = snapshotLike();

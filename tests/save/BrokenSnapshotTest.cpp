@@ -1,6 +1,7 @@
 // Snapshot files the game did not write, or did not finish writing: never a crash. One that does
 // not read as a snapshot is moved aside and not offered; one with bad entries is continued
 // without them, each with a log line.
+#include <climits>
 #include <filesystem>
 
 #include "SaveFixture.h"
@@ -77,6 +78,22 @@ TEST_F(BrokenSnapshotFixture, AnUnreadableSnapshotIsMovedAsideAndNotOffered) {
         {"a negative level", with("level", Variant(-1))},
         {"difficulty 7", with("difficulty", Variant(7))},
         {"round clock not a number", with("roundDeltaTime", Variant("soon"))},
+        // Values no battle reaches: the battle adds to them, so INT_MAX would overflow.
+        {"gold at INT_MAX", with("battleGoldNum", Variant(INT_MAX))},
+        {"kills at INT_MAX", with("haveKilledNum", Variant(INT_MAX))},
+        {"round at INT_MAX", with("round", Variant(INT_MAX))},
+        {"negative gold", with("battleGoldNum", Variant(-5))},
+        {"score at INT_MAX", with("scoresNum", Variant(INT_MAX))},
+        {"spawns left at INT_MAX", with("roundLeftEnemy", Variant(INT_MAX))},
+        {"battle clock at 1e30", with("deltaTime", Variant(1e30))},
+        // More enemies than any battle holds: rebuilding them would stall the game.
+        {"1001 enemies", [&] {
+             VariantMap m = good;
+             VariantList& enemies = listIn(m, "enemyArrays");
+             const Variant one = enemies.at(0);
+             while (enemies.size() <= 1000) enemies.push_back(one);
+             return xmlOf(m);
+         }()},
         {"a key tag left open", [&] {
              std::string t = goodXml;
              return t.erase(t.find("</key>"), 6);
@@ -122,6 +139,7 @@ TEST_F(BrokenSnapshotFixture, BadEntriesAreSkippedAndTheRestIsContinued) {
     turret("turretLevel", Variant(7));                    // no such level
     turret("turretPos", Variant("nowhere"));              // not a point
     turret("turretZorder", Variant("high"));              // wrong kind
+    turret("turretZorder", Variant(INT_MAX));             // no depth of the map
     listIn(m, "turretArrays").push_back(goodTurret);      // the same tile twice
     listIn(m, "turretArrays").emplace_back(5);            // not a dictionary
 
@@ -138,6 +156,9 @@ TEST_F(BrokenSnapshotFixture, BadEntriesAreSkippedAndTheRestIsContinued) {
     enemy("enemyCurrHealth", Variant(0));                          // already dead
     enemy("enemyCurrHealth", Variant(1 << 30));                    // above its full health
     enemy("enemyOriSpeed", Variant(-3.0));                         // walking backwards
+    enemy("enemyOriSpeed", Variant(1e30));                         // across the map in no time
+    enemy("enemySpeedXishu", Variant(1e20));                       // the same by its coefficient
+    enemy("enemyOriHealth", Variant(INT_MAX));                     // no spawn is this tough
     enemy("enemyPos", Variant("{nan,1}"));                         // no number
     enemy("enemyPos", Variant("{900000,900000}"));                 // far off the map
     enemy("enemyCurrNode", Variant("{1.5,1,0}"));                  // not a whole node

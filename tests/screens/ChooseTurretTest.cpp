@@ -3,6 +3,8 @@
 // money and with one short, Next and Back, and the tutorial's event on a fresh game.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "app/GAMESceneManager.h"
@@ -144,6 +146,12 @@ TEST_F(ChooseTurretFixture, PanelShowsTheChosenLevelsDescriptionAndBars) {
         const GAMETurretAttr* a = turrets->getTurretAttr(c.id);
         EXPECT_EQ(screen->m_textTurretDes->string(), GAMELayer::textResource(a->describe(c.level)));
         EXPECT_EQ(screen->m_textTurretName->string(), GAMELayer::textResource(a->name));
+        // The level's own numbers: damage a second and range.
+        const std::string stats = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(screen, "text_level_stats"))->string();
+        const int perSecond = static_cast<int>(std::lround(a->damage(c.level) / a->attackSpeed(c.level)));
+        char range[16];
+        std::snprintf(range, sizeof range, "%.1f", a->attackRange(c.level));
+        EXPECT_EQ(stats, std::to_string(perSecond) + " damage a second, range " + range + " tiles");
         for (UiButton* b : screen->m_levelBtnList) {
             const int k = b->tag() + 1;
             EXPECT_EQ(b->normalImage(), name3(k == c.level ? "images/shop_bnt_lv%d_select.png" : "images/shop_bnt_lv%d.png", k));
@@ -200,6 +208,7 @@ TEST_F(ChooseTurretFixture, UnlockWithExactlyEnoughAndWithOneShort) {
         auto* gemText = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup, "text_cost_gem"));
         EXPECT_EQ(goldText->string(), "x" + std::to_string(unlockGold));
         EXPECT_EQ(gemText->string(), "x" + std::to_string(unlockGem));
+        EXPECT_EQ(dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup, "text_turret_name"))->string(), "Gatling");
 
         game.tap(popup, c.button);
         if (c.message) {

@@ -9,6 +9,7 @@
 #include "data/GAMEDataManager.h"
 #include "data/GAMESoundMapping.h"
 #include "host/DesktopHost.h"
+#include "host/GAMEAddition.h"
 #include "platform/ui/UiText.h"
 #include "screens/GAMELayerCommonPopup.h"
 #include "screens/GAMELayerConnectFb.h"
@@ -144,6 +145,13 @@ TEST_F(MainMenuFixture, QuittingWithAPopupOpenLetsGoOfIt) {
     game.shutDown();
     // Kept until process exit, the popup would outlive the graphics its pictures belong to.
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
+}
+
+TEST_F(MainMenuFixture, LeaderboardsAreNamedForThePlayer) {
+    EXPECT_EQ(GAMEAddition::leaderboardTitle(GAMEDataLevel::getLevelLeaderboardId(0)), "Level 1");
+    EXPECT_EQ(GAMEAddition::leaderboardTitle(GAMEDataLevel::getLevelLeaderboardId(17)), "Level 18");
+    EXPECT_EQ(GAMEAddition::leaderboardTitle(GAMEAddition::kTotalStarsLeaderboard), "Total stars");
+    EXPECT_EQ(GAMEAddition::leaderboardTitle("someone.else"), "someone.else");
 }
 
 TEST(MainMenuHost, LeaderboardsAndTheBackKeyGoToTheHost) {

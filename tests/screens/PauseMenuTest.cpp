@@ -10,6 +10,9 @@
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
+#include "data/GAMESoundManage.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
 #include "screens/GAMELayerMainMenu.h"
 #include "screens/GAMELayerPlay.h"
 #include "screens/GAMELayerPlayDefeat.h"
@@ -70,6 +73,25 @@ TEST_F(PauseMenuFixture, SettingsButtonPausesAndResumeGoesOn) {
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
     game.seconds(1);
     EXPECT_GT(world()->battleSeconds(), frozenAt);
+}
+
+TEST_F(PauseMenuFixture, TogglesAndSlidersShowTheCurrentSettings) {
+    GAMESoundManage::getInstance()->setSoundOn(false);
+    GAMESoundManage::getInstance()->setMusicVolume(35);
+    GAMELayerPlaySetting* m = openBySettingsButton();
+    ASSERT_NE(m, nullptr);
+    auto textOf = [m](const char* name) {
+        auto* t = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(m, name));
+        return t ? t->string() : std::string("(none)");
+    };
+    EXPECT_EQ(textOf("btn_music_state"), "On");
+    EXPECT_EQ(textOf("btn_sound_state"), "Off");
+    EXPECT_EQ(textOf("slider_music_value"), "35");
+    EXPECT_EQ(dynamic_cast<UiSlider*>(GAMEUtility::seekNodeByName(m, "slider_music"))->value(), 35);
+    game.tap(m, "btn_sound");
+    EXPECT_EQ(textOf("btn_sound_state"), "On");
+    // No display to change in this run: the display buttons are not offered.
+    EXPECT_FALSE(GAMEUtility::seekNodeByName(m, "btn_fullscreen")->isVisible());
 }
 
 TEST_F(PauseMenuFixture, BackKeyOpensTheMenuAndResumesFromIt) {

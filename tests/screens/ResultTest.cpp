@@ -262,6 +262,9 @@ TEST_F(ResultFixture, VictoryGrantsTheFirstWinsTurretBeforeTheNextLevelOpens) {
     EXPECT_TRUE(GAMEDataManager::_dataTurret->isTurretUnlock(12));
     for (const char* shown : {"unlock_turret_bg", "unlock_turret_icon", "unlock_turret_text"})
         EXPECT_TRUE(GAMEUtility::seekNodeByName(victory.get(), shown)->isVisible()) << shown;
+    auto* name = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(victory.get(), "unlock_turret_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->string(), GAMELayer::textResource("turret_name_12"));
     game.tap(victory.get(), "btn_ok");
     game.seconds(1.4f);
     ASSERT_NE(game.screenAs<GAMELayerPlayResult>(), nullptr);

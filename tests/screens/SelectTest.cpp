@@ -3,6 +3,8 @@
 // prompts offered on entry, and the difficulty popup's contents and buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "app/GAMESceneManager.h"
@@ -142,10 +144,34 @@ TEST_F(SelectFixture, StarsUnderEachLevelFollowTheBestResult) {
         auto stars = starsOn(b);
         ASSERT_EQ(stars.size(), expected[level].size());
         for (size_t k = 0; k < stars.size(); ++k) {
-            EXPECT_FLOAT_EQ(stars[k]->position().x - b->contentSize().width / 2, expected[level][k].first);
+            EXPECT_FLOAT_EQ(stars[k]->position().x - b->contentSize().width / 2,
+                            expected[level][k].first * GAMELayerSelect::kStarScale / 0.5f);
             EXPECT_FLOAT_EQ(stars[k]->rotation(), expected[level][k].second);
-            EXPECT_FLOAT_EQ(stars[k]->scale(), 0.5f);
+            EXPECT_FLOAT_EQ(stars[k]->scale(), GAMELayerSelect::kStarScale);
         }
+    }
+}
+
+TEST(SelectLayout, TheMapFillsTheScreenFrom4By3To21By9ClearOfTheBarsAndButtons) {
+    using S = GAMELayerSelect;
+    const Size page{1200, 640};
+    struct Case {
+        float width, leastShare;  // of the screen's width the map takes at least
+    };
+    for (const Case& c : {Case{960, 0.9f}, Case{1120, 0.8f}, Case{1280, 0.75f}, Case{1680, 0.7f}}) {
+        SCOPED_TRACE(c.width);
+        const S::PagePlace p = S::pageViewPlace({c.width, 720}, page);
+        const Rect map{p.origin.x, p.origin.y, page.width * p.scale, page.height * p.scale};
+        EXPECT_GE(map.size.width / c.width, c.leastShare);
+        // Below the top bar, inside the screen, beside the arrows.
+        EXPECT_LE(map.maxY(), 720 - S::kTopBarHeight + 0.01f);
+        EXPECT_GE(map.minX(), S::kSideMargin - 0.01f);
+        EXPECT_LE(map.maxX(), c.width - S::kSideMargin + 0.01f);
+        // Above the bottom buttons, or between the corners that hold them.
+        const bool aboveButtons = map.minY() >= S::kBottomBarHeight - 0.01f;
+        const bool betweenCorners = map.minX() >= S::kCornerWidth - 0.01f && map.maxX() <= c.width - S::kCornerWidth + 0.01f &&
+                                    map.minY() >= S::kBottomEdge - 0.01f;
+        EXPECT_TRUE(aboveButtons || betweenCorners);
     }
 }
 

@@ -1,12 +1,16 @@
 // The settings popup in the real game: the music and sound switches show their state pictures,
-// drive the sound manager and survive a restart of the game.
+// drive the sound manager and survive a restart of the game; the volume sliders set and keep the
+// volumes; the display buttons switch full screen and step through the window sizes.
 #include <gtest/gtest.h>
 
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
 #include "host/DesktopHost.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
 #include "screens/GAMELayerMainMenuSetting.h"
 #include "screens/GAMELayerKeyList.h"
 #include "screens/HeadlessGame.h"
@@ -16,10 +20,33 @@ using namespace bw;
 namespace {
 
 struct SettingsFixture : ::testing::Test {
+    HeadlessDisplay display;
     test::ScratchSaves saves;
     DesktopHost host;  // outlives the game, which talks to it until it has shut down
     test::HeadlessGame game{saves};
-    void SetUp() override { game.boot(host); }
+    void SetUp() override {
+        DisplayControl::setCurrent(&display);
+        game.boot(host);
+    }
+    void TearDown() override { DisplayControl::setCurrent(nullptr); }
+
+    // Presses the slider at `percent` of its width, drags to `to` and lets go there.
+    void dragSlider(UiSlider* slider, int from, int to) {
+        auto at = [slider](int percent) {
+            const Size s = slider->contentSize();
+            return slider->convertToWorldSpace({s.width * static_cast<float>(percent) / 100.0f, s.height / 2});
+        };
+        Stage::instance().postTouches(TouchPhase::Began, {{0, at(from)}});
+        game.frames(1);
+        Stage::instance().postTouches(TouchPhase::Moved, {{0, at((from + to) / 2)}});
+        game.frames(1);
+        Stage::instance().postTouches(TouchPhase::Ended, {{0, at(to)}});
+        game.frames(1);
+    }
+    std::string textOf(Node* popup, const char* name) {
+        auto* t = dynamic_cast<UiText*>(GAMEUtility::seekNodeByName(popup, name));
+        return t ? t->string() : "(none)";
+    }
 
     GAMELayerPopup* openSettings() {
         game.tap(game.screen(), "btn_setting");
@@ -90,6 +117,74 @@ TEST_F(SettingsFixture, BothChoicesSurviveARestart) {
     game.tap(popup, "btn_music");  // on again: the menu's own track starts
     EXPECT_EQ(game.audio().currentMusic(), GAMESoundMapping::getSoundPath(SOUND_MUSIC_MAIN_1));
     EXPECT_TRUE(game.audio().isMusicPlaying());
+}
+
+TEST_F(SettingsFixture, VolumeSlidersSetTheEngineAndAreKeptAcrossARestart) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    auto* music = dynamic_cast<UiSlider*>(GAMEUtility::seekNodeByName(popup, "slider_music"));
+    auto* effects = dynamic_cast<UiSlider*>(GAMEUtility::seekNodeByName(popup, "slider_sound"));
+    ASSERT_TRUE(music && effects);
+    EXPECT_EQ(music->value(), 100);
+    EXPECT_EQ(textOf(popup, "slider_music_value"), "100");
+
+    dragSlider(music, 90, 40);
+    dragSlider(effects, 10, 25);
+    EXPECT_EQ(music->value(), 40);
+    EXPECT_EQ(textOf(popup, "slider_music_value"), "40");
+    EXPECT_FLOAT_EQ(game.audio().musicVolume(), 0.40f);
+    EXPECT_FLOAT_EQ(game.audio().effectsVolume(), 0.25f);
+    EXPECT_EQ(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_MUSIC_VOLUME, Variant(100), true).asInt(), 40);
+
+    // The switch mutes without losing the level; a volume of 0 with the switch on stays on.
+    game.tap(popup, "btn_music");
+    EXPECT_FALSE(GAMESoundManage::getInstance()->isMusicOn());
+    EXPECT_EQ(GAMESoundManage::getInstance()->musicVolume(), 40);
+    game.tap(popup, "btn_music");
+    game.tap(popup, "btn_close");
+    game.seconds(0.4f);
+
+    game.restart(host);
+    EXPECT_FLOAT_EQ(game.audio().musicVolume(), 0.40f);
+    EXPECT_FLOAT_EQ(game.audio().effectsVolume(), 0.25f);
+    popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(dynamic_cast<UiSlider*>(GAMEUtility::seekNodeByName(popup, "slider_sound"))->value(), 25);
+    EXPECT_EQ(textOf(popup, "slider_sound_value"), "25");
+}
+
+TEST_F(SettingsFixture, DisplayButtonsSwitchFullScreenAndStepThroughTheWindowSizes) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    UiButton* full = button(popup, "btn_fullscreen");
+    UiButton* size = button(popup, "btn_window_size");
+    ASSERT_TRUE(full && size);
+    EXPECT_EQ(full->titleText(), "Full screen: Off");
+    EXPECT_EQ(size->titleText(), "Window 1120 × 720");
+
+    game.tap(popup, "btn_fullscreen");
+    EXPECT_TRUE(display.isFullscreen());
+    EXPECT_EQ(full->titleText(), "Full screen: On");
+    // From full screen the size button brings the window back at the size it names.
+    game.tap(popup, "btn_window_size");
+    EXPECT_FALSE(display.isFullscreen());
+    EXPECT_EQ(display.windowedSize(), (WindowPreset{1120, 720}));
+    EXPECT_EQ(full->titleText(), "Full screen: Off");
+
+    std::vector<WindowPreset> seen;
+    for (int i = 0; i < 6; ++i) {
+        game.tap(popup, "btn_window_size");
+        seen.push_back(display.windowedSize());
+    }
+    // Up to the largest that fits the screen (1920 × 1080 here), then round to the smallest.
+    EXPECT_EQ(seen, (std::vector<WindowPreset>{{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 768}, {1120, 720},
+                                                {1280, 720}}));
+    EXPECT_EQ(size->titleText(), "Window 1280 × 720");
+
+    // Full screen by F11 (past the popup): the title follows on the next frame.
+    display.setFullscreen(true);
+    game.frames(1);
+    EXPECT_EQ(full->titleText(), "Full screen: On");
 }
 
 // The list of keys: from the settings' Keys button, over the settings, closed by a click

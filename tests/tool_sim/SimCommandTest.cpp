@@ -61,6 +61,23 @@ TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     EXPECT_NE(json.find("\"frames\":1141"), std::string::npos) << json;
 }
 
+// A plan saved by an editor that starts UTF-8 files with a byte-order mark reads as without it,
+// its header line included (input scripts already skip the mark).
+TEST(SimCommand, APlanStartingWithAByteOrderMarkIsRead) {
+    bw::test::ScratchDir dir;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string withHeader =
+        dir.write("header.plan", bom + "# plan level=2 difficulty=tough seed=42 turrets=7 items=\n0 speed 2\n1 resume\n");
+    auto r = runTool("sim --plan " + withHeader + " --max-seconds 3");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("seed 42\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"level\":2,\"difficulty\":\"tough\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("refused: 1 resume: the battle is not paused"), std::string::npos) << r.out;
+    const std::string bare = dir.write("bare.plan", bom + "0 speed 2\n");
+    r = runTool("sim --level 1 --difficulty casual --seed 1 --max-seconds 2 --plan " + bare);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 TEST(SimCommand, BadArgumentsExitTwo) {
     bw::test::ScratchDir dir;
     const std::string badPlan = dir.write("bad.txt", "1 jump 3\n");

@@ -194,3 +194,45 @@ TEST(ToolArguments, NumbersOutOfRangeAreRefusedAndHelpWritesNothing) {
         }
     }
 }
+
+// Counts and values past what the game accepts are reported, and a huge declared round count is
+// not walked to its end (validate once looped over every one of 2 147 483 647 rounds).
+TEST_F(Overrides, CountsAndValuesPastTheGameLimitsAreReported) {
+    const std::string levelText = readFile(generated("level/level1/level1.json"));
+    const std::string roundText = readFile(generated("level/level1/level1_round1_Casual.json"));
+    auto roundWith = [&](auto change) {
+        rapidjson::Document round = parse(roundText);
+        change(round);
+        return toText(round);
+    };
+    struct Case {
+        const char* what;
+        std::string file, text, expected;
+    };
+    const Case cases[] = {
+        {"a round count near INT_MAX", "level/level1/level1.json",
+         [&] {
+             rapidjson::Document level = parse(levelText);
+             level["round"].SetInt(2147483647);
+             return toText(level);
+         }(),
+         "\"round\" is 2147483647, not 0 to 200"},
+        {"a round of 1001 spawns", "level/level1/level1_round1_Casual.json", roundWith([](rapidjson::Document& r) {
+             rapidjson::Value first(r[0], r.GetAllocator());
+             while (r.Size() <= 1000) r.PushBack(rapidjson::Value(first, r.GetAllocator()), r.GetAllocator());
+         }),
+         "1001 spawns, more than the 1000 a round may have"},
+        {"an enemy at 1e30 times its speed", "level/level1/level1_round1_Casual.json",
+         roundWith([](rapidjson::Document& r) { r[0]["speed"].SetDouble(1e30); }), "speed 1e+30"},
+        {"a spawn with an endless health", "level/level1/level1_round1_Casual.json",
+         roundWith([](rapidjson::Document& r) { r[0]["health"].SetDouble(1e12); }), "health 1e+12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.file("level"));
+        dir.write(c.file, c.text);
+        const Result r = validateLevel1();
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+}

@@ -18,7 +18,7 @@ using T = LayoutElementDef::Type;
 
 // What the code casts an element to. Node accepts any element; Panel is the "layout element"
 // (a panel, or an embedded layout, which is one).
-enum class Kind { Node, Button, Text, BitmapText, LoadingBar, PageView, Sprite, Image, Panel, Particles, Layout };
+enum class Kind { Node, Button, Text, BitmapText, LoadingBar, Slider, PageView, Sprite, Image, Panel, Particles, Layout };
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -27,6 +27,7 @@ const char* kindName(Kind k) {
     case Kind::Text: return "Text";
     case Kind::BitmapText: return "BitmapText";
     case Kind::LoadingBar: return "LoadingBar";
+    case Kind::Slider: return "Slider";
     case Kind::PageView: return "PageView";
     case Kind::Sprite: return "Sprite";
     case Kind::Image: return "Image";
@@ -44,6 +45,7 @@ bool kindMatches(Kind k, T t) {
     case Kind::Text: return t == T::Text;
     case Kind::BitmapText: return t == T::BitmapText;
     case Kind::LoadingBar: return t == T::LoadingBar;
+    case Kind::Slider: return t == T::Slider;
     case Kind::PageView: return t == T::PageView;
     case Kind::Sprite: return t == T::Sprite;
     case Kind::Image: return t == T::Image;
@@ -79,6 +81,16 @@ std::string fmt(const char* f, int n) {
     return buf;
 }
 
+void add(LayoutNeeds& s, Kind k, std::initializer_list<const char*> names);
+
+// The rows both settings popups share.
+void settings(LayoutNeeds& s) {
+    add(s, Kind::Node, {"bg"});
+    add(s, Kind::Button, {"btn_close", "btn_music", "btn_sound", "btn_fullscreen", "btn_window_size"});
+    add(s, Kind::Text, {"btn_music_state", "btn_sound_state", "slider_music_value", "slider_sound_value"});
+    add(s, Kind::Slider, {"slider_music", "slider_sound"});
+}
+
 void topBar(LayoutNeeds& s) {
     s.needs.insert(s.needs.end(), {{"common_top_bar", Kind::Node},
                                    {"common_top_bar/text_gems", Kind::Text},
@@ -102,8 +114,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
         }
         {
             LayoutNeeds& s = t["main_menu_setting_csb"];
-            add(s, Kind::Node, {"bg"});
-            add(s, Kind::Button, {"btn_close", "btn_music", "btn_sound"});
+            settings(s);
         }
         {
             LayoutNeeds& s = t["ui_common_csb"];
@@ -151,7 +162,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             }
             add(s, Kind::Panel, {"turret_panel"});
             for (int n = 1; n <= 5; ++n) s.needs.push_back({fmt("turret_panel/turret_cao_%d", n), Kind::Image});
-            add(s, Kind::Text, {"text_turret_name", "text_turret_des"});
+            add(s, Kind::Text, {"text_turret_name", "text_turret_des", "text_level_stats"});
             add(s, Kind::Sprite, {"intro_turret_icon"});
             add(s, Kind::LoadingBar, {"damage_bar", "range_bar"});
         }
@@ -160,7 +171,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             add(s, Kind::Node, {"bg"});
             add(s, Kind::Button, {"btn_close", "btn_gold_unlock", "btn_gem_unlock"});
             add(s, Kind::Sprite, {"turret_icon"});
-            add(s, Kind::Text, {"text_cost_gold", "text_cost_gem"});
+            add(s, Kind::Text, {"text_cost_gold", "text_cost_gem", "text_turret_name"});
         }
         {
             LayoutNeeds& s = t["choose_item_csb"];
@@ -227,8 +238,9 @@ const std::map<std::string, LayoutNeeds>& requirements() {
         }
         {
             LayoutNeeds& s = t["play_setting_csb"];
-            add(s, Kind::Node, {"bg", "native_panel"});
-            add(s, Kind::Button, {"btn_close", "btn_music", "btn_sound", "btn_resume", "btn_restart", "btn_save"});
+            settings(s);
+            add(s, Kind::Node, {"native_panel"});
+            add(s, Kind::Button, {"btn_resume", "btn_restart", "btn_save"});
         }
         {
             LayoutNeeds& s = t["play_victory_csb"];
@@ -237,6 +249,7 @@ const std::map<std::string, LayoutNeeds>& requirements() {
             for (const char* n : {"leftUp", "rightUp", "leftDown", "rightDown"})
                 s.needs.push_back({std::string("victory_node/") + n, Kind::Particles});
             add(s, Kind::Node, {"unlock_turret_bg", "unlock_turret_text", "native_panel"});
+            add(s, Kind::Text, {"unlock_turret_name"});
             add(s, Kind::Sprite, {"unlock_turret_icon"});
             s.timelines.push_back({"victory_node", {"shengcheng", "xunhuan"}, {"leftUp", "rightUp", "leftDown", "rightDown"}});
         }
@@ -333,6 +346,8 @@ void LayoutValidator::checkElement(const std::string& file, const LayoutElementD
     };
     picture(def.image, "picture");
     picture(def.normal, "normal");
+    picture(def.fill, "fill");
+    picture(def.knob, "knob");
     picture(def.pressed, "pressed");
     picture(def.disabled, "disabled");
     bool usesFont = def.type == T::Text || def.type == T::BitmapText || (def.type == T::Button && !def.text.empty());

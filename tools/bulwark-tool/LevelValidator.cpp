@@ -1,6 +1,7 @@
 #include "LevelValidator.h"
 
 #include "data/GAMEDataLevel.h"
+#include "data/GAMEDataLimits.h"
 #include "data/GAMEJsonReader.h"
 
 #include <algorithm>
@@ -117,6 +118,23 @@ void LevelValidator::check(int level) {
     if (mode == 0 && rounds < 1) m_report.problem(levelFile, "a round level needs \"round\" of at least 1");
     if ((mode == 1 || mode == 2) && needKill < 1) m_report.problem(levelFile, "modes 1 and 2 need a \"needKill\" target");
     if (mode == 1 && timeSeconds < 1) m_report.problem(levelFile, "mode 1 needs \"timeSeconds\"");
+    // The game ignores values past its limits (docs/data-files.md); say so rather than check what it never plays.
+    auto limit = [&](const char* key, int value, int hi) {
+        if (value > hi || value < 0)
+            m_report.problem(levelFile, "\"" + std::string(key) + "\" is " + std::to_string(value) + ", not 0 to " +
+                                            std::to_string(hi) + " (the game ignores it)");
+    };
+    limit("round", rounds, GAMEDataLimits::kMaxRounds);
+    limit("timeSeconds", timeSeconds, GAMEDataLimits::kMaxSeconds);
+    limit("needKill", needKill, GAMEDataLimits::kMaxCounter);
+    for (const char* key : {"startgold", "escape"}) {
+        int value = 0;
+        if (readInt(*doc, key, value)) limit(key, value, GAMEDataLimits::kMaxCounter);
+    }
+    if ((*doc)["path"].Size() > static_cast<rapidjson::SizeType>(GAMEDataLimits::kMaxPaths))
+        m_report.problem(levelFile, std::to_string((*doc)["path"].Size()) + " paths, more than the " +
+                                        std::to_string(GAMEDataLimits::kMaxPaths) + " a level may have");
+    rounds = std::clamp(rounds, 0, GAMEDataLimits::kMaxRounds);
 
     // The paths as the game reads them: what passes here is what the battle gets.
     std::vector<LevelPath> paths;
@@ -251,6 +269,12 @@ void LevelValidator::check(int level) {
                 m_report.problem(name, "must be a non-empty array of spawns");
                 continue;
             }
+            if (rd->Size() > static_cast<rapidjson::SizeType>(GAMEDataLimits::kMaxSpawnsPerRound)) {
+                m_report.problem(name, std::to_string(rd->Size()) + " spawns, more than the " +
+                                           std::to_string(GAMEDataLimits::kMaxSpawnsPerRound) +
+                                           " a round may have (the game refuses the round)");
+                continue;
+            }
             for (const auto& s : rd->GetArray()) {
                 int id = 0, path = 0;
                 bool shaped = s.IsObject() && readInt(s, "id", id) && readInt(s, "path", path) && s.HasMember("health") &&
@@ -258,6 +282,19 @@ void LevelValidator::check(int level) {
                               s.HasMember("time") && s["time"].IsNumber();
                 if (!shaped) {
                     m_report.problem(name, "a spawn lacks one of id, health, speed, time, path");
+                    continue;
+                }
+                const double health = s["health"].GetDouble(), speed = s["speed"].GetDouble(), time = s["time"].GetDouble();
+                if (!(health > 0 && health <= GAMEDataLimits::kMaxHealthXishu) ||
+                    !(speed > 0 && speed <= GAMEDataLimits::kMaxSpeedXishu) ||
+                    !(time >= 0 && time <= GAMEDataLimits::kMaxSpawnTime)) {
+                    char what[160];
+                    std::snprintf(what, sizeof what,
+                                  "a spawn's health %g, speed %g or time %g is outside (0, %g], (0, %g], [0, %g] "
+                                  "(the game skips it)",
+                                  health, speed, time, GAMEDataLimits::kMaxHealthXishu, GAMEDataLimits::kMaxSpeedXishu,
+                                  GAMEDataLimits::kMaxSpawnTime);
+                    m_report.problem(name, what);
                     continue;
                 }
                 auto type = m_enemyTypes.find(id);

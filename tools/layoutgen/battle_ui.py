@@ -4,7 +4,7 @@
 
 from common import (BAD, GOLD, GOOD, H, SHEET_BATTLE, SHEET_ICONS, SHEET_UI, TEXT, W, bar, bitmap_text, button,
                     cover_background, dim_layer, document, el, image, img, node, panel, particles, popup_bg,
-                    rules, sprite, text, track)
+                    rules, settings_rows, sprite, text, track)
 
 TOP_BAR_W, TOP_BAR_H = 640, 64
 
@@ -93,17 +93,12 @@ def turret_selected():
 
 
 def play_setting():
-    w, h = 640, 440
-    kids = [
-        # the toggles' pictures are the settings frames; the code sets them from the current state
-        text("", "Music", [200, 275], size=20),
-        el("Button", "btn_music", normal=img("tankuang_bnt_yinyue.png"), position=[200, 335]),
-        text("", "Sound", [440, 275], size=20),
-        el("Button", "btn_sound", normal=img("tankuang_bnt_shengyin.png"), position=[440, 335]),
-        node("native_panel", [40, 100], size=[560, 150]),
-        button("btn_resume", "btn_green_small", [w / 2 - 170, 60], title="Resume", title_size=24),
+    w, h = 720, 620
+    kids = settings_rows(h - 110, w) + [
+        node("native_panel", [80, 110], size=[560, 120]),
+        button("btn_resume", "btn_green_small", [w / 2 - 190, 60], title="Resume", title_size=24),
         button("btn_restart", "btn_brass_small", [w / 2, 60], title="Restart", title_size=24),
-        button("btn_save", "btn_slate_small", [w / 2 + 170, 60], title="Save & quit", title_size=20),
+        button("btn_save", "btn_slate_small", [w / 2 + 190, 60], title="Save & quit", title_size=20),
     ]
     root = panel("play_setting_root", size=[W, H], children=[
         popup_bg("ui_panel_medium.png", [w, h], kids, title="Paused")])
@@ -171,9 +166,10 @@ def play_victory():
         el("Layout", "victory_node", file="ui/play_victory_anim.json", layout=rules(centerX=0, percentY=0.66)),
         image("unlock_turret_bg", "ui_halo.png", visible=False, scale=0.7, layout=rules(centerX=0, percentY=0.33)),
         sprite("unlock_turret_icon", "icon_turret_t007.png", visible=False, layout=rules(centerX=0, percentY=0.33)),
-        node("unlock_turret_text", size=[440, 40], anchor=[0.5, 0.5], visible=False,
-             layout=rules(centerX=0, percentY=0.195), children=[
-                 text("", "New turret unlocked!", [220, 20], size=28, color=GOOD)]),
+        node("unlock_turret_text", size=[440, 70], anchor=[0.5, 0.5], visible=False,
+             layout=rules(centerX=0, percentY=0.2), children=[
+                 text("", "New turret unlocked!", [220, 52], size=28, color=GOOD),
+                 text("unlock_turret_name", "", [220, 18], size=26, color=GOLD)]),
         button("btn_ok", "btn_green", title="OK", title_size=32, layout=rules(centerX=0, bottom=24)),
         node("native_panel", size=[250, 160], layout=rules(right=16, bottom=16)),
     ])

@@ -85,6 +85,35 @@ def bar(name, frame, pos=None, percent=100, is_file=False, **kw):
     return e
 
 
+def slider(name, pos, width=300, percent=100):
+    """A volume slider: bar track, gold fill, brass knob; the touch area is 44 points tall."""
+    return el("Slider", name, position=pos, size=[width, 44], frame=img("ui_bar_bg.png"),
+              fillFrame=img("ui_bar_fill_gold.png"), knobFrame=img("ui_slider_knob.png"), percent=percent)
+
+
+def settings_rows(top, width):
+    """The settings shared by the main menu's and the pause menu's popups, from `top` down: the
+    music and effects rows (switch, label, its state, volume slider and number) and the display
+    row (full screen, window size; the row's third place is kept for the key list)."""
+    kids = []
+    for i, (what, label, frame) in enumerate([("music", "Music", "tankuang_bnt_yinyue.png"),
+                                              ("sound", "Effects", "tankuang_bnt_shengyin.png")]):
+        y = top - 100 * i
+        kids += [
+            el("Button", "btn_" + what, normal=img(frame), position=[80, y], scale=0.8),
+            text("text_" + what, label, [140, y + 16], size=24, anchor=[0, 0.5]),
+            text("btn_%s_state" % what, "On", [140, y - 18], size=20, color=GOLD, anchor=[0, 0.5]),
+            slider("slider_" + what, [width - 250, y], width=280),
+            text("slider_%s_value" % what, "100", [width - 70, y], size=24, color=GOLD, anchor=[0, 0.5]),
+        ]
+    y = top - 205
+    kids += [
+        button("btn_fullscreen", "btn_slate", [width / 2 - 230, y], title="Full screen", title_size=20, scale=0.9),
+        button("btn_window_size", "btn_slate", [width / 2, y], title="Window", title_size=20, scale=0.9),
+    ]
+    return kids
+
+
 def particles(name, file, pos=None, **kw):
     return el("ParticleSystem", name, file=file, position=pos, active=False, visible=False, **kw)
 

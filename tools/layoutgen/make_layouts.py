@@ -3,7 +3,7 @@
 # that name them (assets/xml/ui.xml, assets/xml/effect.xml) from the Python sources beside it.
 # The JSON files are committed; edit these sources and run
 #   python3 tools/layoutgen/make_layouts.py assets
-# Six screens (main menu and its settings, the common popup, rate, connect, top bar) are written
+# Five screens (the main menu, the common popup, rate, connect, top bar) are written
 # by hand elsewhere; their table entries are fixed here.
 
 import os
@@ -32,7 +32,6 @@ EFFECT_KEYS = (["blue_explode_csb", "e014_dead_csb", "e014_move_csb", "e015_dead
 
 WRITTEN_ELSEWHERE = {
     "main_menu_csb": "ui/main_menu.json",
-    "main_menu_setting_csb": "ui/main_menu_setting.json",
     "ui_common_csb": "ui/ui_common.json",
     "rate_csb": "ui/rate.json",
     "fb_connect_csb": "ui/fb_connect.json",

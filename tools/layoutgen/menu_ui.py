@@ -1,10 +1,10 @@
-# Screens outside the battle: level select and its difficulty popup and marker, turret and item
+# Screens outside the battle: the main menu's settings, level select and its difficulty popup and marker, turret and item
 # choice with their purchase popups, the shop, the loading and waiting screens, the two banners
 # and the tutorial overlays. Wide content sits in "main", which the screens scale to width / 1200.
 
 from common import (BAD, GEMS, GOLD, GOOD, H, SHEET_BATTLE, SHEET_ICONS, SHEET_UI, TEXT, W, bar, bitmap_text,
                     button, common_top_bar, cover_background, dim_layer, document, el, image, img, node, panel,
-                    popup_bg, rules, sprite, text, track)
+                    popup_bg, rules, settings_rows, sprite, text, track)
 
 MAP1 = [(80, 540), (95, 390), (110, 230), (330, 140), (460, 260), (500, 440), (660, 520), (780, 390), (700, 230),
         (830, 120), (990, 220), (1080, 400)]
@@ -39,10 +39,11 @@ def select():
             b["disabled"] = img("select_lubiao_disable.png")
     root = panel("select_root", size=[W, H], children=[
         cover_background("images/select_beijing.png"),
-        el("PageView", "page_view", size=[1200, 640], scale=0.7, pages=pages, layout=rules(centerX=0, centerY=38)),
+        # the game scales and places the map to fill the room the bars leave (GAMELayerSelect::pageViewPlace)
+        el("PageView", "page_view", size=[1200, 640], scale=0.84, pages=pages, layout=rules(centerX=0, centerY=8)),
         common_top_bar(),
-        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=38)),
-        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=38)),
+        button("btn_left", "btn_round_left", scale=0.7, layout=rules(left=0, centerY=8)),
+        button("btn_right", "btn_round_right", scale=0.7, layout=rules(right=0, centerY=8)),
         back_button(),
         button("btn_video", "btn_round_film", layout=rules(right=126, bottom=12), children=[
             text("", "+150", [44, -2], size=18, color=GOLD)]),
@@ -137,11 +138,13 @@ def choose_turret():
         bar("range_bar", "ui_bar_fill_blue.png", [130, 198], percent=50, anchor=[0, 0.5], size=[272, 20]),
         text("text_turret_des", "Two quick barrels for the first waves.", [214, 68], size=19, box=[388, 116],
              hAlign="left", vAlign="top"),
-        button("btn_level1", "shop_bnt_lv1", [150, 150], tag=0, scale=0.7),
-        button("btn_level2", "shop_bnt_lv2", [214, 150], tag=1, scale=0.7),
-        button("btn_level3", "shop_bnt_lv3", [278, 150], tag=2, scale=0.7),
+        text("text_level_stats", "", [196, 150], size=16, color=GOLD, box=[220, 48], anchor=[0, 0.5],
+             hAlign="left", vAlign="center"),
+        button("btn_level1", "shop_bnt_lv1", [46, 150], tag=0, scale=0.7),
+        button("btn_level2", "shop_bnt_lv2", [104, 150], tag=1, scale=0.7),
+        button("btn_level3", "shop_bnt_lv3", [162, 150], tag=2, scale=0.7),
     ])
-    for b in info["children"][10:]:
+    for b in info["children"][11:]:
         del b["disabled"]
         b["pressed"] = b["normal"].replace(".png", "_select.png")
     main = node("main", size=[CHOICE_W, 360], anchor=[0.5, 0.5], layout=rules(percentX=0.5, percentY=0.53), children=[
@@ -167,9 +170,10 @@ def choose_turret():
 def unlock_turret():
     w, h = 640, 440
     kids = [
-        image("", "ui_slot.png", [w / 2, 280], scale=1.3),
-        sprite("turret_icon", "icon_turret_t007.png", [w / 2, 280], scale=1.3),
-        text("", "Unlock this turret for good", [w / 2, 180], size=24),
+        image("", "ui_slot.png", [w / 2, 290], scale=1.3),
+        sprite("turret_icon", "icon_turret_t007.png", [w / 2, 290], scale=1.3),
+        text("text_turret_name", "", [w / 2, 204], size=30, color=GOLD),
+        text("", "Unlock this turret for good", [w / 2, 164], size=22),
         button("btn_gold_unlock", "btn_brass", [w / 2 - 140, 80], children=[
             image("", "icon_coin.png", [50, 42]), text("text_cost_gold", "x0", [84, 42], size=28, anchor=[0, 0.5])]),
         button("btn_gem_unlock", "btn_blue", [w / 2 + 140, 80], children=[
@@ -346,8 +350,16 @@ def help_layouts():
     }
 
 
+def main_menu_setting():
+    w, h = 720, 420
+    root = panel("main_menu_setting_root", size=[W, H], children=[
+        popup_bg("ui_panel_medium.png", [w, h], settings_rows(h - 110, w), title="Settings")])
+    return document(root, [SHEET_UI])
+
+
 def menu_layouts():
     out = {
+        "main_menu_setting_csb": ("ui/main_menu_setting.json", main_menu_setting()),
         "select_csb": ("ui/select.json", select()),
         "select_choose_mode_csb": ("ui/select_choose_mode.json", choose_mode()),
         "select_qizi_csb": ("ui/select_qizi.json", select_qizi()),

@@ -54,6 +54,12 @@ bool fits(const std::vector<std::string>& args, const Shape& shape) {
     return true;
 }
 
+// Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of line 1.
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
 std::string notBuiltYet(const char* what) { return std::string(what) + " are not in the game yet"; }
 
 std::map<std::string, GAMEBattlePlanRunner::Handler>& handlers() {
@@ -92,7 +98,7 @@ std::map<std::string, GAMEBattlePlanRunner::Handler>& handlers() {
 
 bool GAMEBattlePlan::parse(std::string_view text, GAMEBattlePlan& out, std::string& error) {
     out.actions.clear();
-    std::istringstream in{std::string(text)};
+    std::istringstream in{std::string(withoutByteOrderMark(text))};
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -155,7 +161,7 @@ std::string GAMEBattlePlanHeader::format() const {
 
 bool GAMEBattlePlanHeader::find(std::string_view text, GAMEBattlePlanHeader& out, std::string& error) {
     error.clear();
-    std::istringstream in{std::string(text)};
+    std::istringstream in{std::string(withoutByteOrderMark(text))};
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

@@ -10,6 +10,7 @@
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataEnemy.h"
 #include "data/GAMEDataLevel.h"
+#include "data/GAMEDataLimits.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEJsonReader.h"
 #include "map/pathNode.h"
@@ -31,6 +32,15 @@ bool burstThisFrame(float dt) {
     const int n = dt > 0 ? static_cast<int>(1.0f / dt) : 0;
     if (n <= 1) return true;
     return GAMEUtility::RandomInt(1, n) == 1;
+}
+
+// Catalogue health times a coefficient, held within what a battle can take: bursts grow without
+// bound with a long battle, and a product past int would turn negative.
+int spawnHealth(int health, float xishu) {
+    const float h = static_cast<float>(health) * xishu;  // in float, as the battle always counted it
+    if (!(h >= 1)) return 1;
+    return h >= static_cast<float>(GAMEDataLimits::kMaxSpawnHealth) ? GAMEDataLimits::kMaxSpawnHealth
+                                                                     : static_cast<int>(h);
 }
 
 } // namespace
@@ -55,6 +65,12 @@ GAMERoundManage::RoundFileStatus GAMERoundManage::parseRoundText(std::string_vie
     rapidjson::Document doc;
     if (!GAMEJsonReader::parse(text, doc, "round file GetParseError %d\n") || !doc.IsArray()) return RoundFileStatus::ParseError;
     if (doc.Empty()) return RoundFileStatus::Empty;
+    // A round this large would stall the battle that plays it; no designer's round comes near.
+    if (doc.Size() > static_cast<rapidjson::SizeType>(GAMEDataLimits::kMaxSpawnsPerRound)) {
+        BW_LOG_ERROR("round file refused: %u spawns, more than the %d a round may have", doc.Size(),
+                     GAMEDataLimits::kMaxSpawnsPerRound);
+        return RoundFileStatus::ParseError;
+    }
     out.clear();
     for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
         GAMEJsonReader r(doc[i]);
@@ -67,6 +83,12 @@ GAMERoundManage::RoundFileStatus GAMERoundManage::parseRoundText(std::string_vie
         const float speed = r.getFloat("speed");
         const float time = r.getFloat("time");
         const int path = r.getInt("path");
+        if (r.ok() && !(health > 0 && health <= GAMEDataLimits::kMaxHealthXishu))
+            r.fail("health", "is not above 0 and at most the largest coefficient");
+        if (r.ok() && !(speed > 0 && speed <= GAMEDataLimits::kMaxSpeedXishu))
+            r.fail("speed", "is not above 0 and at most the largest coefficient");
+        if (r.ok() && !(time >= 0 && time <= GAMEDataLimits::kMaxSpawnTime))
+            r.fail("time", "is not 0 to the longest round");
         if (!r.ok()) {
             BW_LOG_WARN("round file element %u skipped: %s", i, r.failure().c_str());
             continue;
@@ -172,7 +194,7 @@ void GAMERoundManage::normalModeUpdate(float dt) {
         }
         m_enemyConfigs.erase(m_enemyConfigs.begin() + static_cast<long>(i));
         if (bw::Rc<GAMEEnemy> e = GAMEEnemy::create(c->m_enemyId)) {
-            const int health = static_cast<int>(static_cast<float>(e->m_originalHealth) * c->m_healthXishu);
+            const int health = spawnHealth(e->m_originalHealth, c->m_healthXishu);
             spawnEnemy(e.get(), c->m_pathIndex, health, c->m_speedXishu * e->m_originalSpeed, c->m_healthXishu,
                        c->m_speedXishu);
         }
@@ -189,7 +211,8 @@ void GAMERoundManage::limitTimeModeUpdate(float dt) {
         bw::Rc<GAMEEnemy> e = GAMEEnemy::create(id);
         if (!e) continue;
         const int m = world->m_killedNum / limitTimeDivisor(level()->getDifficulty()) + 1;
-        spawnEnemy(e.get(), path, e->m_originalHealth * m, e->m_originalSpeed, static_cast<float>(m), 1.0f);
+        spawnEnemy(e.get(), path, spawnHealth(e->m_originalHealth, static_cast<float>(m)), e->m_originalSpeed,
+                   static_cast<float>(m), 1.0f);
     }
 }
 
@@ -207,6 +230,7 @@ void GAMERoundManage::unLimitTimeModeUpdate(float dt) {
         float q = m_roundTime / unLimitTimeDivisor(difficulty);
         if (world->m_killedNum > level()->getNeedKill()) q *= 20;
         const int m = static_cast<int>(q + 1.0f);
-        spawnEnemy(e.get(), path, e->m_originalHealth * m, e->m_originalSpeed, static_cast<float>(m), 1.0f);
+        spawnEnemy(e.get(), path, spawnHealth(e->m_originalHealth, static_cast<float>(m)), e->m_originalSpeed,
+                   static_cast<float>(m), 1.0f);
     }
 }

@@ -2,6 +2,7 @@
 #include "battle/world/GAMEWorldPointer.h"
 #include "battle/units/GAMEKillPopups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEMap.h"
+#include "battle/world/GAMEMapView.h"
 #include "battle/world/GAMERoundManage.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
@@ -112,6 +114,7 @@ bool GAMEWorld::init() {
     if (initRootNode(UI_PLAY_CSB, true, false, false) && m_rootNode) m_rootNode->setLocalZOrder(kHudDepth);
     initDataUI();
     initTurretBar();
+    placeMapView();
     initItemBar();
     initTimers();
     initTouchEvent();
@@ -144,7 +147,63 @@ bool GAMEWorld::initMap() {
     m_pathLayers = NodeMap::sharedMap() ? NodeMap::sharedMap()->getZ() : 0;
     initBuildingInfo();
     initSuperTurret();
+    // A map made anew mid-battle (time reversal) starts where the first one did.
+    if (m_rootNode) placeMapView();
     return true;
+}
+
+std::vector<bw::Rect> GAMEWorld::roadCells() const {
+    std::vector<bw::Rect> cells;
+    const NodeMap* nodes = NodeMap::sharedMap();
+    if (!nodes || !m_map) return cells;
+    // The inner part of the tile, as the map's path-node markers draw it.
+    const bw::Size tile = m_map->tileSize();
+    const bw::Size inner{tile.width * 0.6f, tile.height * 0.6f};
+    for (int x = 0; x < nodes->getX(); ++x) {
+        for (int y = 0; y < nodes->getY(); ++y) {
+            bool road = false;
+            for (int z = 0; z < nodes->getZ() && !road; ++z) road = nodes->getNode(x, y, z)->walkable;
+            if (!road) continue;
+            const bw::Vec2 c = getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(x), static_cast<float>(y)));
+            cells.emplace_back(c.x - inner.width / 2, c.y - inner.height / 2, inner.width, inner.height);
+        }
+    }
+    return cells;
+}
+
+std::vector<bw::Rect> GAMEWorld::hudCover() const {
+    std::vector<bw::Rect> cover;
+    if (!m_rootNode) return cover;
+    static const char* const kParts[] = {"top_bar_normal", "top_bar_time", "top_bar_no_time", "turret_panel",
+                                         "item_panel",     "btn_play",     "btn_speed_up",    "btn_setting"};
+    for (const char* name : kParts) {
+        const bw::Node* part = GAMEUtility::seekNodeByName(m_rootNode, name);
+        if (!part || !part->isVisible()) continue;
+        const bw::Size size = part->contentSize();
+        const bw::Vec2 corners[] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const bw::Vec2 p = convertToNodeSpace(part->convertToWorldSpace(corners[i]));
+            minX = i == 0 ? p.x : std::min(minX, p.x);
+            minY = i == 0 ? p.y : std::min(minY, p.y);
+            maxX = i == 0 ? p.x : std::max(maxX, p.x);
+            maxY = i == 0 ? p.y : std::max(maxY, p.y);
+        }
+        cover.emplace_back(minX, minY, maxX - minX, maxY - minY);
+    }
+    return cover;
+}
+
+void GAMEWorld::placeMapView() {
+    if (!m_map) return;
+    const GAMEMapView view = GAMEMapView::choose(m_visibleSize, m_map->contentSize(), roadCells(), hudCover());
+    if (!view.clear) BW_LOG_WARN("battle map: no view shows the whole road clear of the HUD; it starts at scale %.2f", view.scale);
+    BW_LOG_DEBUG("battle map: starts at scale %.2f, lower left corner at (%.1f, %.1f)", view.scale, view.position.x,
+                 view.position.y);
+    m_viewScale = view.scale;
+    m_viewPosition = view.position;
+    m_map->setScale(view.scale);
+    m_map->setPosition(view.position);
 }
 
 void GAMEWorld::initBuildingInfo() {

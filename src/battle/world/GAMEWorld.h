@@ -71,6 +71,12 @@ public:
 
     // --- set-up ---
     bool initMap();
+    // Starts the map where no road cell is off the screen or under the HUD (GAMEMapView); needs the HUD.
+    void placeMapView();
+    // The road cells (every path node, spawns and exits too) in the map's space, and what the HUD
+    // covers on screen: what placeMapView weighs.
+    std::vector<bw::Rect> roadCells() const;
+    std::vector<bw::Rect> hudCover() const;
     void initBuildingInfo();
     void initSuperTurret();
     void initTimers();
@@ -163,7 +169,7 @@ public:
     static constexpr float kTurretLift = 75;    // a dragged turret rides this far above the finger
     static constexpr float kItemLift = 75;      // a dragged item this far left of it
     static constexpr float kFastMove = 25;      // a move faster than this skips the tile checks
-    static constexpr float kMinMapScale = 1.0f;
+    static constexpr float kMinMapScale = 1.0f;  // the player zooms out no further, unless the map starts smaller
     static constexpr float kMaxMapScale = 2.0f;
     static constexpr float kZoomRate = 1500;    // finger-distance change per 1.0 of scale
     // Starts dragging a turret of kind `id` at a screen point (a finger on the bar, or a key that
@@ -196,6 +202,9 @@ public:
     void onTouchesMoved(const std::vector<bw::Touch*>& touches, bw::Event& event);
     void onTouchesEnded(const std::vector<bw::Touch*>& touches, bw::Event& event);
     void checkBoundary(bw::Vec2 centre);
+    // The starting view's scale and place (placeMapView); zoom runs from that scale to kMaxMapScale.
+    float m_viewScale = 1.0f;
+    bw::Vec2 m_viewPosition;
     // The bar icon (turret or item) whose box holds a screen point, or null.
     bw::Sprite* turretIconAt(bw::Vec2 screenPoint) const;
     bw::Sprite* itemIconAt(bw::Vec2 screenPoint) const;

@@ -155,6 +155,7 @@ bool GAMEWorld::initWhenContinueGame() {
         else BW_LOG_WARN("battle snapshot: turret %d is not a turret of the game; left out of the bar", id);
     }
     initTurretBar();
+    placeMapView();
     GAMEDataItem* items = GAMEDataManager::_dataItem;
     items->clearSelectItems();
     for (int id : s.selectIDs) {

@@ -3,6 +3,7 @@
 // place operation, so the rules live in one place), picking up an item from its bar, and the
 // map's two-finger zoom and one-finger pan. The drag and check timers run on the interface's
 // scheduler, so building works while the battle is paused.
+#include <algorithm>
 #include <cmath>
 
 #include "app/GAMEUtility.h"
@@ -269,7 +270,8 @@ void GAMEWorld::onTouchesMoved(const std::vector<bw::Touch*>& touches, bw::Event
     if (m_pinchDistance == 0) m_pinchDistance = d;
     float s = m_map->scale() + (d - m_pinchDistance) / kZoomRate;
     if (s > kMaxMapScale) s = kMaxMapScale;
-    if (s < kMinMapScale) s = kMinMapScale;
+    const float smallest = std::min(kMinMapScale, m_viewScale);
+    if (s < smallest) s = smallest;
     m_map->setScale(s);
     checkBoundary((a + b) * 0.5f);
 }
@@ -277,6 +279,13 @@ void GAMEWorld::onTouchesMoved(const std::vector<bw::Touch*>& touches, bw::Event
 void GAMEWorld::checkBoundary(bw::Vec2 centre) {
     if (!m_map) return;
     const float s = m_map->scale();
+    if (s < kMinMapScale - kScaleEpsilon && m_viewScale < kMinMapScale) {
+        // Between the starting view and scale 1 the map glides from the starting place to the centred one.
+        const float t = (s - m_viewScale) / (kMinMapScale - m_viewScale);
+        const bw::Vec2 centred = panBounds(m_visibleSize, m_map->contentSize(), kMinMapScale).origin;
+        m_map->setPosition(m_viewPosition + (centred - m_viewPosition) * std::clamp(t, 0.0f, 1.0f));
+        return;
+    }
     const PanBounds bounds = panBounds(m_visibleSize, m_map->contentSize(), s);
     const bw::Vec2 about = centre * (1.0f - s);
     // Out of bounds: back to the centred place (the rectangle's far corner).

@@ -13,7 +13,7 @@
 namespace bw {
 
 struct LayoutElementDef {
-    enum class Type { Node, Sprite, Image, Button, Text, BitmapText, LoadingBar, PageView, Panel, ParticleSystem, Layout };
+    enum class Type { Node, Sprite, Image, Button, Text, BitmapText, LoadingBar, Slider, PageView, Panel, ParticleSystem, Layout };
 
     // A picture by sprite-frame name (the usual case) or by image file.
     struct ImageRef {
@@ -39,7 +39,7 @@ struct LayoutElementDef {
     bool enabled = true;
     RelativeRules rules;
 
-    // Sprite, Image, LoadingBar: the picture. Panel: the background picture.
+    // Sprite, Image, LoadingBar: the picture; Slider: its track. Panel: the background picture.
     ImageRef image;
 
     // Button: state pictures and title.
@@ -57,8 +57,10 @@ struct LayoutElementDef {
     int outlineSize = 1;
     float maxWidth = 0;  // BitmapText line width (0: no wrapping)
 
-    // LoadingBar
+    // LoadingBar (and Slider: its value)
     float percent = 100;
+    // Slider: the fill over the track and the knob.
+    ImageRef fill, knob;
     bool reverse = false;  // fills from the right
 
     // PageView

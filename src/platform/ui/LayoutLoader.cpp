@@ -15,6 +15,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLoadingBar.h"
+#include "platform/ui/UiSlider.h"
 #include "platform/ui/UiPageView.h"
 #include "platform/ui/UiPicture.h"
 #include "platform/ui/UiText.h"
@@ -274,6 +275,16 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         node = bar;
         break;
     }
+    case T::Slider: {
+        Rc<UiSlider> slider = UiSlider::create();
+        if (def.hasSize) slider->setContentSize(def.size);
+        if (!def.image.empty()) slider->setTrackImage(def.image.name, def.image.isFile);
+        if (!def.fill.empty()) slider->setFillImage(def.fill.name, def.fill.isFile);
+        if (!def.knob.empty()) slider->setKnobImage(def.knob.name, def.knob.isFile);
+        slider->setValue(static_cast<int>(def.percent + 0.5f));
+        node = slider;
+        break;
+    }
     case T::PageView: {
         Rc<UiPageView> pv = UiPageView::create();
         if (def.hasSize) pv->setContentSize(def.size);
@@ -319,7 +330,7 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         w->setEnabled(def.enabled);
         // Buttons and page views always take touches; an embedded layout keeps its own root's choice
         // unless the element asks for touches.
-        if (def.type != T::Button && def.type != T::PageView && (def.type != T::Layout || def.touchable))
+        if (def.type != T::Button && def.type != T::PageView && def.type != T::Slider && (def.type != T::Layout || def.touchable))
             w->setTouchEnabled(def.touchable);
     }
     if (def.type != T::PageView) owner.addRules(node.get(), def.rules);

@@ -124,6 +124,7 @@ constexpr TypeEntry kTypes[] = {
     {"Text", LayoutElementDef::Type::Text},
     {"BitmapText", LayoutElementDef::Type::BitmapText},
     {"LoadingBar", LayoutElementDef::Type::LoadingBar},
+    {"Slider", LayoutElementDef::Type::Slider},
     {"PageView", LayoutElementDef::Type::PageView},
     {"Panel", LayoutElementDef::Type::Panel},
     {"ParticleSystem", LayoutElementDef::Type::ParticleSystem},
@@ -211,6 +212,7 @@ public:
         case T::Sprite:
         case T::Image:
         case T::LoadingBar:
+        case T::Slider:
             readPicture(obj, "frame", "file", def.image, here);
             break;
         case T::Panel:
@@ -243,6 +245,12 @@ public:
                 else if (d == "rightToLeft") def.reverse = true;
                 else m_ctx.warn(here, "\"direction\" is not \"leftToRight\" or \"rightToLeft\"");
             }
+            break;
+        case T::Slider:
+            readPicture(obj, "fillFrame", "fillFile", def.fill, here);
+            readPicture(obj, "knobFrame", "knobFile", def.knob, here);
+            if ((v = member(obj, "percent")) && !readNumber(*v, def.percent, 0, 100))
+                m_ctx.warn(here, "\"percent\" is not a number");
             break;
         case T::PageView:
             def.clip = true;

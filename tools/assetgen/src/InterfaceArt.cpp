@@ -405,6 +405,14 @@ void InterfaceArt::describe(ArtOutput& out) {
     s.add("images/ui_bar_fill_gold.png", 280, 26, [=](cairo_t* cr) { bar(cr, 280, 26, &gold); }, false);
     s.add("images/ui_bar_fill_blue.png", 280, 26, [=](cairo_t* cr) { bar(cr, 280, 26, &blue); }, false);
     s.add("images/ui_bar_fill_red.png", 280, 26, [=](cairo_t* cr) { bar(cr, 280, 26, &red); }, false);
+    // The settings' volume sliders: a brass knob over a bar track with a gold fill.
+    s.add("images/ui_slider_knob.png", 44, 44, [](cairo_t* cr) {
+        Painter p(cr, 1);
+        p.shadow(Shapes::circle(22, 22, 17), 2, 2, 0.4);
+        p.solid(Shapes::circle(22, 22, 17), P::brass, 2.5);
+        p.solid(Shapes::circle(22, 22, 9), P::brass.darker(0.3), 1.2);
+        p.flat(Shapes::circle(17, 16, 4), P::white.withAlpha(0.45));
+    }, false);
     s.add("images/shop_jindutiao1.png", 560, 30, [](cairo_t* cr) { bar(cr, 560, 30, nullptr); }, false);
     s.add("images/ui_slot.png", 100, 100, [](cairo_t* cr) { slot(cr, 100, 100, false); }, false);
     s.add("images/ui_slot_selected.png", 100, 100, [](cairo_t* cr) { slot(cr, 100, 100, true); }, false);
