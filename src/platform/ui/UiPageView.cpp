@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/KeyboardListener.h"
+#include "platform/Renderer.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/ui/UiButton.h"
@@ -15,7 +16,7 @@ Rc<UiPageView> UiPageView::create() { return makeRc<UiPageView>(); }
 namespace {
 constexpr int kIndicatorDepth = 1000;
 constexpr float kDotSpacing = 30.0f;
-constexpr float kDotFoot = 18.0f;
+constexpr float kDotFoot = -16.0f;  // below the view
 constexpr float kArrowScale = 0.6f;
 constexpr float kArrowInset = 8.0f;
 const char* const kDotFrame = "images/ui_page_dot.png";
@@ -52,6 +53,15 @@ UiPageView::UiPageView() {
         addChild(arrow, kIndicatorDepth);
     }
     updateIndicator();
+}
+
+void UiPageView::visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty) {
+    const bool dots = m_dots && m_dots->isVisible();
+    if (dots) m_dots->setVisible(false);
+    UiWidget::visit(renderer, parentTransform, parentDirty);
+    if (!dots) return;
+    m_dots->setVisible(true);
+    if (isVisible()) m_dots->visit(renderer, parentTransform * nodeToParentTransform(), parentDirty);
 }
 
 void UiPageView::setArrowsShown(bool shown) {

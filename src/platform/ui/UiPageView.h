@@ -4,7 +4,7 @@
 // element's touch is cancelled). Releasing past a fraction of the width turns one page; any
 // change of the current page tells the page-turned handler at once. On the desktop the mouse
 // wheel over the view and the pageLeft / pageRight keys turn a page too, and the view shows where
-// one is: a dot a page along its foot (the current one lit) and an arrow at either side while
+// one is: a dot a page just under its foot (the current one lit) and an arrow at either side while
 // there is a page that way ("page_prev", "page_next"; a screen with arrows of its own turns them
 // off).
 #pragma once
@@ -48,6 +48,9 @@ public:
     // One page on (+1) or back (-1), as the arrows, the wheel and the keys do; false at an end.
     bool turnBy(int pages);
     bool onWheel(Vec2 worldPoint, int notches) override;
+    // Pages and arrows are clipped to the view; the dots sit just under it, outside the clip,
+    // so they never cover a page's content.
+    void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true) override;
 
     void setContentSize(Size s) override;
 
