@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes and 'layer: <class>' for each popup or overlay shown");
     cli.add_flag("--stats", o.stats, "print frame statistics once a second (F3 shows them in the window)");
     cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
+    cli.add_flag("--trace-help", o.traceHelp,
+                 "print 'help: N started', 'help: N step K', 'help: N finished' and 'help: N set aside' as the tutorial runs");
     cli.add_flag("--trace-ui", o.traceUi, "print 'key: <action>', 'tooltip: <what> <id>', 'card: enemy <id>' and 'refused: <reason>' lines");
     cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
     cli.add_option("--plan", o.planPath, "battle plan to play in the battle (timed build, upgrade, sell, super, ...)")

@@ -24,6 +24,7 @@
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
+#include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
@@ -344,6 +345,12 @@ bool GameRun::start() {
             std::fflush(stdout);
         });
     }
+    if (options.traceHelp) {
+        GAMEHelpSystem::setTraceObserver([](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
     if (options.traceScenes) {
         stage.setSceneChangeObserver([](bw::Scene* scene) {
             std::printf("scene: %s\n", GameRunner::rootLayerClassName(scene).c_str());
@@ -536,6 +543,7 @@ int GameRun::finish() {
     bw::UiTrace::setEnabled(false);
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
+    GAMEHelpSystem::setTraceObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
     bw::HostBridge::setCurrent(nullptr);

@@ -19,6 +19,7 @@ struct GameRunOptions {
     bool traceScenes = false;
     bool stats = false;          // print a frame-statistics line once a second
     bool traceEvents = false;    // print 'event: NAME' for every custom event posted
+    bool traceHelp = false;      // print 'help: N started', 'help: N step K', ... as the tutorial runs
     bool traceUi = false;        // print 'key:', 'tooltip:', 'card:' and 'refused:' lines
     std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
     std::string planPath;        // battle plan played in each battle (docs/battle-plan.md)

@@ -213,6 +213,8 @@ const char* const kTxtKeys[] = {
     "leaderboard_total_stars",
     "leaderboard_you",
     "choose_turret_level_stats",
+    "help_choose_turret_info_text",
+    "help_choose_item_info_text",
     "tip_turret_level",
     "tip_damage",
     "tip_rate",

@@ -25,6 +25,22 @@ GAMEHelpSystem* GAMEHelpSystem::_instance = nullptr;
 
 namespace {
 
+std::function<void(const std::string&)>& traceObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Unique across instances, so a presentation queued for a help system that is gone never runs.
+unsigned s_nextPresentToken = 0;
+
+bool overlaps(const bw::Rect& a, const bw::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bw::Rect circleBox(const HelpSysCircle& c) {
+    return {c.centre.x - c.radius, c.centre.y - c.radius, c.radius * 2, c.radius * 2};
+}
+
 // Before every other listener, so a touch the step does not allow reaches nobody.
 constexpr int kFirstPriority = std::numeric_limits<int>::min();
 
@@ -112,6 +128,16 @@ GAMEHelpSystem::GAMEHelpSystem() {
     keys->onKeyPressed = [this](bw::KeyCode k, bw::Event& e) { keyProcess(k, e); };
     m_keyListener = keys;
     events.addListenerWithFixedPriority(m_keyListener, kFirstPriority);
+
+    m_battleEndListener = events.addCustomListener(kBattleEndedEvent, [this](bw::CustomEvent&) { setAside(); });
+}
+
+void GAMEHelpSystem::setTraceObserver(std::function<void(const std::string&)> observer) {
+    traceObserver() = std::move(observer);
+}
+
+void GAMEHelpSystem::trace(const std::string& what) const {
+    if (traceObserver()) traceObserver()("help: " + std::to_string(m_currHelpId) + " " + what);
 }
 
 GAMEHelpSystem::~GAMEHelpSystem() {
@@ -123,6 +149,7 @@ GAMEHelpSystem::~GAMEHelpSystem() {
     dropListener(m_endStepListener);
     events.removeListener(m_touchListener.get());
     events.removeListener(m_keyListener.get());
+    events.removeListener(m_battleEndListener.get());
     if (m_stepNode) m_stepNode->removeFromParent(true);
     if (m_pausedPlatform) stage.setPaused(false);
 }
@@ -161,6 +188,7 @@ void GAMEHelpSystem::startHelp(int id) {
     m_isIdle = false;
     m_currStep = 0;
     BW_LOG_INFO("help %d started", id);
+    trace("started");
     startStep();
 }
 
@@ -183,6 +211,13 @@ void GAMEHelpSystem::startStep() {
     if (m_isIdle || m_currStep >= static_cast<int>(m_steps.size())) return;
     dropListener(m_startStepListener);
     m_isStepShowing = true;
+    trace("step " + std::to_string(m_currStep));
+    // Paused from the step's start, not from its first frame: the battle must not move on between
+    // the action that showed the step and the step itself.
+    if (m_steps[m_currStep].needPauseGame && !bw::Stage::instance().isPaused()) {
+        bw::Stage::instance().setPaused(true);
+        m_pausedPlatform = true;
+    }
     processStepStart();
     // Listening starts now: an end event posted before the step began does not end it.
     listenForStepEvent(m_endStepListener, m_steps[m_currStep].endEventName, false);
@@ -190,7 +225,11 @@ void GAMEHelpSystem::startStep() {
 
 void GAMEHelpSystem::processStepStart() {
     // One frame later, so the screen the start event came from has built what the step points at.
-    bw::Stage::instance().scheduler().scheduleOnce(this, "processStepStart", [this](float) { presentStep(); }, 0);
+    // Queued rather than timed: a paused stage runs no timers, and a pause step must still appear.
+    const unsigned token = m_presentToken = ++s_nextPresentToken;
+    bw::Stage::instance().scheduler().performInFrameThread([token] {
+        if (_instance && _instance->m_presentToken == token) _instance->presentStep();
+    });
 }
 
 void GAMEHelpSystem::presentStep() {
@@ -212,7 +251,9 @@ void GAMEHelpSystem::presentStep() {
 
     auto* res = GAMEResManage::getInstance();
     if (step.role.present && !step.role.fileName.empty()) {
-        bw::Rc<bw::Sprite> role = res->getSprite(step.role.fileName);
+        // A frame of the loaded sheets (such as the pointing hand), else a picture file.
+        bw::Rc<bw::Sprite> role = res->getSpriteFrameByName(step.role.fileName) ? res->getSpriteBySpriteFrameName(step.role.fileName)
+                                                                               : res->getSprite(step.role.fileName);
         m_stepNode->addChild(role);
         generalSetPositionFunc(*role, step.role);
         if (step.role.flipX) role->setFlippedX(true);
@@ -229,10 +270,17 @@ void GAMEHelpSystem::presentStep() {
         if (step.textBg.flipX) box->setFlippedX(true);
         if (step.textBg.hasRotation) box->setRotation(static_cast<float>(step.textBg.rotation));
         if (step.textBg.hasScale) box->setScale(step.textBg.scale);
+        // Never over what the step points at or lets the player touch (a dragged turret included).
+        const bw::Size size = speechBoxSize(box->contentSize(), step.textBg.hasScale ? step.textBg.scale : 1.0f);
+        bool clear = true;
+        box->setPosition(placeBoxClear(box->position(), size, visible, areasToKeepClear(), &clear));
+        if (!clear) BW_LOG_WARN("help %d step %d: no place for the speech box clear of the step's areas", m_currHelpId, m_currStep);
         const bw::Variant& text = res->getResText(step.textBg.text);
         const std::string words = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
-        auto label = bw::TextLabel::create(words, kTextFont, 30, {400, 280}, bw::HAlign::Center, bw::VAlign::Center);
+        auto label = bw::TextLabel::create(words, kTextFont, 30, {kTextBlockWidth, kTextBlockHeight}, bw::HAlign::Center,
+                                           bw::VAlign::Center);
         label->setPosition(box->position());
+        if (step.textBg.hasScale) label->setScale(step.textBg.scale);  // the text shrinks with its box
         m_stepNode->addChild(label);
     }
     if (!step.csbFileName.empty()) {
@@ -244,10 +292,6 @@ void GAMEHelpSystem::presentStep() {
             layout->fitTo(bw::Stage::instance().visibleSize());
             m_stepNode->addChild(layout);
         }
-    }
-    if (step.needPauseGame && !bw::Stage::instance().isPaused()) {
-        bw::Stage::instance().setPaused(true);
-        m_pausedPlatform = true;
     }
     BW_LOG_INFO("help %d step %d shown", m_currHelpId, m_currStep);
 }
@@ -365,7 +409,9 @@ void GAMEHelpSystem::onTouchEnded(bw::Touch&, bw::Event&) {
 }
 
 void GAMEHelpSystem::keyProcess(bw::KeyCode key, bw::Event& event) {
-    if (!m_isIdle && key == bw::KeyCode::Back) event.stopPropagation();
+    // While a step shows, no key reaches the game: a key must not do what the step's touch limits
+    // forbid (pause, speed, a turret or item by key). Between steps only the back key is held.
+    if (m_isStepShowing || (!m_isIdle && key == bw::KeyCode::Back)) event.stopPropagation();
 }
 
 void GAMEHelpSystem::endStep() {
@@ -378,15 +424,81 @@ void GAMEHelpSystem::endStep() {
         m_isIdle = true;
         setCurrHelpFinished(m_currHelpId);
         BW_LOG_INFO("help %d finished", m_currHelpId);
+        trace("finished");
         return;
     }
+    const std::string ended = m_steps[m_currStep].endEventName;
     ++m_currStep;
+    // A step that starts on the event that ended the one before starts now: that event has just
+    // happened, and a listener added during its delivery would never hear it.
+    if (m_steps[m_currStep].startEventName == ended) {
+        startStep();
+        return;
+    }
     listenForStepEvent(m_startStepListener, m_steps[m_currStep].startEventName, true);
+}
+
+void GAMEHelpSystem::setAside() {
+    if (m_isIdle) return;
+    dropListener(m_startStepListener);
+    dropListener(m_endStepListener);
+    m_isStepShowing = false;
+    processStepEnd();
+    m_isIdle = true;
+    BW_LOG_INFO("help %d set aside at step %d", m_currHelpId, m_currStep);
+    trace("set aside");
+}
+
+std::vector<bw::Rect> GAMEHelpSystem::areasToKeepClear() const {
+    std::vector<bw::Rect> out = m_hilightAreas;
+    for (const HelpSysCircle& c : m_hilightCircles) out.push_back(circleBox(c));
+    out.insert(out.end(), m_touchAreas.begin(), m_touchAreas.end());
+    for (const HelpSysCircle& c : m_touchCircles) out.push_back(circleBox(c));
+    return out;
+}
+
+bw::Size GAMEHelpSystem::speechBoxSize(bw::Size frame, float scale) {
+    return {std::max(frame.width, kTextBlockWidth) * scale, std::max(frame.height, kTextBlockHeight) * scale};
+}
+
+bw::Vec2 GAMEHelpSystem::placeBoxClear(bw::Vec2 wanted, bw::Size box, bw::Size screen, const std::vector<bw::Rect>& keepClear,
+                                       bool* found) {
+    const float hw = std::min(box.width, screen.width) / 2, hh = std::min(box.height, screen.height) / 2;
+    const auto inside = [&](bw::Vec2 c) {
+        return bw::Vec2(std::clamp(c.x, hw, screen.width - hw), std::clamp(c.y, hh, screen.height - hh));
+    };
+    const auto clear = [&](bw::Vec2 c) {
+        const bw::Rect r{c.x - box.width / 2, c.y - box.height / 2, box.width, box.height};
+        for (const bw::Rect& k : keepClear)
+            if (overlaps(r, k)) return false;
+        return true;
+    };
+    const bw::Vec2 start = inside(wanted);
+    if (found) *found = true;
+    if (clear(start)) return start;
+    // The nearest clear place on a grid over the screen.
+    constexpr float kStep = 10;
+    bool any = false;
+    bw::Vec2 best = start;
+    float bestDistance = 0;
+    for (float x = hw; x <= screen.width - hw; x += kStep)
+        for (float y = hh; y <= screen.height - hh; y += kStep) {
+            const bw::Vec2 c{x, y};
+            if (!clear(c)) continue;
+            const float d = c.distance(start);
+            if (!any || d < bestDistance) {
+                any = true;
+                best = c;
+                bestDistance = d;
+            }
+        }
+    if (found) *found = any;
+    return best;
 }
 
 void GAMEHelpSystem::processStepEnd() {
     // A step can end before its first frame; it must then never appear.
-    bw::Stage::instance().scheduler().unschedule(this, "processStepStart");
+    m_presentToken = 0;
     if (m_stepNode) {
         bw::Rc<bw::Node> gone = std::move(m_stepNode);
         m_stepNode = nullptr;

@@ -6,6 +6,7 @@
 // only post events; which of them matter is up to the help files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ class GAMEHelpSystem {
 public:
     static constexpr const char* kTouchBeginEvent = "helpSysTouchBegin";
     static constexpr const char* kTouchEndEvent = "helpSysTouchEnd";
+    // Posted by the battle when it is won, lost, left or restarted: a help still running then is set
+    // aside (not finished), so that it starts again at its next trigger instead of blocking the rest.
+    static constexpr const char* kBattleEndedEvent = "battleEnded";
     static constexpr const char* kTextFont = "fonts/my_ttf.ttf";
     static constexpr const char* kTextBoxFrame = "images/help_xian_kuang.png";
+    static constexpr float kTextBlockWidth = 400;  // the speech box's text is laid out in this block
+    static constexpr float kTextBlockHeight = 280;
 
     static GAMEHelpSystem* createInstance();
     static GAMEHelpSystem* getInstance();  // creates it when missing
@@ -61,6 +67,18 @@ public:
     // Where each step appears and ends ("help 1 step 0 shown"), for traces and scripted checks.
     static constexpr const char* kStepNodeName = "help_step";
 
+    // Receives "help: N started", "help: N step K", "help: N finished" and "help: N set aside"
+    // (--trace-help). Null turns it off.
+    static void setTraceObserver(std::function<void(const std::string&)> observer);
+
+    // Where a step's speech box goes: at `wanted` (kept inside the screen), unless that covers an
+    // area to keep clear; then at the nearest place that covers none. *found is false when there is
+    // no such place (the box then stays at `wanted`). `box` is the box's size around its centre.
+    static bw::Vec2 placeBoxClear(bw::Vec2 wanted, bw::Size box, bw::Size screen, const std::vector<bw::Rect>& keepClear,
+                                  bool* found = nullptr);
+    // The size a speech box with its text takes on screen (the frame or the text block, the larger).
+    static bw::Size speechBoxSize(bw::Size frame, float scale);
+
 private:
     GAMEHelpSystem();
     ~GAMEHelpSystem();
@@ -84,6 +102,9 @@ private:
     void keyProcess(bw::KeyCode key, bw::Event& event);
 
     void listenForStepEvent(bw::Rc<bw::EventListener>& slot, const std::string& name, bool start);
+    void setAside();
+    void trace(const std::string& what) const;
+    std::vector<bw::Rect> areasToKeepClear() const;
     void dropListener(bw::Rc<bw::EventListener>& slot);
 
     bool m_isIdle = true;
@@ -105,5 +126,7 @@ private:
     std::vector<bw::Rc<bw::EventListener>> m_triggerListeners;
     bw::Rc<bw::EventListener> m_touchListener;
     bw::Rc<bw::EventListener> m_keyListener;
+    bw::Rc<bw::EventListener> m_battleEndListener;
+    unsigned m_presentToken = 0;  // the queued presentation that may still run
     static GAMEHelpSystem* _instance;
 };

@@ -10,6 +10,7 @@
 #include "app/GAME.h"
 #include "data/GAMESaveManage.h"
 #include "guidance/GAMEHelpSystem.h"
+#include "platform/KeyboardListener.h"
 #include "host/DesktopHost.h"
 #include "map/GAMETexture2d.h"
 #include "platform/Sprite.h"
@@ -108,11 +109,9 @@ TEST_F(HelpFixture, StepsEndOnlyOnEventsPostedWhileTheyRun) {
     ASSERT_EQ(help().currStep(), 0);
     ASSERT_TRUE(help().isStepShowing());
 
-    // Ending step 0 and starting step 1 on the same post: step 1 joins too late and waits.
+    // Step 1 starts on the event that ended step 0: it has just happened, so step 1 shows at once.
     post("turretPlaced");
     EXPECT_EQ(help().currStep(), 1);
-    EXPECT_FALSE(help().isStepShowing());
-    post("turretPlaced");
     EXPECT_TRUE(help().isStepShowing());
 
     // Ended in the frame it was started, before it was drawn: it never appears.
@@ -131,6 +130,7 @@ TEST_F(HelpFixture, APauseStepFreezesTheGameClockUntilItEnds) {
     game.frames(2);
     const auto before = GAME::getInstance()->ticks();
     post("lessonStart");
+    EXPECT_TRUE(Stage::instance().isPaused()) << "from the step's start, not its first frame";
     game.frames(30);
     EXPECT_TRUE(Stage::instance().isPaused());
     const auto frozen = GAME::getInstance()->ticks();
@@ -221,4 +221,105 @@ TEST_F(HelpFixture, AHelpFileThatCannotRunDoesNotStartAndTheNextTriggerTriesAgai
     post("otherStart");
     EXPECT_FALSE(help().isIdle());
     EXPECT_EQ(help().currHelpId(), 12);
+}
+
+TEST_F(HelpFixture, ABattleEndingUnderAHelpSetsItAsideAndItsNextTriggerStartsItAfresh) {
+    std::vector<std::string> traced;
+    GAMEHelpSystem::setTraceObserver([&](const std::string& line) { traced.push_back(line); });
+    boot(R"([{"endEventName": "helpSysTouchBegin", "stepNode": {"needPauseGame": true}},
+             {"startEventName": "helpSysTouchEnd", "endEventName": "lessonDone", "stepNode": {}}])",
+         R"([{"endEventName": "lessonDone", "stepNode": {}}])");
+    post("lessonStart");
+    game.frames(2);
+    touch({10, 10});
+    ASSERT_EQ(help().currStep(), 1);
+    post("otherStart");  // a trigger during a help is ignored
+    post(GAMEHelpSystem::kBattleEndedEvent);
+    EXPECT_TRUE(help().isIdle());
+    EXPECT_FALSE(help().isCurrHelpFinished(1));
+    EXPECT_FALSE(Stage::instance().isPaused());
+    EXPECT_EQ(help().stepNode(), nullptr);
+    post("lessonDone");  // the set-aside step's end event no longer counts
+    EXPECT_FALSE(help().isCurrHelpFinished(1));
+
+    post("lessonStart");
+    EXPECT_EQ(help().currHelpId(), 1);
+    EXPECT_EQ(help().currStep(), 0);
+    touch({10, 10});
+    post("lessonDone");
+    EXPECT_TRUE(help().isCurrHelpFinished(1));
+    post(GAMEHelpSystem::kBattleEndedEvent);  // nothing running: nothing to set aside
+    GAMEHelpSystem::setTraceObserver(nullptr);
+    const std::vector<std::string> expected = {"help: 1 started", "help: 1 step 0",   "help: 1 step 1", "help: 1 set aside",
+                                               "help: 1 started", "help: 1 step 0",   "help: 1 step 1", "help: 1 finished"};
+    EXPECT_EQ(traced, expected);
+}
+
+TEST_F(HelpFixture, WhileAStepShowsNoKeyReachesTheGame) {
+    boot(R"([{"endEventName": "helpSysTouchBegin", "stepNode": {}},
+             {"startEventName": "lessonNext", "endEventName": "lessonDone", "stepNode": {}}])");
+    int heard = 0;
+    auto keys = KeyboardListener::create();
+    keys->onKeyPressed = [&](KeyCode, Event&) { ++heard; };
+    Stage::instance().eventDispatcher().addListenerWithFixedPriority(keys, 1);
+    const auto press = [&](KeyCode k) {
+        Stage::instance().postKey(k, true);
+        Stage::instance().postKey(k, false);
+        game.frames(1);
+    };
+    post("lessonStart");
+    game.frames(2);
+    press(KeyCode::Space);  // pause, build or level up by key must not slip past a step's limits
+    EXPECT_EQ(heard, 0);
+    touch({10, 10});
+    press(KeyCode::Space);  // between steps other keys pass; the back key still waits for the help
+    EXPECT_EQ(heard, 1);
+    press(KeyCode::Back);
+    EXPECT_EQ(heard, 1);
+    post("lessonNext");
+    post("lessonDone");
+    press(KeyCode::Space);
+    EXPECT_EQ(heard, 2);
+    Stage::instance().eventDispatcher().removeListener(keys.get());
+}
+
+TEST(HelpBoxPlacement, TheSpeechBoxKeepsClearOfTheStepsAreasAndInsideTheScreen) {
+    const Size screen{1280, 720}, box{368, 323};
+    const auto rectOf = [&](Vec2 c) { return Rect{c.x - box.width / 2, c.y - box.height / 2, box.width, box.height}; };
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+    };
+    struct Case {
+        const char* what;
+        Vec2 wanted;
+        std::vector<Rect> keep;
+        bool found;
+    };
+    const Case cases[] = {
+        {"clear where wanted: stays", {640, 360}, {{0, 0, 100, 100}}, true},
+        {"off the screen: brought in", {1250, 700}, {}, true},
+        {"over the highlight: moved beside it", {640, 360}, {{500, 200, 300, 300}}, true},
+        {"over a button in a corner", {1100, 600}, {{1020, 620, 80, 80}, {0, 0, 500, 120}}, true},
+        {"the whole screen to keep clear", {640, 360}, {{0, 0, 1280, 720}}, false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        const Vec2 at = GAMEHelpSystem::placeBoxClear(c.wanted, box, screen, c.keep, &found);
+        EXPECT_EQ(found, c.found) << c.what;
+        const Rect r = rectOf(at);
+        EXPECT_GE(r.minX(), 0) << c.what;
+        EXPECT_GE(r.minY(), 0) << c.what;
+        EXPECT_LE(r.maxX(), screen.width) << c.what;
+        EXPECT_LE(r.maxY(), screen.height) << c.what;
+        if (!c.found) continue;
+        for (const Rect& k : c.keep) EXPECT_FALSE(overlaps(r, k)) << c.what;
+        if (c.keep.empty() || !overlaps(rectOf(c.wanted), c.keep.front())) {
+            const Vec2 inside{std::clamp(c.wanted.x, box.width / 2, screen.width - box.width / 2),
+                              std::clamp(c.wanted.y, box.height / 2, screen.height - box.height / 2)};
+            EXPECT_LT(at.distance(inside), 0.01f) << c.what;
+        }
+    }
+    // Moved no further than it must: beside the highlight, not across the screen.
+    const Vec2 moved = GAMEHelpSystem::placeBoxClear({640, 360}, box, screen, {{500, 200, 300, 300}});
+    EXPECT_LT(moved.distance({640, 360}), 340.f);
 }

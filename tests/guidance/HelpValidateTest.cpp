@@ -17,15 +17,25 @@ TEST(HelpValidate, ShippedHelpsPassWithALinePerFamily) {
 TEST(HelpValidate, BrokenHelpsAreEachNamed) {
     bw::test::ScratchDir dir;
     dir.write("help/helpSystem.json", R"([{"id": 1, "trigEventName": "enterPlayScene1"}, {"id": 2, "trigEventName": "noSuchEvent"},
-        {"id": 13, "trigEventName": "enterPlayScene1"}, {"id": 14, "trigEventName": "enterPlayScene4"}])");
+        {"id": 13, "trigEventName": "enterPlayScene1"}, {"id": 14, "trigEventName": "enterPlayScene4"},
+        {"id": 16, "trigEventName": "superEnterReady"}])");
     dir.write("help/help1.json", R"([
         {"endEventName": "turretPlaced", "stepNode": {"hilightArea": ["no_such_element"], "needPauseGame": true,
                                                       "touchArea": {"equalsToHilight": true}}},
         {"startEventName": "turretPlaced", "endEventName": "helpSysTouchEnd",
          "stepNode": {"textBg": {"positionType": "point", "position": "{1,2}", "text": "no_such_text"}, "csbNode": {"fileName": "no_csb"}}},
-        {"startEventName": "nextRound", "endEventName": "turretSold", "stepNode": {"touchArea": {"equalsToHilight": false, "areas": []}}}])");
+        {"startEventName": "nextRound", "endEventName": "turretSold", "stepNode": {"touchArea": {"equalsToHilight": false, "areas": []}}},
+        {"startEventName": "turretLevelUp", "endEventName": "helpSysTouchEnd", "stepNode": {}},
+        {"startEventName": "helpSysTouchEnd", "endEventName": "nextRound", "stepNode": {"needPauseGame": true}}])");
     dir.write("help/help2.json", R"([{"endEventName": "helpSysTouchEnd"}])");
     dir.write("help/help14.json", R"([{"stepNode": {}}])");
+    // A box over a step that lights up the whole map has nowhere to go; a hand below its button points at nothing.
+    dir.write("help/help16.json", R"([
+        {"endEventName": "helpSysTouchBegin", "stepNode": {"hilightArea": ["battle_map"], "needPauseGame": true,
+         "textBg": {"positionType": "point", "position": "{560,400}", "text": "new_help_str_6"}}},
+        {"startEventName": "helpSysTouchEnd", "endEventName": "helpSysTouchEnd", "stepNode": {"hilightArea": ["btn_play"],
+         "touchArea": {"equalsToHilight": true}, "needPauseGame": true,
+         "role": {"fileName": "images/help_hand.png", "positionType": "node", "position": "btn_play", "deltaPos": "{0,-200}"}}}])");
     bw::test::ToolResult r = bw::test::runTool("validate --only help --data-dir " + dir.path(), true);
     EXPECT_EQ(r.code, 1) << r.out;
     const char* expected[] = {
@@ -34,12 +44,18 @@ TEST(HelpValidate, BrokenHelpsAreEachNamed) {
         "help/help13.json: missing",
         "help/help14.json: step 0 has no \"endEventName\"",
         "help/help1.json step 0 hilightArea: element \"no_such_element\" is in no layout",
-        "help/help1.json step 0: pauses the game but waits for \"turretPlaced\"",
-        "help/help1.json step 1: starts on \"turretPlaced\", the event that ended the step before",
+        "help/help1.json step 0: waits for \"turretPlaced\" but lets no touch through",
+        "help/help1.json step 2: starts on \"nextRound\", which the running battle can post while step 1 shows",
+        "help/help1.json step 3: starts on \"turretLevelUp\", a player's action that may come before the step or never",
+        "help/help1.json step 4: pauses the game but waits for \"nextRound\", which only the running battle posts",
         "help/help1.json step 1 textBg: text \"no_such_text\" is not a key",
         "help/help1.json step 1 csbNode: layout \"no_csb\" is not a key",
         "help/help1.json step 2: waits for \"turretSold\" but lets no touch through",
-        "validate: help: 10 problem(s)",
+        "help/help16.json step 0 textBg: the speech box finds no place clear of the step's highlighted and touch areas at 4:3",
+        "help/help16.json step 0 textBg: the speech box finds no place clear of the step's highlighted and touch areas at 21:9",
+        "help/help16.json step 1 role: the hand points at (",
+        "outside every highlighted area at 16:9",
+        "validate: help: 18 problem(s)",
     };
     for (const char* e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
 }

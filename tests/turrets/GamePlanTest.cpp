@@ -39,7 +39,9 @@ size_t count(const std::string& text, const std::string& part) {
 TEST(GamePlan, TheBattlePlaysThePlansBuildsAndLogsWhatItRefuses) {
     bw::test::ScratchDir dir;
     const std::string plan = dir.write("plan.txt", "0 build 7 9 6\n0 build 11 7 5\n1 build 7 9 6\n");
-    const GameRun r = game("--battle 1:casual --frames 420 --trace-events --save-dir " + dir.file("saves") + " --plan " + plan);
+    dir.write("data/help/helpSystem.json", "[]");  // the plan's battle, without the tutorial's pause steps
+    const GameRun r = game("--battle 1:casual --frames 420 --trace-events --data-dir " + dir.file("data") + " --save-dir " +
+                           dir.file("saves") + " --plan " + plan);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(count(r.out, "event: turretPlaced"), 2u) << r.out;
     EXPECT_NE(r.out.find("plan refused: 1 build 7 9 6: the tile is not free"), std::string::npos) << r.out;

@@ -1,5 +1,7 @@
 #include "HelpValidator.h"
 
+#include "HelpLayoutChecker.h"
+
 #include <vector>
 
 #include "data/GAMEJsonReader.h"
@@ -16,9 +18,80 @@ namespace {
 // Posted with a fixed name (the battle, the screens, the super turret, the tutorial itself).
 const char* const kFixedEvents[] = {
     "nextRound", "turretPlaced", "buildRefused", "turretLevelUp", "turretSold", "speedChanged", "battlePaused",
-    "battleResumed", "superEnterReady", "superEnterShoot", "touchOnSuper", "enterChooseTurret", "enterChooseItem",
-    "helpSysTouchBegin", "helpSysTouchEnd", "enemyDead", "enemyEscape", "levelWin", "levelFail",
+    "battleResumed", "superEnterReady", "superEnterShoot", "touchOnSuper", "superFired", "itemUsed",
+    "enterChooseTurret", "enterChooseItem", "helpSysTouchBegin", "helpSysTouchEnd", "enemyDead", "enemyEscape",
+    "levelWin", "levelFail", "battleEnded",
 };
+
+// What can cause each event while a step shows (docs/tutorial.md keeps the same table). A touch
+// cause lists the elements a touch must begin on; keys reach nothing while a step shows.
+enum class Cause { AnyTouch, Touch, Battle, Screen };
+struct EventCause {
+    const char* event;  // a prefix when it ends in '*'
+    Cause cause;
+    std::vector<std::string> elements;
+};
+const EventCause kEventCauses[] = {
+    {"helpSysTouchBegin", Cause::AnyTouch, {}},
+    {"helpSysTouchEnd", Cause::AnyTouch, {}},
+    {"turretPlaced", Cause::Touch, {"play_turret1", "play_turret2", "play_turret3", "play_turret4", "play_turret5"}},
+    {"buildRefused", Cause::Touch, {"play_turret1", "play_turret2", "play_turret3", "play_turret4", "play_turret5"}},
+    {"turretLevelUp", Cause::Touch, {"btn_levelup"}},
+    {"turretSold", Cause::Touch, {"btn_sold"}},
+    {"speedChanged", Cause::Touch, {"btn_speed_up"}},
+    {"battlePaused", Cause::Touch, {"btn_play"}},
+    {"battleResumed", Cause::Touch, {"btn_play"}},
+    {"touchOnSuper", Cause::Touch, {"superTurret"}},
+    {"superEnterShoot", Cause::Touch, {"superTurret"}},
+    {"superFired", Cause::Touch, {"battle_map"}},
+    {"itemUsed", Cause::Touch, {"play_item1", "play_item2", "play_item3"}},
+    {"nextRound", Cause::Battle, {}},
+    {"enemyShow*", Cause::Battle, {}},
+    {"enemyDead", Cause::Battle, {}},
+    {"enemyEscape", Cause::Battle, {}},
+    {"superEnterReady", Cause::Battle, {}},
+    {"levelWin", Cause::Screen, {}},
+    {"levelFail", Cause::Screen, {}},
+    {"battleEnded", Cause::Screen, {}},
+    {"enterPlayScene*", Cause::Screen, {}},
+    {"enterChooseTurret", Cause::Screen, {}},
+    {"enterChooseItem", Cause::Screen, {}},
+};
+
+const EventCause* causeOf(const std::string& name) {
+    for (const EventCause& c : kEventCauses) {
+        const std::string e = c.event;
+        if (e.back() == '*' ? name.rfind(e.substr(0, e.size() - 1), 0) == 0 : name == e) return &c;
+    }
+    return nullptr;
+}
+
+// The elements a touch may begin on while the step shows.
+std::vector<std::string> touchable(const GAMEHelpStep& s) {
+    if (s.touchArea.present)
+        return s.touchArea.equalsToHilight ? (s.hasHilightArea ? s.hilightArea : std::vector<std::string>{}) : s.touchArea.areas;
+    if (s.touchCircles.present)
+        return s.touchCircles.equalsToHilight ? (s.hasHilightArea ? std::vector<std::string>{} : s.hilightCircles)
+                                              : s.touchCircles.areas;
+    return {};
+}
+
+// How the player (or the battle) can post `event` while step `s` shows; empty when nothing can.
+std::string howCaused(const std::string& event, const GAMEHelpStep& s) {
+    const EventCause* c = causeOf(event);
+    if (!c) return "";
+    switch (c->cause) {
+    case Cause::AnyTouch: return "any touch";
+    case Cause::Battle: return s.needPauseGame ? "" : "the running battle";
+    case Cause::Screen: return "";
+    case Cause::Touch:
+        for (const std::string& e : touchable(s))
+            for (const std::string& need : c->elements)
+                if (e == need) return "a touch on " + e;
+        return "";
+    }
+    return "";
+}
 
 // Made by code rather than by a layout: the bar icons, the super turret, the map.
 const char* const kCodeElements[] = {
@@ -48,6 +121,11 @@ void namesBelow(const rapidjson::Value& node, std::set<std::string>& out) {
 
 } // namespace
 
+HelpValidator::HelpValidator(const Files& files, const std::map<int, std::string>& enemyIds, ValidationReport& report)
+    : m_files(files), m_enemyIds(enemyIds), m_report(report) {}
+
+HelpValidator::~HelpValidator() = default;
+
 bool HelpValidator::isPostedEvent(const std::string& name) const {
     for (const char* e : kFixedEvents)
         if (name == e) return true;
@@ -70,6 +148,16 @@ void HelpValidator::collectElementNames() {
         rapidjson::Document doc;
         if (!GAMEJsonReader::parse(*text, doc, "layout GetParseError %d\n") || !doc.IsObject()) continue;
         if (const auto* root = GAMEJsonReader::findMember(doc, "root")) namesBelow(*root, m_elements);
+        // The frames of the sheets the layouts load: a step's picture may be one of them.
+        if (const auto* sheets = GAMEJsonReader::findMember(doc, "sheets"); sheets && sheets->IsArray())
+            for (const auto& sheet : sheets->GetArray()) {
+                if (!sheet.IsString()) continue;
+                auto plist = Plist::readFile(m_files, sheet.GetString());
+                if (!plist || plist->type() != Variant::Type::Map) continue;
+                auto frames = plist->asMap().find("frames");
+                if (frames == plist->asMap().end() || frames->second.type() != Variant::Type::Map) continue;
+                for (const auto& [frame, value] : frames->second.asMap()) m_frames.insert(frame);
+            }
     }
 }
 
@@ -97,7 +185,7 @@ void HelpValidator::checkAll() {
         if (!events.insert(t.trigEventName).second)
             m_report.problem(at, "starts on \"" + t.trigEventName + "\", which an earlier help already takes");
         checkEvent(at, "trigEventName", t.trigEventName);
-        checkHelp(t.id);
+        checkHelp(t.id, t.trigEventName);
     }
 }
 
@@ -116,7 +204,7 @@ void HelpValidator::checkElement(const std::string& where, const std::string& na
     if (!m_elements.count(name)) m_report.problem(where, "element \"" + name + "\" is in no layout and not made by the game");
 }
 
-void HelpValidator::checkHelp(int id) {
+void HelpValidator::checkHelp(int id, const std::string& trigger) {
     const std::string file = GAMEHelpFile::helpFileName(id);
     m_report.checked();
     auto text = m_files.readText(file);
@@ -135,23 +223,36 @@ void HelpValidator::checkHelp(int id) {
         const std::string at = file + " step " + std::to_string(i);
         if (i > 0) {
             checkEvent(at, "startEventName", s.startEventName);
-            // The start listener joins while that event is being delivered, so it misses it.
-            if (s.startEventName == steps[i - 1].endEventName)
-                m_report.problem(at, "starts on \"" + s.startEventName + "\", the event that ended the step before; it would wait for another");
+            // A step either starts on what ended the one before (at once, or the same touch lifting),
+            // or on an event the player cannot cause before it shows: one caused while the step
+            // before still shows would be missed, and the help would wait for it forever.
+            const GAMEHelpStep& before = steps[i - 1];
+            const bool chained = s.startEventName == before.endEventName ||
+                                 (before.endEventName == GAMEHelpSystem::kTouchBeginEvent && s.startEventName == GAMEHelpSystem::kTouchEndEvent);
+            m_report.checked();
+            if (!chained) {
+                const std::string how = howCaused(s.startEventName, before);
+                const EventCause* c = causeOf(s.startEventName);
+                if (!how.empty())
+                    m_report.problem(at, "starts on \"" + s.startEventName + "\", which " + how + " can post while step " +
+                                             std::to_string(i - 1) + " shows; it would wait for another");
+                else if (c && c->cause == Cause::Touch)
+                    // Between the steps nothing limits the player, who may have done it already or never does.
+                    m_report.problem(at, "starts on \"" + s.startEventName + "\", a player's action that may come before the step or never; end step " +
+                                             std::to_string(i - 1) + " on it instead");
+            }
         }
         checkEvent(at, "endEventName", s.endEventName);
-        const bool touchEnd = s.endEventName == GAMEHelpSystem::kTouchBeginEvent || s.endEventName == GAMEHelpSystem::kTouchEndEvent;
         m_report.checked();
-        if (s.needPauseGame && !touchEnd)
-            m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which a paused battle never posts");
-        // A step that needs a touch to end must let one through or count a swallowed one.
-        m_report.checked();
-        const bool touchesAllowed = (s.touchArea.present && (s.touchArea.equalsToHilight || !s.touchArea.areas.empty())) ||
-                                    (!s.touchArea.present && s.touchCircles.present &&
-                                     (s.touchCircles.equalsToHilight || !s.touchCircles.areas.empty()));
-        if (!touchEnd && !touchesAllowed && s.endEventName != "nextRound" && !startsWith(s.endEventName, "enemyShow") &&
-            s.endEventName != "superEnterReady")
-            m_report.problem(at, "waits for \"" + s.endEventName + "\" but lets no touch through to do it");
+        if (isPostedEvent(s.endEventName) && howCaused(s.endEventName, s).empty()) {
+            const EventCause* c = causeOf(s.endEventName);
+            if (c && c->cause == Cause::Battle)
+                m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which only the running battle posts");
+            else if (c && c->cause == Cause::Touch)
+                m_report.problem(at, "waits for \"" + s.endEventName + "\" but lets no touch through to do it");
+            else
+                m_report.problem(at, "waits for \"" + s.endEventName + "\", which nothing the player does while it shows posts");
+        }
         if (s.hasHilightArea)
             for (const auto& n : s.hilightArea) checkElement(at + " hilightArea", n, false);
         else
@@ -172,7 +273,7 @@ void HelpValidator::checkHelp(int id) {
         }
         if (s.role.present) {
             m_report.checked();
-            if (s.role.fileName.empty() || !m_files.exists(s.role.fileName))
+            if (s.role.fileName.empty() || (!m_files.exists(s.role.fileName) && !m_frames.count(s.role.fileName)))
                 m_report.problem(at + " role", "picture \"" + s.role.fileName + "\" not found");
         }
         if (s.textBg.present) {
@@ -186,6 +287,8 @@ void HelpValidator::checkHelp(int id) {
                 m_report.problem(at + " csbNode", "layout \"" + s.csbFileName + "\" is not a key of the ui table");
         }
     }
+    if (!m_layouts) m_layouts = std::make_unique<HelpLayoutChecker>(m_files, m_report);
+    m_layouts->check(id, trigger, steps);
 }
 
 } // namespace bw::tool

@@ -197,6 +197,7 @@ void GAMESuperTurret::shootAt(bw::Vec2 t) {
     GAMESoundManage::getInstance()->playSound(SOUND_T014_ATTACK);
     quitShootState();
     quitReadyMode();
+    post("superFired");
     bw::Rc<bw::Sprite> shell = GAMEResManage::getInstance()->getSpriteBySpriteFrameName(kShellFrame);
     shell->setScheduler(scheduler());
     shell->setActionRunner(actionRunner());

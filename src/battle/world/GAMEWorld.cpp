@@ -423,6 +423,7 @@ void GAMEWorld::gameWin() {
     storeBattleFigures();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "won", m_scores, m_battleGold);
     showEndLayer(true);
+    postBattleEnded();
 }
 
 void GAMEWorld::gameOver() {
@@ -435,6 +436,18 @@ void GAMEWorld::gameOver() {
     storeBattleFigures();
     if (GAMEBattlePlanRecorder::isRecording()) GAMEBattlePlanRecorder::endBattle(m_battleSeconds, "lost", m_scores, m_battleGold);
     showEndLayer(false);
+    postBattleEnded();
+}
+
+void GAMEWorld::postBattleEnded() {
+    if (m_endPosted) return;
+    m_endPosted = true;
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("battleEnded");
+}
+
+void GAMEWorld::exited() {
+    GAMELayer::exited();
+    postBattleEnded();  // left from the pause menu, or restarted
 }
 
 void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {

@@ -98,6 +98,9 @@ public:
     void gameResume();
     void gameWin();
     void gameOver();
+    // Posts "battleEnded" once: at a win or a loss, or when the battle leaves the screen unfinished.
+    void postBattleEnded();
+    void exited() override;
     bool checkGameWin();
     bool checkGameOver();
     // Victory and defeat layers; until they exist, the battle ends paused with a log line.
@@ -230,6 +233,7 @@ public:
     bool m_isPaused = false;
     bool m_isWin = false;
     bool m_isOver = false;
+    bool m_endPosted = false;
     bool m_isDragging = false;
     float m_pinchDistance = 0;
     int m_gameSpeed = 1;
