@@ -22,6 +22,7 @@
 #include "map/Astar.h"
 #include "map/BuildingInfoMap.h"
 #include "map/NodeMap.h"
+#include "map/RouteCutCheck.h"
 #include "platform/Log.h"
 #include "platform/TmxMap.h"
 
@@ -128,6 +129,20 @@ int dropCheck(const Scenario& s, std::pair<int, int> tile) {
     return ok;
 }
 
+// The same drop check as the game runs it: through a RouteCutCheck kept while the grid stays as
+// it is (a turret dragged over tile after tile); returns how many routes stay open.
+int cutCheck(RouteCutCheck& check, const Scenario& s, std::pair<int, int> tile) {
+    int ok = 0;
+    for (const auto& p : s.paths) ok += !check.cuts(p, tile.first, tile.second);
+    std::vector<pathNode*> pair(2);
+    for (const auto& e : s.enemies) {
+        pair[0] = e.first;
+        pair[1] = e.second;
+        ok += !check.cuts(pair, tile.first, tile.second);
+    }
+    return ok;
+}
+
 void tearDown() {
     NodeMap::deleteMap();
     BuildingInfoMap::deleteBuildingInfoMap();
@@ -207,7 +222,10 @@ void BM_ReferenceSearch(benchmark::State& state, MapKind kind) { BM_Search<Refer
 void BM_GameDropCheck(benchmark::State& state, MapKind kind) { BM_DropCheck<GameSearch>(state, kind); }
 void BM_ReferenceDropCheck(benchmark::State& state, MapKind kind) { BM_DropCheck<ReferenceSearch>(state, kind); }
 
-// Drop check on every shipped level: both searches on the same work.
+// Drop check on every shipped level, the literal search against the game's on the same work:
+// speedup is the drop check as the game runs it (RouteCutCheck over the game's search, its first
+// check on a fresh grid included), search_speedup the plain game search alone, cold_ms the first
+// check after the grid changed (every route searched once).
 void BM_LevelDropCheck(benchmark::State& state) {
     Scenario s;
     const int level = static_cast<int>(state.range(0));
@@ -215,7 +233,8 @@ void BM_LevelDropCheck(benchmark::State& state) {
     const bw::LogLevel logLevel = bw::Log::level();
     bw::Log::setLevel(bw::LogLevel::Off);
     using Clock = std::chrono::steady_clock;
-    double refTime = 0, gameTime = 0;
+    double refTime = 0, gameTime = 0, cutTime = 0, coldTime = -1;
+    RouteCutCheck check;
     size_t i = 0;
     for (auto _ : state) {
         auto tile = s.candidates[i++ % s.candidates.size()];
@@ -224,18 +243,26 @@ void BM_LevelDropCheck(benchmark::State& state) {
         auto t1 = Clock::now();
         int gameOk = dropCheck<GameSearch>(s, tile);
         auto t2 = Clock::now();
+        int cutOk = cutCheck(check, s, tile);
+        auto t3 = Clock::now();
         refTime += std::chrono::duration<double>(t1 - t0).count();
         gameTime += std::chrono::duration<double>(t2 - t1).count();
-        if (refOk != gameOk) return state.SkipWithError("the searches disagree");
+        cutTime += std::chrono::duration<double>(t3 - t2).count();
+        if (coldTime < 0) coldTime = std::chrono::duration<double>(t3 - t2).count();
+        if (refOk != gameOk || refOk != cutOk) return state.SkipWithError("the searches disagree");
     }
     bw::Log::setLevel(logLevel);
-    state.counters["speedup"] = gameTime > 0 ? refTime / gameTime : 0;
-    state.counters["ref_ms"] = refTime * 1e3 / static_cast<double>(state.iterations());
-    state.counters["game_ms"] = gameTime * 1e3 / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["speedup"] = cutTime > 0 ? refTime / cutTime : 0;
+    state.counters["search_speedup"] = gameTime > 0 ? refTime / gameTime : 0;
+    state.counters["ref_ms"] = refTime * 1e3 / n;
+    state.counters["game_ms"] = cutTime * 1e3 / n;
+    state.counters["search_ms"] = gameTime * 1e3 / n;
+    state.counters["cold_ms"] = coldTime * 1e3;
     state.counters["paths"] = static_cast<double>(s.paths.size());
     tearDown();
 }
-BENCHMARK(BM_LevelDropCheck)->DenseRange(1, 18)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelDropCheck)->DenseRange(1, 18)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 BENCHMARK_CAPTURE(BM_GameSearch, maze, MapKind::Maze);
 BENCHMARK_CAPTURE(BM_ReferenceSearch, maze, MapKind::Maze);

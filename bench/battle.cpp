@@ -1,9 +1,11 @@
-// The battle step of a real level (level 7, two path layers with bridges) with 300 enemies on the
-// map and 60 turrets of every kind firing at them: one game-clock tick, the world's frame and
-// every animation, projectile and effect. Goal: 1 ms or less a step.
+// The battle step of a real level (level 7, two path layers with bridges) with N enemies on the
+// map (the argument: 100, 300, 1,000, 3,000) and 60 turrets of every kind firing at them: one
+// game-clock tick, the world's frame and every animation, projectile and effect. Goals: 1 ms or
+// less a step at 300; us_per_enemy at 3,000 within 1.3x of that at 300.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -36,7 +38,6 @@
 
 namespace {
 
-constexpr size_t kEnemies = 300;
 constexpr size_t kTurrets = 60;
 
 // kTurrets turrets, the twelve kinds in turn, on the buildable tiles nearest the level's roads
@@ -66,10 +67,10 @@ void buildTurrets(GAMEWorld* world) {
     }
 }
 
-void topUp(GAMEWorld* world) {
+void topUp(GAMEWorld* world, size_t enemies) {
     static const int kinds[] = {14, 15, 16, 17, 21, 26, 41};
     int n = 0;
-    while (world->m_enemies.size() < kEnemies) {
+    while (world->m_enemies.size() < enemies) {
         bw::Rc<GAMEEnemy> e = GAMEEnemy::create(kinds[n % 7]);
         const int path = n % GAMEDataManager::_dataLevel->getPathCount();
         ++n;
@@ -108,16 +109,23 @@ void BM_BattleStep(benchmark::State& state) {
         bw::Stage::instance().frame(0);
         bw::Scheduler* clock = GAME::getInstance()->m_scheduler;
         buildTurrets(world);
-        topUp(world);
+        const size_t enemies = static_cast<size_t>(state.range(0));
+        topUp(world, enemies);
+        double enemySteps = 0, stepSeconds = 0;
         for (auto _ : state) {
+            enemySteps += static_cast<double>(world->m_enemies.size());
+            const auto t0 = std::chrono::steady_clock::now();
             clock->update(GAME::kTick);
-            if (world->m_enemies.size() < kEnemies - 20) {
+            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (world->m_enemies.size() < enemies - enemies / 15) {
                 state.PauseTiming();
-                topUp(world);
+                topUp(world, enemies);
                 state.ResumeTiming();
             }
         }
-        state.counters["enemies"] = static_cast<double>(world->m_enemies.size());
+        // Enemies on the map averaged over the steps; per-enemy time is the step's over that.
+        state.counters["enemies"] = enemySteps / static_cast<double>(state.iterations());
+        state.counters["us_per_enemy"] = enemySteps > 0 ? stepSeconds * 1e6 / enemySteps : 0;
         state.counters["turrets"] = static_cast<double>(world->m_turrets.size());
         int aiming = 0;
         for (auto& t : world->m_turrets) aiming += t->targetEnemy() ? 1 : 0;
@@ -127,6 +135,6 @@ void BM_BattleStep(benchmark::State& state) {
     graphics.reset();
     bw::Files::setCurrent(nullptr);
 }
-BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

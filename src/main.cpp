@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "folder searched first for game data");
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")->capture_default_str();
     cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes and 'layer: <class>' for each popup or overlay shown");
-    cli.add_flag("--stats", o.stats, "print frame statistics once a second (F3 shows them in the window)");
+    cli.add_flag("--stats", o.stats, "print frame statistics once a second and each screen's worst frames at exit (F3 shows them in the window)");
+    cli.add_flag("--real-time", o.realTime, "let --script and --frames run at the clock's pace with background decodes, as in play (for --stats)");
     cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
     cli.add_flag("--trace-help", o.traceHelp,
                  "print 'help: N started', 'help: N step K', 'help: N finished' and 'help: N set aside' as the tutorial runs");

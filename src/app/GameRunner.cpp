@@ -23,6 +23,7 @@
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
 #include "battle/world/GAMEBattleSetup.h"
+#include "battle/turrets/GAMETurret.h"
 #include "battle/world/GAMEWorld.h"
 #include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
@@ -32,6 +33,7 @@
 #include "platform/DisplayControl.h"
 #include "platform/Files.h"
 #include "platform/FrameStatistics.h"
+#include "screens/GAMELayerPopup.h"
 #include "platform/FrameStatsOverlay.h"
 #include "platform/GLES2Renderer.h"
 #include "platform/GameWindow.h"
@@ -240,8 +242,21 @@ private:
     std::vector<bw::InputEvent> m_events;
     std::string m_pendingShot;
     bool m_quitAfterFrame = false;
-    // Frame figures for --stats and the F3 overlay: the frame thread's CPU time up to the swap.
+    // Frame figures for --stats and the F3 overlay: the frame thread's CPU and wall time up to the swap.
     bw::FrameStatistics m_frameStats;
+    // Each screen's (and popup's) worst frame of work, for --stats at exit; the first frame of
+    // the process (start-up) counts apart.
+    struct ScreenWork {
+        std::string name;
+        int frames = 0;
+        double workMsMax = 0;
+        int over = 0;  // frames above one 60 Hz frame
+    };
+    void noteScreenWork(double ms);
+    std::vector<ScreenWork> m_screenWork;
+    const void* m_workScene = nullptr;
+    const void* m_workPopup = nullptr;
+    size_t m_workAt = 0;
     bw::Rc<bw::FrameStatsOverlay> m_statsOverlay;
     bool m_showStats = false;
     double m_ticksPerSecond = 1;
@@ -408,7 +423,7 @@ bool GameRun::start() {
     if (options.monkeySeed >= 0) m_monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
 
     // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
-    m_fixedSteps = options.headless || options.frames >= 0 || m_haveScript || m_monkey;
+    m_fixedSteps = (options.headless || options.frames >= 0 || m_haveScript || m_monkey) && !options.realTime;
     // Background decodes must not make a replay depend on the machine's speed.
     m_screen.graphics->textures().setWaitForDecodes(m_fixedSteps);
     m_last = SDL_GetPerformanceCounter();
@@ -444,6 +459,7 @@ bool GameRun::frame() {
     if (m_exitCode != 0 || (options.frames >= 0 && m_frame >= options.frames)) return false;
     bw::Stage& stage = bw::Stage::instance();
     const double frameCpuStart = threadCpuSeconds();
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     if (m_screen.window) {
         m_screen.window->pollEvents(&m_screen.input, m_callbacks);
         if (m_screen.windowSettings) m_screen.windowSettings->remember(*m_screen.window);
@@ -494,9 +510,12 @@ bool GameRun::frame() {
     if (m_showStats && !m_statsOverlay) m_statsOverlay = bw::FrameStatsOverlay::create();
     if (stage.isFrameLoopRunning()) m_screen.draw(stage, m_showStats ? m_statsOverlay.get() : nullptr);
     const Uint64 frameEnd = SDL_GetPerformanceCounter();
+    const double workSeconds = static_cast<double>(frameEnd - frameStart) / m_ticksPerSecond;
+    if (options.stats && m_frame > 0) noteScreenWork(workSeconds * 1000.0);
     if (m_frameStats.addFrame(static_cast<double>(frameEnd) / m_ticksPerSecond, threadCpuSeconds() - frameCpuStart,
-                              m_screen.graphics->renderer().lastFrameStats())) {
+                              workSeconds, m_screen.graphics->renderer().lastFrameStats())) {
         if (options.stats) {
+            m_frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
             std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
             std::fflush(stdout);
         }
@@ -516,6 +535,24 @@ bool GameRun::frame() {
     return !(stage.quitRequested() || m_quitAfterFrame) && m_exitCode == 0;
 }
 
+void GameRun::noteScreenWork(double ms) {
+    bw::Scene* scene = bw::Stage::instance().runningScene();
+    GAMELayerPopup* popup = GAMELayerPopup::topLayerPopup();
+    if (m_screenWork.empty() || scene != m_workScene || popup != m_workPopup) {
+        m_workScene = scene;
+        m_workPopup = popup;
+        std::string name = scene ? GameRunner::rootLayerClassName(scene) : std::string("none");
+        if (popup) name += "/" + GameRunner::className(*popup);
+        m_workAt = 0;
+        while (m_workAt < m_screenWork.size() && m_screenWork[m_workAt].name != name) ++m_workAt;
+        if (m_workAt == m_screenWork.size()) m_screenWork.push_back({name});
+    }
+    ScreenWork& w = m_screenWork[m_workAt];
+    ++w.frames;
+    w.workMsMax = std::max(w.workMsMax, ms);
+    w.over += ms > 1000.0 / 60.0;
+}
+
 int GameRun::finish() {
     if (m_finished) return m_exitCode;
     m_finished = true;
@@ -527,8 +564,14 @@ int GameRun::finish() {
             std::fflush(stdout);
         }
         // A run shorter than a second still reports its frames.
-        if (m_options.stats && m_frameStats.closeWindow())
+        if (m_options.stats && m_frameStats.closeWindow()) {
+            m_frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
             std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
+        }
+        if (m_options.stats)
+            for (const ScreenWork& w : m_screenWork)
+                std::printf("stats: screen=%s frames=%d work_ms_max=%.2f frames_over_16.7ms=%d\n", w.name.c_str(), w.frames,
+                            w.workMsMax, w.over);
         std::fflush(stdout);
         m_monkey.reset();
         m_statsOverlay = nullptr;
@@ -619,4 +662,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_element_point(const char* na
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_scene_point(float x, float y) { return answerPoint(true, {x, y}); }
+
+// Where the battle's turret number `index` (in building order) stands; "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bulwark_turret_point(int index) {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world || index < 0 || static_cast<size_t>(index) >= world->m_turrets.size()) return answerPoint(false, {});
+    return answerPoint(true, world->m_turrets[static_cast<size_t>(index)]->convertToWorldSpace({0, 0}));
+}
 #endif

@@ -17,7 +17,8 @@ struct GameRunOptions {
     std::string dataDir;         // empty: the built-in search paths
     std::string logLevel = "info";
     bool traceScenes = false;
-    bool stats = false;          // print a frame-statistics line once a second
+    bool stats = false;          // print a frame-statistics line once a second, and the worst frames per screen at exit
+    bool realTime = false;       // scripts and --frames step with the clock and decode in the background, as in play
     bool traceEvents = false;    // print 'event: NAME' for every custom event posted
     bool traceHelp = false;      // print 'help: N started', 'help: N step K', ... as the tutorial runs
     bool traceUi = false;        // print 'key:', 'tooltip:', 'card:' and 'refused:' lines

@@ -295,6 +295,7 @@ void GAMEDataLevel::removeStaleTemporaries(const std::string& snapshotPath) {
 bool GAMEDataLevel::saveCurrLevelDataToFile(const bw::VariantMap& snapshot) {
     m_hasLevelDataFile = true;
     m_levelData = snapshot;
+    m_writer.cancel();  // an older snapshot still waiting must not land after this one
     if (!bw::Plist::writeFile(bw::Files::current(), kSnapshotFile, bw::Variant(snapshot))) {
         BW_LOG_ERROR("could not write %s; the battle can be continued only until the game ends", kSnapshotFile);
         return false;
@@ -302,7 +303,19 @@ bool GAMEDataLevel::saveCurrLevelDataToFile(const bw::VariantMap& snapshot) {
     return true;
 }
 
+void GAMEDataLevel::saveCurrLevelDataInBackground(const bw::VariantMap& snapshot) {
+    m_hasLevelDataFile = true;
+    m_levelData = snapshot;
+    const std::string path = bw::Files::current().writablePath(kSnapshotFile);
+    if (path.empty()) {
+        BW_LOG_ERROR("could not write %s; the battle can be continued only until the game ends", kSnapshotFile);
+        return;
+    }
+    m_writer.write(path, snapshot);
+}
+
 bool GAMEDataLevel::removeLevelDataFile() {
+    m_writer.cancel();  // a write in hand would bring the file back after the removal
     bw::Files& files = bw::Files::current();
     if (!files.remove(kSnapshotFile)) {
         // A file that was never written (a failed save) is as gone as a deleted one.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/GAMESnapshotWriter.h"
 #include "platform/Variant.h"
 
 class pathNode;
@@ -85,6 +86,11 @@ public:
     // The battle snapshot. Saving keeps the map in memory even when the file cannot be written
     // (false then); removing clears the flag only when the file is gone.
     bool saveCurrLevelDataToFile(const bw::VariantMap& snapshot);
+    // The same save with the file written on the snapshot writer's thread (the battle's autosave
+    // and the pause menu's save); a later save, removal or the end of the game waits for it.
+    void saveCurrLevelDataInBackground(const bw::VariantMap& snapshot);
+    // Waits for background writes to reach the disk; false when the last one failed.
+    bool finishSnapshotWrites() { return m_writer.finish(); }
     bool removeLevelDataFile();
     bool hasLevelDataFile() const { return m_hasLevelDataFile; }
     const bw::VariantMap& getLevelData() const { return m_levelData; }
@@ -109,4 +115,5 @@ private:
     std::vector<LevelPath> m_paths;  // what the path queries read of the level document
     bw::VariantMap m_levelData;
     bool m_hasLevelDataFile = false;
+    GAMESnapshotWriter m_writer;  // last member: it finishes its writes before the rest goes
 };

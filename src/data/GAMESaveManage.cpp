@@ -21,6 +21,9 @@ constexpr std::string_view kDigestSuffix = "_verify";
 } // namespace
 
 GAMESaveManage* GAMESaveManage::_GAMESaveManageInstance = nullptr;
+bool GAMESaveManage::s_durable = true;
+
+void GAMESaveManage::setDurable(bool durable) { s_durable = durable; }
 
 GAMESaveManage* GAMESaveManage::createInstance(bool inspectOnly) {
     if (!_GAMESaveManageInstance) _GAMESaveManageInstance = new GAMESaveManage(inspectOnly);
@@ -52,6 +55,7 @@ GAMESaveManage::GAMESaveManage(bool inspectOnly) {
     }
     bw::KeyValueStore::Options options;
     options.inspectOnly = inspectOnly;
+    options.durable = s_durable;
     options.salvage = [this](const bw::KeyValueStore::Pairs& rows) { return salvage(rows); };
     m_store = std::make_unique<bw::KeyValueStore>(path, std::move(options));
     if (!inspectOnly) reportMismatches();

@@ -22,6 +22,9 @@ public:
 
     // inspectOnly (for tools that look): the store is opened read-only and never repaired.
     static GAMESaveManage* createInstance(bool inspectOnly = false);
+    // Stores made after this wait for the disk (the default) or not (a scratch folder that is
+    // thrown away: the simulator's).
+    static void setDurable(bool durable);
     static GAMESaveManage* getInstance();  // creates the store on first use
     static void deleteInstance();
 
@@ -78,6 +81,7 @@ private:
     GAMESaveManage& operator=(const GAMESaveManage&) = delete;
 
     static GAMESaveManage* _GAMESaveManageInstance;
+    static bool s_durable;
 
     // The stored text of a key, held writes of an open transaction first.
     std::string read(const std::string& key);

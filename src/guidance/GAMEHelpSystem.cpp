@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "app/GAMEUtility.h"
@@ -10,8 +11,11 @@
 #include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "map/GAMETexture2d.h"
+#include "platform/ColorLayer.h"
 #include "platform/CustomEventListener.h"
 #include "platform/Files.h"
+#include "platform/GraphicsContext.h"
+#include "platform/ImageCodec.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
@@ -332,31 +336,100 @@ void GAMEHelpSystem::setTouchCircles(const GAMEHelpStep& step) {
 }
 
 void GAMEHelpSystem::addBlackBg() {
-    const std::string file = GAMEResManage::getInstance()->getResImgPath(IMG_HELP_BLACK_BG_PNG);
-    bw::Rc<GAMETexture2d> cover = GAMETexture2d::createGAMETexture2d(file.c_str());
-    if (!cover) return;  // logged; the step still shows, just without the dimming
-    const float alpha = cover->getPixelAt({0, 0}).a;
+    // The cover is drawn, not decoded: dark quads everywhere but the holes, and for highlighted
+    // circles one small picture of their square with the soft-edged holes in it. The colour and
+    // reach are those of the cover picture the art set ships (uniform, 2048 x 1024 from the
+    // corner: wider than any screen of height 720).
+    static constexpr bw::Color4 kCover{5, 5, 13, 184};
+    static constexpr int kWidth = 2048, kHeight = 1024;
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    auto clampBox = [](Box b) {
+        return Box{std::clamp(b.x0, 0, kWidth), std::clamp(b.y0, 0, kHeight), std::clamp(b.x1, 0, kWidth), std::clamp(b.y1, 0, kHeight)};
+    };
+    // Rectangles win over circles, as they always have; the pixels a hole covers are those the
+    // cut of the picture cleared.
+    std::vector<Box> holes;
     if (!m_hilightAreas.empty()) {
         for (const bw::Rect& r : m_hilightAreas)
-            for (int x = static_cast<int>(r.minX()); x < r.maxX(); ++x)
-                for (int y = static_cast<int>(r.minY()); y < r.maxY(); ++y) cover->setOpacityAt(bw::Vec2(x, y), 0);
-    } else {
+            holes.push_back(clampBox({static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(std::ceil(r.maxX())),
+                                      static_cast<int>(std::ceil(r.maxY()))}));
+    } else if (!m_hilightCircles.empty()) {
+        Box all{kWidth, kHeight, 0, 0};
         for (const HelpSysCircle& c : m_hilightCircles) {
-            const float r = c.radius;
-            for (int x = static_cast<int>(c.centre.x - r); x < c.centre.x + r; ++x)
-                for (int y = static_cast<int>(c.centre.y - r); y < c.centre.y + r; ++y) {
-                    const float d = bw::Vec2(x, y).distance(c.centre);
-                    if (d > r) continue;
-                    // Clear in the middle, the cover's own opacity at the rim, a soft edge between.
-                    cover->setOpacityAt(bw::Vec2(x, y), static_cast<unsigned>(alpha * std::pow(0.7f, r - d)));
+            all.x0 = std::min(all.x0, static_cast<int>(c.centre.x - c.radius));
+            all.y0 = std::min(all.y0, static_cast<int>(c.centre.y - c.radius));
+            all.x1 = std::max(all.x1, static_cast<int>(std::ceil(c.centre.x + c.radius)));
+            all.y1 = std::max(all.y1, static_cast<int>(std::ceil(c.centre.y + c.radius)));
+        }
+        all = clampBox(all);
+        if (all.x1 > all.x0 && all.y1 > all.y0) {
+            const int w = all.x1 - all.x0, h = all.y1 - all.y0;
+            const unsigned a = kCover.a;
+            const uint8_t premultiplied[4] = {static_cast<uint8_t>((kCover.r * a + 127) / 255), static_cast<uint8_t>((kCover.g * a + 127) / 255),
+                                              static_cast<uint8_t>((kCover.b * a + 127) / 255), kCover.a};
+            bw::ImageData image;
+            image.width = w;
+            image.height = h;
+            image.format = bw::PixelFormat::RGBA8888;
+            image.premultiplied = true;
+            image.pixels.resize(size_t(w) * size_t(h) * 4);
+            for (size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(&image.pixels[i], premultiplied, 4);
+            bw::GraphicsContext* g = bw::GraphicsContext::current();
+            bw::Rc<GAMETexture2d> square = g ? GAMETexture2d::createWithImage(g->renderer(), std::move(image)) : nullptr;
+            if (square) {
+                const bw::Vec2 origin(static_cast<float>(all.x0), static_cast<float>(all.y0));
+                for (const HelpSysCircle& c : m_hilightCircles) {
+                    const float r = c.radius;
+                    for (int x = static_cast<int>(c.centre.x - r); x < c.centre.x + r; ++x)
+                        for (int y = static_cast<int>(c.centre.y - r); y < c.centre.y + r; ++y) {
+                            const float d = bw::Vec2(x, y).distance(c.centre);
+                            if (d > r) continue;
+                            // Clear in the middle, the cover's own opacity at the rim, a soft edge between.
+                            square->setOpacityAt(bw::Vec2(x, y) - origin, static_cast<unsigned>(a * std::pow(0.7f, r - d)));
+                        }
                 }
+                square->update();
+                bw::Rc<bw::Sprite> sprite = bw::Sprite::createWithTexture(square);
+                sprite->setAnchorPoint({0, 0});
+                sprite->setPosition(origin);
+                m_stepNode->addChild(sprite, -1);
+                holes.push_back(all);
+            }
         }
     }
-    cover->update();
-    bw::Rc<bw::Sprite> sprite = bw::Sprite::createWithTexture(cover);
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(0, 0);
-    m_stepNode->addChild(sprite, -1);
+    // The rest in quads: the plane cut along every hole's edges, the cells outside all holes dark,
+    // runs of them along a row joined.
+    std::vector<int> xs{0, kWidth}, ys{0, kHeight};
+    for (const Box& b : holes) {
+        xs.insert(xs.end(), {b.x0, b.x1});
+        ys.insert(ys.end(), {b.y0, b.y1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    auto inHole = [&](int x, int y) {
+        for (const Box& b : holes)
+            if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) return true;
+        return false;
+    };
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        for (size_t i = 0; i + 1 < xs.size();) {
+            if (inHole(xs[i], ys[j])) {
+                ++i;
+                continue;
+            }
+            size_t k = i + 1;
+            while (k + 1 < xs.size() && !inHole(xs[k], ys[j])) ++k;
+            bw::Rc<bw::ColorLayer> dark = bw::ColorLayer::create(
+                kCover, bw::Size(static_cast<float>(xs[k] - xs[i]), static_cast<float>(ys[j + 1] - ys[j])));
+            dark->setPosition(static_cast<float>(xs[i]), static_cast<float>(ys[j]));
+            m_stepNode->addChild(dark, -1);
+            i = k;
+        }
+    }
 }
 
 void GAMEHelpSystem::generalSetPositionFunc(bw::Node& node, const GAMEHelpPlacement& placement) {

@@ -173,6 +173,11 @@ bool Astar::isInCloseList(const pathNode* node) const {
     return node && m_search && node->m_closedMark == m_search;
 }
 
+bool Astar::isReached(const pathNode* node) const {
+    activate();
+    return node && m_search && node->m_valuesMark == m_search;
+}
+
 // The state one leg works on, copied into locals so the hot loop keeps it in registers (stores
 // through node pointers could otherwise alias it); written back by store().
 struct Astar::Leg {

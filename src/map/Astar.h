@@ -45,6 +45,8 @@ public:
     pathNode* findPathNodeWithLowestFValue() const;  // null when the open list is empty
     bool isInOpenList(const pathNode* node) const;
     bool isInCloseList(const pathNode* node) const;
+    // The last query gave this node values: it was opened, or a leg started from it.
+    bool isReached(const pathNode* node) const;
     void adjustAroundPathNode(pathNode* node);
     void adjustAroundPathNodeFlyingMode(pathNode* node);
     // One leg from start to end without a reset: the close list and node values stay.

@@ -28,6 +28,7 @@ void ActionRunner::run(Node* target, const Rc<Action>& action, bool paused) {
     if (!e) {
         m_entries.push_back(std::make_unique<Entry>());
         e = m_entries.back().get();
+        e->slot = m_entries.size() - 1;
         e->target = target;
         e->paused = paused;
         m_index[target] = e;
@@ -45,7 +46,7 @@ void ActionRunner::stopAll(Node* target) {
     ++m_updating;
     std::vector<Rc<Action>> taken;
     taken.swap(e->actions);
-    m_dirty = true;
+    markChanged(e);
     for (auto& a : taken)
         if (a && a->target()) a->stop();
     taken.clear();
@@ -56,18 +57,24 @@ void ActionRunner::stopAll(Node* target) {
 void ActionRunner::stop(Action* action) {
     if (!action) return;
     Rc<Action> taken;
-    for (auto& e : m_entries) {
+    Entry* owner = action->target() ? find(action->target()) : nullptr;
+    auto take = [&](Entry* e) {
         for (auto& a : e->actions) {
             if (a.get() == action) {
                 taken = std::move(a);
-                break;
+                owner = e;
+                return true;
             }
         }
-        if (taken) break;
+        return false;
+    };
+    if (!owner || !take(owner)) {
+        for (auto& e : m_entries)
+            if (e && take(e.get())) break;
     }
     if (!taken) return;
     ++m_updating;
-    m_dirty = true;
+    markChanged(owner);
     taken->stop();
     taken.reset();
     --m_updating;
@@ -86,7 +93,7 @@ void ActionRunner::stopByTag(Node* target, int tag) {
     }
     if (!taken) return;
     ++m_updating;
-    m_dirty = true;
+    markChanged(e);
     taken->stop();
     taken.reset();
     --m_updating;
@@ -111,7 +118,7 @@ size_t ActionRunner::count(Node* target) const {
 size_t ActionRunner::totalCount() const {
     size_t n = 0;
     for (const auto& e : m_entries)
-        n += std::count_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return bool(a); });
+        if (e) n += std::count_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return bool(a); });
     return n;
 }
 
@@ -132,7 +139,7 @@ void ActionRunner::update(float dt) {
     ++m_updating;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry* e = m_entries[i].get();
-        if (e->paused) continue;
+        if (!e || e->paused) continue;
         Rc<Node> keepAlive = e->target;
         for (size_t j = 0; j < e->actions.size(); ++j) {
             Rc<Action> a = e->actions[j];
@@ -141,14 +148,20 @@ void ActionRunner::update(float dt) {
             if (j < e->actions.size() && e->actions[j] == a && a->isDone()) {
                 e->actions[j].reset();
                 a->stop();
-                m_dirty = true;
+                markChanged(e);
             }
         }
         if (std::none_of(e->actions.begin(), e->actions.end(), [](const auto& x) { return bool(x); }))
-            m_dirty = true;
+            markChanged(e);
     }
     --m_updating;
-    if (!m_updating && m_dirty) purge();
+    if (!m_updating && !m_changed.empty()) purge();
+}
+
+void ActionRunner::markChanged(Entry* e) {
+    if (!e || e->queued) return;
+    e->queued = true;
+    m_changed.push_back(e);
 }
 
 void ActionRunner::purge() {
@@ -157,22 +170,29 @@ void ActionRunner::purge() {
     // those destructors stopped.
     if (m_purging) return;
     m_purging = true;
-    while (m_dirty) {
-        m_dirty = false;
+    while (!m_changed.empty()) {
+        m_tidying.swap(m_changed);
         std::vector<std::unique_ptr<Entry>> dead;
-        for (auto& e : m_entries) {
+        for (Entry* e : m_tidying) {
+            e->queued = false;
             e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
                              e->actions.end());
             if (e->actions.empty()) {
                 m_index.erase(e->target.get());
-                dead.push_back(std::move(e));
+                dead.push_back(std::move(m_entries[e->slot]));
+                ++m_holes;
             }
         }
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
-                        m_entries.end());
+        m_tidying.clear();
         ++m_updating;
         dead.clear();
         --m_updating;
+    }
+    if (m_holes > 64 && m_holes * 4 > m_entries.size()) {
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e; }),
+                        m_entries.end());
+        for (size_t i = 0; i < m_entries.size(); ++i) m_entries[i]->slot = i;
+        m_holes = 0;
     }
     m_purging = false;
 }

@@ -24,9 +24,12 @@ FrameStatsOverlay::FrameStatsOverlay() {
 }
 
 void FrameStatsOverlay::show(const FrameStatistics::Summary& s) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%d frames  cpu ms p50 %.2f  p99 %.2f  max %.2f\n%d draw calls  %d quads  %d texture switches",
-                  s.frames, s.cpuMsP50, s.cpuMsP99, s.cpuMsMax, s.last.drawCalls, s.last.quads, s.last.textureSwitches);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "%d frames  %.1f fps\ncpu ms p50 %.2f  p99 %.2f  max %.2f\nwork ms p50 %.2f  p99 %.2f  max %.2f\n"
+                  "%d draw calls  %d quads  %d texture switches",
+                  s.frames, s.fps, s.cpuMsP50, s.cpuMsP99, s.cpuMsMax, s.workMsP50, s.workMsP99, s.workMsMax,
+                  s.last.drawCalls, s.last.quads, s.last.textureSwitches);
     m_label->setString(text);
     Size t = m_label->textSize();
     Size box(t.width + 2 * kMargin, t.height + 2 * kMargin);

@@ -201,8 +201,12 @@ KeyValueStore::OpenResult KeyValueStore::openOnce(int flags, const std::string& 
         // journal is synced by the checkpoints, which the worker runs.
         // The browser build has no worker and no shared memory for the journal's index: a rollback
         // journal synced in each commit, in memory, copied to the page's store after the commit.
+        // A store that is not durable (a scratch folder) syncs nothing, from its creation on.
+        if (!m_options.durable && (rc = exec(m_db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
         const char* journal = BrowserStorage::hasThreads ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-        const char* sync = BrowserStorage::hasThreads ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        const char* sync = !m_options.durable           ? "PRAGMA synchronous=OFF"
+                           : BrowserStorage::hasThreads ? "PRAGMA synchronous=NORMAL"
+                                                        : "PRAGMA synchronous=FULL";
         for (const char* sql : {journal, sync, "PRAGMA wal_autocheckpoint=0",
                                 "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
             if ((rc = exec(m_db, sql)) != SQLITE_OK) return fail(rc);
@@ -581,7 +585,7 @@ void KeyValueStore::workerLoop() {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kWorkerBusyTimeoutMs);
-    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, m_options.durable ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=OFF");
     exec(db, "PRAGMA wal_autocheckpoint=0");
     auto retryAt = std::chrono::steady_clock::now();
     std::unique_lock held(m_heldMutex);

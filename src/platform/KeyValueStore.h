@@ -40,6 +40,9 @@ public:
         Salvage salvage;
         // For tools that look: open read-only, create nothing, move nothing aside, start no thread.
         bool inspectOnly = false;
+        // False for a store that is thrown away with its folder (the simulator's scratch): no
+        // write waits for the disk. A killed process still leaves it whole; a power cut may not.
+        bool durable = true;
     };
 
     // The file's format mark (SQLite's application_id and user_version). A file with no mark or an

@@ -46,6 +46,7 @@ void Node::addChild(const Rc<Node>& child, int localZOrder) {
     child->m_localZ = localZOrder;
     child->m_arrival = g_nextArrival++;
     child->m_parent = this;
+    child->m_indexHint = m_children.size();
     m_children.push_back(child);
     m_childrenDirty = true;
     child->updateDisplayedOpacity(m_displayedOpacity);
@@ -56,9 +57,17 @@ void Node::addChild(const Rc<Node>& child, int localZOrder) {
     }
 }
 
+std::vector<Rc<Node>>::iterator Node::findChild(Node* child) {
+    // A crowded parent (a battle map) loses children every frame: look back from the hint first.
+    const size_t n = m_children.size();
+    for (size_t i = std::min(child->m_indexHint + 1, n); i-- > 0;)
+        if (m_children[i].get() == child) return m_children.begin() + static_cast<long>(i);
+    return std::find_if(m_children.begin(), m_children.end(), [child](const auto& c) { return c.get() == child; });
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->m_parent != this) return;
-    auto it = std::find_if(m_children.begin(), m_children.end(), [child](const auto& c) { return c.get() == child; });
+    auto it = findChild(child);
     if (it == m_children.end()) return;
     Rc<Node> keep = *it;
     if (m_running) {
@@ -68,7 +77,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->m_parent = nullptr;
     // Find it again: the exit call-ins may have changed the child list.
-    it = std::find_if(m_children.begin(), m_children.end(), [child](const auto& c) { return c.get() == child; });
+    it = findChild(child);
     if (it != m_children.end()) m_children.erase(it);
 }
 
@@ -103,6 +112,7 @@ void Node::sortAllChildren() {
     std::stable_sort(m_children.begin(), m_children.end(), [](const Rc<Node>& a, const Rc<Node>& b) {
         return a->m_localZ != b->m_localZ ? a->m_localZ < b->m_localZ : a->m_arrival < b->m_arrival;
     });
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->m_indexHint = i;
 }
 
 const std::vector<Rc<Node>>& Node::sortedChildren() {

@@ -166,6 +166,11 @@ protected:
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(Color3 parentColor);
 
+    // Where this node stood in its parent's list when it was added or the list last sorted;
+    // removals before it only move it towards the front, so it is found at or before this.
+    size_t m_indexHint = 0;
+    std::vector<Rc<Node>>::iterator findChild(Node* child);
+
     Node* m_parent = nullptr;
     std::vector<Rc<Node>> m_children;
     bool m_childrenDirty = false;

@@ -1,11 +1,14 @@
 #include "platform/SpriteFrameStore.h"
 
 #include "platform/Files.h"
+#include "platform/BrowserStorage.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
 #include "platform/TextureStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 
 namespace bw {
@@ -58,8 +61,50 @@ std::string SpriteFrameStore::pageNameOf(const std::string& sheetName) const {
     return siblingName(sheetName, pageFile);
 }
 
+bool SpriteFrameStore::addSheets(const std::vector<std::string>& sheetNames) {
+    struct Work {
+        std::string name, path;
+        bool read = false;
+        std::optional<VariantMap> root;
+    };
+    std::vector<Work> work;
+    for (const std::string& name : sheetNames) {
+        if (hasSheet(name) && !m_purgedFrom.count(name)) continue;
+        work.push_back({name, m_textures.resolve(name)});
+    }
+    // Reading and parsing touch nothing of the store: they run on their own threads.
+    std::atomic<size_t> next{0};
+    auto parse = [&] {
+        for (size_t i = next++; i < work.size(); i = next++) {
+            std::string xml;
+            work[i].read = !work[i].path.empty() && readText(work[i].path, xml);
+            if (work[i].read) work[i].root = pf::parseDict(xml);
+        }
+    };
+    const size_t threads = BrowserStorage::hasThreads
+                               ? std::min<size_t>(work.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
+                               : 1;
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(parse);
+    parse();
+    for (std::thread& t : helpers) t.join();
+    bool allGood = true;
+    for (Work& w : work) {
+        if (!w.read) {
+            BW_LOG_ERROR("sprite sheet: cannot find \"%s\"", w.name.c_str());
+            allGood = false;
+            continue;
+        }
+        allGood = addParsedSheet(w.name, w.root, nullptr) && allGood;
+    }
+    return allGood;
+}
+
 bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
-    std::optional<VariantMap> root = pf::parseDict(xml);
+    return addParsedSheet(sheetName, pf::parseDict(xml), std::move(page));
+}
+
+bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::optional<VariantMap>& root, TexturePtr page) {
     const VariantMap* frames = root ? pf::childDict(*root, "frames") : nullptr;
     if (!frames) {
         BW_LOG_ERROR("sprite sheet \"%s\": not a property list with a \"frames\" dictionary", sheetName.c_str());
@@ -122,15 +167,15 @@ bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::str
 void SpriteFrameStore::add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName) {
     if (!frame) return;
     auto existing = m_frames.find(name);
+    // A frame in the store is on its sheet's list, so only a newcomer to the sheet joins it
+    // (no search of the list: a large sheet would cost its frame count squared).
+    const bool listed = existing != m_frames.end() && existing->second.sheet == sheetName;
     if (existing != m_frames.end() && !existing->second.sheet.empty() && existing->second.sheet != sheetName) {
         auto& list = m_sheets[existing->second.sheet];
         std::erase(list, name);
     }
     m_frames[name] = {std::move(frame), sheetName};
-    if (!sheetName.empty()) {
-        auto& list = m_sheets[sheetName];
-        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-    }
+    if (!sheetName.empty() && !listed) m_sheets[sheetName].push_back(name);
 }
 
 SpriteFramePtr SpriteFrameStore::find(const std::string& name) const {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/SpriteFrame.h"
+#include "platform/Variant.h"
 
 #include <map>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     std::string pageNameOf(const std::string& sheetName) const;
     // Parses sheet text already in memory (the sheet's name groups its frames).
     bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
+    // addSheet for each, with the files read and parsed on a few threads at once and the frames
+    // filed here in the order given: the same frames and log lines, a fraction of the wait.
+    bool addSheets(const std::vector<std::string>& sheetNames);
 
     void add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName = {});
     SpriteFramePtr find(const std::string& name) const;
@@ -41,6 +46,8 @@ public:
     size_t size() const { return m_frames.size(); }
 
 private:
+    bool addParsedSheet(const std::string& sheetName, const std::optional<VariantMap>& root, TexturePtr page);
+
     struct Entry {
         SpriteFramePtr frame;
         std::string sheet;

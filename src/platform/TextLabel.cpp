@@ -185,16 +185,46 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     return true;
 }
 
+bool TextLabel::measure(Size& size, int& lineHeight) {
+    GraphicsContext* g = GraphicsContext::current();
+    if (!g || m_dimensions.width > 0 || m_text.find('\n') != std::string::npos) return false;
+    std::string fontPath = g->resolve(m_fontFile);
+    if (fontPath.empty()) fontPath = m_fontFile;
+    const int points = std::max(1, int(std::lround(m_fontSize)));
+    TTF_Font* font = g->fonts().font(fontPath, points);
+    if (!font) return false;
+    lineHeight = TTF_FontHeight(font);
+    if (m_text.empty()) {
+        size = {0, float(lineHeight)};
+        return true;
+    }
+    // An outline draws the text with the outlined font, and the picture is that one's size.
+    TTF_Font* sized = m_outline > 0 ? g->fonts().font(fontPath, points, m_outline) : font;
+    int w = 0, h = 0;
+    if (!sized || TTF_SizeUTF8(sized, m_text.c_str(), &w, &h) != 0 || w <= 0) return false;
+    size = {float(w), float(h)};
+    return true;
+}
+
 void TextLabel::updateLayout() {
     if (m_layoutDirty) {
         m_layoutDirty = false;
         // Sizes are always those of the design-resolution picture, so every backend and window
         // size agrees on them; a sharper picture for a larger window is made at draw time.
         int lineHeight = 0;
-        rasterise(1.0f, m_image, lineHeight);
+        GraphicsContext* g = GraphicsContext::current();
+        Size measured;
+        if (g && !g->renderer().needsPixels() && measure(measured, lineHeight)) {
+            m_image = {};
+            m_textSize = measured;
+        } else {
+            rasterise(1.0f, m_image, lineHeight);
+            m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
+                                           : Size(0, float(lineHeight));
+            // Nobody sees the picture: keep the size only.
+            if (g && !g->renderer().needsPixels()) m_image = {};
+        }
         m_imageScale = 1.0f;
-        m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
-                                       : Size(0, float(lineHeight));
         m_uploadDirty = true;
     }
     Size box = m_textSize;
@@ -205,7 +235,7 @@ void TextLabel::updateLayout() {
 
 void TextLabel::draw(Renderer& renderer, const Affine& world) {
     updateLayout();
-    if (m_textSize.width <= 0 || displayedOpacity() == 0) return;
+    if (m_textSize.width <= 0 || displayedOpacity() == 0 || !renderer.needsPixels()) return;
     // Match the window's pixels per design unit (in quarter steps) so text stays sharp.
     const float wanted = std::max(1.0f, std::round(renderer.view().scale * 4.0f) / 4.0f);
     if (wanted != m_imageScale) {

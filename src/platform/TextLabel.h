@@ -4,6 +4,7 @@
 // alignment, wrapping at the box width, text colour baked in (the node colour still tints),
 // optional outline. Layout runs on the CPU at design size, so headless sizes equal drawn ones;
 // in a window larger than the design the picture is rasterised again at the window's scale.
+// For a renderer that shows no pixels (the simulator's) a one-line label is only measured.
 #pragma once
 
 #include "platform/Node.h"
@@ -52,6 +53,9 @@ public:
 private:
     void markDirty();
     bool rasterise(float scale, ImageData& out, int& lineHeight);
+    // The size rasterise would give at design scale without making the picture; false when
+    // only the picture itself can tell (wrapped or several lines).
+    bool measure(Size& size, int& lineHeight);
 
     std::string m_text;
     std::string m_fontFile;

@@ -1,6 +1,7 @@
 #include "screens/GAMELayerLoading.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
@@ -10,8 +11,10 @@
 #include "data/GAMEResManage.h"
 #include "host/GAMEAddition.h"
 #include "platform/Actions.h"
+#include "platform/Files.h"
 #include "platform/GraphicsContext.h"
 #include "platform/Log.h"
+#include "platform/TmxMap.h"
 #include "platform/ui/UiLoadingBar.h"
 #include "platform/ui/UiText.h"
 
@@ -72,10 +75,26 @@ std::string GAMELayerLoading::sheetNameOf(const std::string& textureName) {
     return (dot == std::string::npos ? textureName : textureName.substr(0, dot)) + ".plist";
 }
 
+std::vector<std::string> GAMELayerLoading::mapPictureNames() {
+    std::vector<std::string> names;
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    if (!level) return names;
+    const std::string file = "maps/level" + std::to_string(level->getCurrLevel() + 1) + ".tmx";
+    const std::string path = bw::Files::current().fullPath(file);
+    if (path.empty()) return names;
+    std::optional<bw::TmxMap> map = bw::TmxMap::loadFile(path);
+    if (!map) return names;
+    for (const auto& tileset : map->tilesets)
+        if (!tileset.imageSource.empty()) names.push_back("maps/" + tileset.imageSource);
+    return names;
+}
+
 void GAMELayerLoading::addBattleSheets() {
     bw::GraphicsContext* g = bw::GraphicsContext::current();
     if (!g) return;
-    for (const std::string& name : battleTextureNames()) g->frames().addSheet(sheetNameOf(name));
+    std::vector<std::string> sheets;
+    for (const std::string& name : battleTextureNames()) sheets.push_back(sheetNameOf(name));
+    g->frames().addSheets(sheets);
 }
 
 void GAMELayerLoading::selectSavedTurrets() {
@@ -102,6 +121,15 @@ void GAMELayerLoading::startLoading() {
         bw::Rc<GAMELayerLoading> self(this);
         g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) { self->loadingCallBack(texture, name); });
     }
+    const std::vector<std::string> pictures = mapPictureNames();
+    m_totalToLoad += static_cast<int>(pictures.size());
+    for (const std::string& name : pictures) {
+        bw::Rc<GAMELayerLoading> self(this);
+        g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) {
+            if (texture) self->m_mapPictures.push_back(texture);
+            self->loadingCallBack(texture, name);
+        });
+    }
 }
 
 void GAMELayerLoading::loadingCallBack(const bw::TexturePtr& texture, const std::string& name) {
@@ -112,8 +140,11 @@ void GAMELayerLoading::loadingCallBack(const bw::TexturePtr& texture, const std:
     if (m_loadingBar && m_totalToLoad > 0)
         m_loadingBar->setPercent(static_cast<float>(m_loadedNum) / static_cast<float>(m_totalToLoad) * 100.0f);
     if (m_loadedNum != m_totalToLoad) return;
-    if (bw::GraphicsContext* g = bw::GraphicsContext::current())
-        for (const std::string& n : m_names) g->frames().addSheet(sheetNameOf(n));
+    if (bw::GraphicsContext* g = bw::GraphicsContext::current()) {
+        std::vector<std::string> sheets;
+        for (const std::string& n : m_names) sheets.push_back(sheetNameOf(n));
+        g->frames().addSheets(sheets);
+    }
     runAction(bw::Chain::create({bw::Wait::create(kDelayAfterLoad),
                                  bw::Invoke::create([] { GAMESceneManager::getInstance()->gotoPlayScene(); })}));
 }

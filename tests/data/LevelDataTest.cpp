@@ -233,6 +233,28 @@ TEST_F(LevelDataTest, SnapshotIsSavedReadBackAtStartAndRemoved) {
     EXPECT_TRUE(level().getLevelData().empty());
 }
 
+// The battle's saves go to the snapshot writer's thread; the file still ends as the last call
+// left it: a removal is never undone by a write in flight, a later save is never overtaken by an
+// older one, and the end of the game writes what still waits.
+TEST_F(LevelDataTest, BackgroundSavesLandInTheOrderTheyWereMade) {
+    const std::string path = m_saves.files().writablePath(GAMEDataLevel::kSnapshotFile);
+    for (int n = 1; n <= 20; ++n) level().saveCurrLevelDataInBackground(sampleSnapshot(n, 2000));
+    EXPECT_TRUE(level().hasLevelDataFile());
+    EXPECT_EQ(level().getLevelData(), sampleSnapshot(20, 2000)) << "the map is current at once";
+    ASSERT_TRUE(level().removeLevelDataFile());
+    EXPECT_TRUE(level().finishSnapshotWrites());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a write in flight brought the snapshot back";
+
+    level().saveCurrLevelDataInBackground(sampleSnapshot(1, 4000));
+    ASSERT_TRUE(level().saveCurrLevelDataToFile(sampleSnapshot(2)));
+    EXPECT_TRUE(level().finishSnapshotWrites());
+    EXPECT_EQ(bw::Plist::readFile(m_saves.files(), path)->asMap(), sampleSnapshot(2));
+
+    level().saveCurrLevelDataInBackground(sampleSnapshot(3));
+    restart();  // the game ends right after the save
+    EXPECT_EQ(level().getLevelData(), sampleSnapshot(3));
+}
+
 // A snapshot another program saved in the binary form (a save editor, a converted file) is a
 // valid property list: it is offered for continuing, not moved aside as broken.
 TEST_F(LevelDataTest, ABinarySnapshotIsContinued) {

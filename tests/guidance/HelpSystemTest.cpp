@@ -13,6 +13,7 @@
 #include "platform/KeyboardListener.h"
 #include "host/DesktopHost.h"
 #include "map/GAMETexture2d.h"
+#include "platform/ColorLayer.h"
 #include "platform/Sprite.h"
 #include "screens/GAMELayerPopup.h"
 #include "screens/HeadlessGame.h"
@@ -57,12 +58,19 @@ struct HelpFixture : ::testing::Test {
         return n->convertToWorldSpace({s.width / 2, s.height / 2});
     }
     size_t count(const std::string& name) const { return std::count(posted.begin(), posted.end(), name); }
-    GAMETexture2d* cover() {
-        if (!help().stepNode()) return nullptr;
-        for (const auto& c : help().stepNode()->children())
+    // The cover's opacity at a point of the screen: its dark quads and the picture of the
+    // highlighted circles' square; -1 without a step.
+    int coverAlphaAt(Vec2 p) {
+        if (!help().stepNode()) return -1;
+        for (const auto& c : help().stepNode()->children()) {
+            const Vec2 at = c->position();
+            const Size size = c->contentSize();
+            if (p.x < at.x || p.y < at.y || p.x >= at.x + size.width || p.y >= at.y + size.height) continue;
+            if (dynamic_cast<ColorLayer*>(c.get())) return c->displayedOpacity();
             if (auto* s = dynamic_cast<Sprite*>(c.get()))
-                if (auto* t = dynamic_cast<GAMETexture2d*>(s->texture().get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<GAMETexture2d*>(s->texture().get())) return t->getPixelAt(p - c->position()).a;
+        }
+        return 0;
     }
 };
 
@@ -153,14 +161,14 @@ TEST_F(HelpFixture, RectanglesWinOverCirclesAndTheCoverIsCutOnlyThere) {
     game.frames(2);
     ASSERT_EQ(help().hilightAreas().size(), 1u) << "ignored and missing names add nothing";
     EXPECT_TRUE(help().hilightCircles().empty());
-    GAMETexture2d* tex = cover();
-    ASSERT_NE(tex, nullptr);
     const Rect hole = help().hilightAreas()[0];
     const Vec2 inside{hole.minX() + hole.size.width / 2, hole.minY() + hole.size.height / 2};
-    EXPECT_EQ(tex->getPixelAt(inside).a, 0);
-    const auto opaque = tex->getPixelAt({2, 2}).a;
+    EXPECT_EQ(coverAlphaAt(inside), 0);
+    const int opaque = coverAlphaAt({2, 2});
     EXPECT_GT(opaque, 0);
-    EXPECT_EQ(tex->getPixelAt(centreOf("btn_play")).a, opaque) << "the circle is not cut";
+    EXPECT_EQ(coverAlphaAt(centreOf("btn_play")), opaque) << "the circle is not cut";
+    EXPECT_EQ(coverAlphaAt({hole.minX() - 1, hole.minY() + 1}), opaque) << "dark right up to the hole";
+    EXPECT_EQ(coverAlphaAt({1279, 719}), opaque) << "the far corner of a 16:9 screen";
     post("lessonDone");
 
     post("otherStart");
@@ -169,10 +177,10 @@ TEST_F(HelpFixture, RectanglesWinOverCirclesAndTheCoverIsCutOnlyThere) {
     const HelpSysCircle c = help().touchCircles()[0];
     EXPECT_TRUE(help().checkCanTouch(c.centre + Vec2(c.radius, 0)));  // the rim counts
     EXPECT_FALSE(help().checkCanTouch(c.centre + Vec2(c.radius + 1, 0)));
-    tex = cover();
-    ASSERT_NE(tex, nullptr);
-    EXPECT_LT(tex->getPixelAt(c.centre).a, 10) << "nearly clear in the middle";
-    EXPECT_GT(tex->getPixelAt(c.centre + Vec2(c.radius - 1, 0)).a, tex->getPixelAt(c.centre).a) << "a soft rim";
+    EXPECT_LT(coverAlphaAt(c.centre), 10) << "nearly clear in the middle";
+    EXPECT_GT(coverAlphaAt(c.centre + Vec2(c.radius - 1, 0)), coverAlphaAt(c.centre)) << "a soft rim";
+    EXPECT_EQ(coverAlphaAt(c.centre + Vec2(c.radius + 2, c.radius + 2)), opaque) << "the square's corner stays dark";
+    EXPECT_EQ(coverAlphaAt(c.centre + Vec2(c.radius + 40, 0)), opaque) << "dark beside the square";
 }
 
 TEST_F(HelpFixture, TheBackKeyDoesNothingDuringAHelpAndWorksAfterIt) {

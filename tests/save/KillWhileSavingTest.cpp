@@ -40,11 +40,14 @@ TEST_F(SaveFixture, KilledWhileSavingItAlwaysLeavesASnapshotThatLoads) {
     ASSERT_TRUE(w->buildTurret(7, 2, 2));
     ASSERT_TRUE(w->buildTurret(10, 6, 2));
     ASSERT_TRUE(tickUntil([&] { return w->m_enemies.size() >= 10; }));
-    w->gameSave();
+    // Here the file is written in place: a fork copies no thread, so the game's snapshot writer
+    // must first start in the child that plays on.
+    auto saveNow = [&] { ASSERT_TRUE(GAMEDataManager::_dataLevel->saveCurrLevelDataToFile(w->captureSnapshot().toMap())); };
+    saveNow();
 
     // How long one save takes here, to spread the kills over whole writes.
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) w->gameSave();
+    for (int i = 0; i < 10; ++i) saveNow();
     const long saveMicros =
         std::max<long>(50, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
 
@@ -58,7 +61,8 @@ TEST_F(SaveFixture, KilledWhileSavingItAlwaysLeavesASnapshotThatLoads) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The game, playing on and saving every frame until it is killed.
+            // The game, playing on and saving every frame until it is killed (the autosave's way:
+            // on the snapshot writer's thread).
             ::close(ready[0]);
             ::alarm(30);
             const char go = 1;

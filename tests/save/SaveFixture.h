@@ -137,9 +137,17 @@ protected:
         return false;
     }
     std::string snapshotPath() { return m_saves.files().writablePath(GAMEDataLevel::kSnapshotFile); }
-    bool snapshotOnDisk() { return std::filesystem::exists(snapshotPath()); }
+    // Saves are written in the background: what is on disk is looked at once they are done.
+    void finishWrites() {
+        if (GAMEDataManager::_dataLevel) GAMEDataManager::_dataLevel->finishSnapshotWrites();
+    }
+    bool snapshotOnDisk() {
+        finishWrites();
+        return std::filesystem::exists(snapshotPath());
+    }
     // The snapshot file as the next run of the game would read it.
     std::optional<GAMEBattleSnapshot> snapshotFromDisk() {
+        finishWrites();
         auto v = Plist::readFile(m_saves.files(), snapshotPath());
         if (!v || v->type() != Variant::Type::Map) return std::nullopt;
         return GAMEBattleSnapshot::fromMap(v->asMap());

@@ -37,6 +37,7 @@ class Game {
     this.lines = [];
     this.waiters = [];
     this.mark = 0;
+    this.quietSpot = { x: 560, y: 650 };
     page.on('console', (m) => {
       const text = m.text();
       this.lines.push(text);
@@ -104,14 +105,25 @@ class Game {
     throw new Error(`tapping ${name} brought no ${re}; last lines:\n    ` + this.lines.slice(-12).join('\n    '));
   }
   async tapScene(x, y) { await this.click(await this.scenePoint(x, y)); }
-  // A lesson's tip ends on a click anywhere: click a quiet spot until the help says it ended.
-  async dismissTip(x, y) {
-    for (let i = 0; i < 10; ++i) {
-      await sleep(500);
-      await this.tapScene(x, y);
-      if (await this.line(/^event: helpSysTouchEnd$/, 600).then(() => true, () => false)) return;
+  // A lesson's tip ends on a click anywhere; a step that points at a button ends on that button.
+  // Plays lesson `id` until its step `untilStep` shows (or to its end), as a player following it.
+  async followLesson(id, untilStep = Infinity, buttons = []) {
+    await this.line(new RegExp(`^help: ${id} started$`), 20000, 0);
+    for (let tries = 0; tries < 40; ++tries) {
+      const last = this.lines.filter((l) => l.startsWith(`help: ${id} `)).pop();
+      if (last === `help: ${id} finished`) return;
+      const m = /step (\d+)$/.exec(last || '');
+      if (m && Number(m[1]) >= untilStep) return;
+      const before = this.lines.length;
+      const advanced = () => this.lines.slice(before).some((l) => l.startsWith(`help: ${id} step`) || l === `help: ${id} finished`);
+      await sleep(400);
+      for (const target of [null, ...buttons]) {
+        if (target) await this.tap(target); else await this.tapScene(this.quietSpot.x, this.quietSpot.y);
+        await sleep(500);
+        if (advanced()) break;
+      }
     }
-    throw new Error('no lesson tip took the click');
+    throw new Error(`lesson ${id} did not go on; last lines:\n    ` + this.lines.slice(-12).join('\n    '));
   }
   async drag(from, to, steps = 12) {
     this.mark = this.lines.length;
@@ -125,23 +137,29 @@ class Game {
     await this.page.mouse.up();
     await sleep(200);
   }
-  // Mean colour and spread of a square of the page around p (from a screenshot).
-  async pixels(p, half = 24) {
-    const shot = await this.page.screenshot({ encoding: 'base64', clip: { x: p.x - half, y: p.y - half, width: 2 * half, height: 2 * half } });
-    return this.page.evaluate(async (data) => {
+  async shot() { return this.page.screenshot({ encoding: 'base64' }); }
+  // Mean colour and spread of a square around p of a page screenshot.
+  async pixels(shot, p, half = 20) {
+    return this.page.evaluate(async (data, x, y, h) => {
       const img = new Image();
       img.src = 'data:image/png;base64,' + data;
       await img.decode();
-      const c = new OffscreenCanvas(img.width, img.height);
+      const c = new OffscreenCanvas(2 * h, 2 * h);
       const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      const d = g.getImageData(0, 0, img.width, img.height).data;
+      g.drawImage(img, x - h, y - h, 2 * h, 2 * h, 0, 0, 2 * h, 2 * h);
+      const d = g.getImageData(0, 0, 2 * h, 2 * h).data;
       const n = d.length / 4, mean = [0, 0, 0];
       for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; ++k) mean[k] += d[i + k] / n;
       let spread = 0;
       for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; ++k) spread += Math.abs(d[i + k] - mean[k]) / (3 * n);
       return { mean, spread, raw: Array.from(d) };
-    }, shot);
+    }, shot, Math.round(p.x), Math.round(p.y), half);
+  }
+  async turret(index) {
+    const at = await this.call('bulwark_turret_point', index);
+    if (!at) throw new Error(`no turret ${index} in the battle`);
+    const [x, y] = at.split(' ').map(Number);
+    return { x, y };
   }
   async savesSettled() {
     for (let i = 0; i < 100; ++i) {
@@ -180,7 +198,7 @@ async function step(name, fn) {
 
 sizes();
 const server = await serve(root);
-const url = `http://127.0.0.1:${server.address().port}/bulwark.html?--trace-scenes&--trace-events${process.env.BULWARK_WEB_ARGS || ""}`;
+const url = `http://127.0.0.1:${server.address().port}/bulwark.html?--trace-scenes&--trace-events&--trace-help${process.env.BULWARK_WEB_ARGS || ""}`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'bulwark-web-'));
 const browser = await puppeteer.launch({
   executablePath: chromium, headless: true, userDataDir: profile,
@@ -214,36 +232,35 @@ try {
     await game.tapUntil('btn_play', /^scene: GAMELayerSelect$/);
     await game.tapUntil('level1', /^layer: GAMELayerSelectChooseMode$/);
     await game.tapUntil('btn_casual', /^scene: GAMELayerChooseTurret$/);
-    await game.dismissTip(560, 650);  // the turret choice tip
+    await game.followLesson(1);  // the turret choice tips
     await game.tap('btn_t007');
     await game.tapUntil('btn_next', /^scene: GAMELayerChooseItem$/);
-    await game.dismissTip(560, 650);  // the item choice tip
+    await game.followLesson(2);  // the item choice tips
     await game.tap('btn_i001');
     await game.tapUntil('btn_play', /^scene: GAMELayerLoading$/);
     await game.line(/^scene: GAMELayerPlay$/, 60000);
   });
   await step('build a turret', async () => {
     await game.element('play_turret1');
-    await game.dismissTip(560, 360);  // the welcome
+    game.quietSpot = { x: 560, y: 360 };
+    await game.followLesson(3, 2);  // the welcome and the drag tip, up to the drag itself
     const target = await game.scenePoint(385, 385);
-    const before = await game.pixels(target);
-    if (before.spread < 4) throw new Error(`the battle looks blank (spread ${before.spread.toFixed(1)})`);
+    const before = await game.shot();
     await game.drag(await game.element('play_turret1'), target);
     await game.line(/^event: turretPlaced$/, 10000);
-    await sleep(800);
-    const after = await game.pixels(target);
-    const changed = difference(before, after);
-    say(`tile before ${before.mean.map(Math.round)}, after ${after.mean.map(Math.round)}, changed ${changed.toFixed(1)}`);
+    // The rest of the first lesson: what the turret does, the play and speed buttons, the farewell.
+    await game.followLesson(3, Infinity, ['btn_play', 'btn_speed_up']);
+    await sleep(1000);
+    // Where the turret stands, before and after, with no lesson's cover over the map.
+    const at = await game.turret(0);
+    const was = await game.pixels(before, at);
+    const now = await game.pixels(await game.shot(), at);
+    const changed = difference(was, now);
+    say(`the turret's place: ${was.mean.map(Math.round)} before, ${now.mean.map(Math.round)} after, changed ${changed.toFixed(1)}`);
+    if (now.spread < 6) throw new Error(`the battle looks blank where the turret stands (spread ${now.spread.toFixed(1)})`);
     if (changed < 12) throw new Error(`the turret does not show where it was built (change ${changed.toFixed(1)})`);
   });
   await step('save from the pause menu', async () => {
-    // The rest of the first lesson: what the turret does, pause and resume, the speed button, farewell.
-    await game.tapScene(560, 360);
-    await game.tap('btn_play');
-    await game.tap('btn_play');
-    await game.tap('btn_speed_up');
-    await game.tapScene(560, 360);
-    await sleep(1000);
     await game.tapUntil('btn_setting', /^layer: GAMELayerPlaySetting$/);
     await game.tapUntil('btn_save', /^scene: GAMELayerMainMenu$/);
     await sleep(500);

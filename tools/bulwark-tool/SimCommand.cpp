@@ -27,6 +27,7 @@
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
+#include "data/GAMESaveManage.h"
 #include "data/GAMEDataTurret.h"
 #include "host/DesktopHost.h"
 #include "platform/Audio.h"
@@ -172,6 +173,8 @@ int simulate(const SimOptions& o) {
         std::fprintf(stderr, "bulwark-tool sim: cannot make a scratch save folder\n");
         return 1;
     }
+    // A scratch store goes with its folder: nothing in it is worth waiting for the disk.
+    GAMESaveManage::setDurable(!o.saveDir.empty());
     bw::Files files;
     for (auto it = o.dataDirs.rbegin(); it != o.dataDirs.rend(); ++it) files.prependSearchPath(*it);
     files.setWritableDir(o.saveDir.empty() ? scratch.path : o.saveDir);

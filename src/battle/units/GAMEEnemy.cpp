@@ -478,20 +478,22 @@ bool GAMEEnemy::checkCollision() {
     // list's order is the same. The cheapest and most selective go first.
     float ownLeft = 0;  // distance to this enemy's own target, worked out once if needed
     bool ownLeftKnown = false;
-    auto collidesWith = [&](GAMEEnemy* e) {
-        if (e == this || e->m_currNode != m_currNode) return false;
-        if (!(m_speed > e->m_speed)) return false;
-        if (std::fabs(m_targetPosition.x - e->m_targetPosition.x) >= kEpsilon ||
-            std::fabs(m_targetPosition.y - e->m_targetPosition.y) >= kEpsilon)
+    // The other enemy on this node (facts as the sweep last saw them) blocks this one's way.
+    auto blocks = [&](float speed, bw::Vec2 target, bw::Vec2 q, bool walking) {
+        if (!(m_speed > speed)) return false;
+        if (std::fabs(m_targetPosition.x - target.x) >= kEpsilon || std::fabs(m_targetPosition.y - target.y) >= kEpsilon)
             return false;
-        if (e->isOutOfPlay() || e->isFlying()) return false;
-        const bw::Vec2 q = e->position();
+        if (!walking) return false;
         if (GAMEUtility::clearlyFartherThan(p, q, kTileSize / 2) || distance(p, q) >= kTileSize / 2) return false;
         if (!ownLeftKnown) {
             ownLeft = distance(p, m_targetPosition);
             ownLeftKnown = true;
         }
-        return ownLeft > distance(q, e->m_targetPosition);
+        return ownLeft > distance(q, target);
+    };
+    auto collidesWith = [&](GAMEEnemy* e) {
+        if (e == this || e->m_currNode != m_currNode) return false;
+        return blocks(e->m_speed, e->m_targetPosition, e->position(), !e->isOutOfPlay() && !e->isFlying());
     };
     auto walkAll = [&] {
         for (const auto& other : w->m_enemies)
@@ -500,7 +502,13 @@ bool GAMEEnemy::checkCollision() {
     };
     bool collided = false;
     if (const GAMEEnemyNodeIndex* index = w->enemyNodeIndex()) {
-        collided = index->anyOn(m_currNode, w->m_enemies, collidesWith);
+        auto sameTarget = [&](bw::Vec2 target) {
+            return std::fabs(m_targetPosition.x - target.x) < kEpsilon && std::fabs(m_targetPosition.y - target.y) < kEpsilon;
+        };
+        auto held = [&](GAMEEnemy* e, const GAMEEnemyNodeIndex::Facts& f) {
+            return e != this && blocks(f.speed, f.target, f.position, f.walking);
+        };
+        collided = index->anySlowerOn(m_currNode, m_speed, sameTarget, w->m_enemies, held, collidesWith);
         assert(collided == walkAll());  // debug builds check the index against the whole list
     } else {
         collided = walkAll();

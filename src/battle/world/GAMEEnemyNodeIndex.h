@@ -1,14 +1,21 @@
-// GAMEEnemyNodeIndex: during the world's enemy sweep, which enemies stand on each path node, in
-// the enemy list's order, so collision avoidance looks at the few on its own node instead of
-// every enemy on the map. It follows the sweep step by step (an enemy's node changes only in
-// its own update; enemies released meanwhile are appended; the sweep removes only the enemy it
-// stands at). Anything it cannot follow (a node outside the node map) switches it off for the
-// rest of the sweep, and callers then walk the whole list: the answers are the same either way.
+// GAMEEnemyNodeIndex: during the world's enemy sweep, which enemies stand on each path node, so
+// collision avoidance looks at the few that can block it instead of every enemy on the map. It
+// follows the sweep step by step (an enemy's node changes only in its own update; enemies
+// released meanwhile are appended; the sweep removes only the enemy it stands at). Anything it
+// cannot follow (a node outside the node map) switches it off for the rest of the sweep, and
+// callers then walk the whole list: the answers are the same either way.
+//
+// Beside each enemy it keeps the facts collision avoidance tests, read when the enemy joined or
+// was last updated (nothing else changes them during the sweep). On each node the enemies are
+// grouped by the lane point they walk to and sorted by speed, so a crowded node costs a look at
+// the slower enemies heading the same way, not at everyone on it. Only whether some enemy
+// blocks matters, never which one, so the order of the look does not change an answer.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "platform/RefCounted.h"
 
 class GAMEEnemy;
@@ -17,6 +24,14 @@ class pathNode;
 class GAMEEnemyNodeIndex {
 public:
     using EnemyList = std::vector<bw::Rc<GAMEEnemy>>;
+
+    // What collision avoidance reads of an enemy, as of its last update.
+    struct Facts {
+        float speed;
+        bw::Vec2 target;  // the lane point it walks to
+        bw::Vec2 position;
+        bool walking;     // in play and not flying
+    };
 
     // Starts over on the list as it stands, on a node map of columns x rows x layers.
     void begin(const EnemyList& enemies, int columns, int rows, int layers);
@@ -29,36 +44,61 @@ public:
     // appended to the list meanwhile join.
     void advance(const EnemyList& enemies);
 
-    // The enemies that may stand on node, in list order: those the index holds on its cell,
-    // then any appended since the last step (the caller checks each one's node itself).
-    template <typename Visit>
-    bool anyOn(const pathNode* node, const EnemyList& enemies, Visit visit) const {
+    // True when visitHeld accepts one of the held enemies on node slower than `speed` whose
+    // target passes sameTarget(target) (tested once per distinct target), or visitNew one of
+    // the enemies appended since the last step (the caller checks everything about those).
+    template <typename SameTarget, typename VisitHeld, typename VisitNew>
+    bool anySlowerOn(const pathNode* node, float speed, SameTarget sameTarget, const EnemyList& enemies,
+                     VisitHeld visitHeld, VisitNew visitNew) const {
         const long cell = cellOf(node);
-        if (cell < 0) return anyIn(enemies, m_live, visit);
-        for (size_t slot : m_cells[static_cast<size_t>(cell)])
-            if (visit(m_slots[slot])) return true;
-        return anyIn(enemies, m_live, visit);
+        if (cell >= 0) {
+            const Cell& c = m_cells[static_cast<size_t>(cell)];
+            for (size_t g = 0; g < c.used; ++g) {
+                const Group& group = c.groups[g];
+                if (group.members.empty() || !sameTarget(group.target)) continue;
+                for (const Member& m : group.members) {
+                    if (!(speed > m.speed)) break;  // slowest first: no slower one follows
+                    if (visitHeld(m_slots[m.slot], m_facts[m.slot])) return true;
+                }
+            }
+        }
+        for (size_t k = m_live; k < enemies.size(); ++k)
+            if (visitNew(enemies[k].get())) return true;
+        return false;
     }
 
 private:
-    template <typename Visit>
-    static bool anyIn(const EnemyList& enemies, size_t from, Visit visit) {
-        for (size_t k = from; k < enemies.size(); ++k)
-            if (visit(enemies[k].get())) return true;
-        return false;
-    }
+    struct Member {
+        float speed;
+        size_t slot;
+        bool operator<(const Member& o) const { return speed < o.speed; }
+    };
+    // Held enemies of one node walking to one lane point, slowest first.
+    struct Group {
+        bw::Vec2 target;
+        std::vector<Member> members;
+    };
+    // Groups are reused from sweep to sweep so a steady battle allocates nothing here.
+    struct Cell {
+        std::vector<Group> groups;
+        size_t used = 0;
+    };
+
+    static Facts factsOf(const GAMEEnemy& enemy);
     long cellOf(const pathNode* node) const;
     void add(GAMEEnemy* enemy);
+    Group& groupFor(size_t cell, bw::Vec2 target);
+    void link(size_t slot);
     void unlink(size_t slot);
 
     bool m_active = false;
     int m_columns = 0, m_rows = 0, m_layers = 0;
-    // Slots in list order (removed enemies leave a null slot behind); each cell lists its slots
-    // in increasing order.
+    // Slots in list order (removed enemies leave a null slot behind).
     std::vector<GAMEEnemy*> m_slots;
     std::vector<const pathNode*> m_slotNodes;
-    std::vector<std::vector<size_t>> m_cells;
-    std::vector<size_t> m_touched;  // cells with something in them, cleared at the next begin
+    std::vector<Facts> m_facts;
+    std::vector<Cell> m_cells;
+    std::vector<size_t> m_touched;  // cells with groups in use, cleared at the next begin
     size_t m_current = 0;           // the slot the sweep stands at
     size_t m_live = 0;              // list entries the index holds (those after it were appended since)
 };

@@ -19,6 +19,7 @@
 #include "battle/world/GAMEEnemyNodeIndex.h"
 #include "data/GAMEBattleSnapshot.h"
 #include "map/MapDepth.h"
+#include "map/RouteCutCheck.h"
 #include "platform/Variant.h"
 #include "screens/GAMELayer.h"
 
@@ -148,6 +149,10 @@ public:
     // Some ground path of the level / some walking enemy has no route (with the grid as it is).
     bool checkPathBlocked();
     bool checkEnemyBlocked();
+    // Building on the free tile would leave a ground path or a walking enemy without a route:
+    // the same answer as those two with the tile built, searching only where the tile matters.
+    // shutsInEnemy, when given, tells the second case (every path open, an enemy shut in).
+    bool wouldCutRoute(int col, int row, bool* shutsInEnemy = nullptr);
     // Puts a made turret on a tile (price, free tile, blocking rule, payment, grid, re-planning,
     // "turretPlaced"); the turret must not be on the map's turret list yet.
     BuildRefusal placeTurret(const bw::Rc<GAMETurret>& turret, int col, int row);
@@ -269,6 +274,7 @@ public:
     bw::UiButton* m_btnPlay = nullptr;
     bw::UiButton* m_btnSpeedUp = nullptr;
     bw::Vec2 m_buildCheckTile{-1, -1};
+    RouteCutCheck m_routeCuts;  // the drag's and the drop's route checks on the grid as it stands
     int m_buildCheckPathIndex = 0;
     bool m_isBuildChecking = false;
     bw::Vec2 m_useCheckTile{-1, -1};

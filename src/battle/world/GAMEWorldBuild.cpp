@@ -54,18 +54,62 @@ bool GAMEWorld::checkEnemyBlocked() {
     return false;
 }
 
+namespace {
+
+// The enemy's own route still leads from where it stands to its one remaining end without
+// touching the tile or anything built since: the one-leg search it would run finds a route then.
+bool keepsOwnWay(const GAMEEnemy& e, const std::vector<pathNode*>& route, int col, int row) {
+    if (route.size() != 2 || e.m_path.empty() || e.m_path.back() != route.back()) return false;
+    const BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    size_t from = 0;
+    while (from < e.m_path.size() && e.m_path[from] != route.front()) ++from;
+    if (from == e.m_path.size()) return false;
+    for (size_t i = from + 1; i < e.m_path.size(); ++i) {
+        const pathNode* n = e.m_path[i];
+        if ((n->x == col && n->y == row) || grid->isHasBuilt(n->x, n->y)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GAMEWorld::wouldCutRoute(int col, int row, bool* shutsInEnemy) {
+    if (shutsInEnemy) *shutsInEnemy = false;
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    if (!level) return false;
+    for (int i = 0; i < level->getPathCount(); ++i) {
+        const unsigned path = static_cast<unsigned>(i);
+        if (!level->isFlightPath(path) && m_routeCuts.cuts(level->getPathCheckPointList(path), col, row)) return true;
+    }
+    std::vector<pathNode*> route;
+    for (auto& e : m_enemies) {
+        if (e->isFlying() || e->isOutOfPlay() || !e->m_currNode || !e->m_desNode) continue;
+        // As in checkEnemyBlocked: from where it stands through the checkpoints still to pass.
+        route = e->m_checkPointList;
+        bool listed = false;
+        for (pathNode* n : route) listed = listed || (n->x == e->m_currNode->x && n->y == e->m_currNode->y && n->z == e->m_currNode->z);
+        if (!listed) route.insert(route.begin(), e->m_currNode);
+        if (route.size() < 2) route.push_back(e->m_desNode);
+        if (keepsOwnWay(*e, route, col, row)) continue;
+        if (m_routeCuts.cuts(route, col, row)) {
+            if (shutsInEnemy) *shutsInEnemy = true;  // every path of the level stays open
+            return true;
+        }
+    }
+    return false;
+}
+
 GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret, int col, int row) {
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
     if (!turret || !m_map || !grid) return BuildRefusal::UnknownKind;
     if (!isFreeTile(col, row)) return BuildRefusal::TileTaken;
     if (m_battleGold < turret->m_buildCost[0]) return BuildRefusal::NotEnoughGold;
-    grid->setHasBuilt(col, row, true);
-    const bool roadClosed = checkPathBlocked();
-    if (roadClosed || checkEnemyBlocked()) {
-        grid->setHasBuilt(col, row, false);
+    bool shutsInEnemy = false;
+    if (wouldCutRoute(col, row, &shutsInEnemy)) {
         bw::Stage::instance().eventDispatcher().dispatchCustomEvent("buildRefused");
-        return roadClosed ? BuildRefusal::WouldBlock : BuildRefusal::ShutsInEnemy;
+        return shutsInEnemy ? BuildRefusal::ShutsInEnemy : BuildRefusal::WouldBlock;
     }
+    grid->setHasBuilt(col, row, true);
     GAMESoundManage::getInstance()->playSound(SOUND_TURRET_PUT_DOWN);
     turret->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
     const int depth = getObjectZorderOnMap(grid->getZorder(col, row)) + 3;

@@ -115,11 +115,7 @@ void GAMEWorld::updateReadyToUseItemState(float) {
         setRingValid(item, false);  // the check repeats while the finger stays here
         return;
     }
-    grid->setHasBuilt(x, y, true);
-    Astar search;
-    const bool open = search.findPath(level->getPathCheckPointList(path));
-    grid->setHasBuilt(x, y, false);
-    if (open) {
+    if (!m_routeCuts.cuts(level->getPathCheckPointList(path), x, y)) {
         ++m_useCheckPathIndex;
         setRingValid(item, true);
     } else {
@@ -188,12 +184,9 @@ GAMEWorld::ItemRefusal GAMEWorld::placeItem(const bw::Rc<GAMEItem>& item, int co
     if (!onGrid(*grid, col, row) || !item->checkCanPut(col, row)) return ItemRefusal::TileRefused;
     if (grid->isHasBuilt(col, row) || isHaveItemPutted(col, row)) return ItemRefusal::TileTaken;
     if (item->m_isBlockPath) {
+        bool shutsInEnemy = false;
+        if (wouldCutRoute(col, row, &shutsInEnemy)) return shutsInEnemy ? ItemRefusal::ShutsInEnemy : ItemRefusal::WouldBlock;
         grid->setHasBuilt(col, row, true);
-        const bool roadClosed = checkPathBlocked();
-        if (roadClosed || checkEnemyBlocked()) {
-            grid->setHasBuilt(col, row, false);
-            return roadClosed ? ItemRefusal::WouldBlock : ItemRefusal::ShutsInEnemy;
-        }
     }
     item->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
     const int depth = getObjectZorderOnMap(m_pathLayers - 1) + 1;

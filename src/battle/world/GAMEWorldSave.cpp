@@ -102,7 +102,8 @@ GAMEBattleSnapshot::RoundInfo GAMEWorld::captureRoundInfo() const {
     return info;
 }
 
-void GAMEWorld::gameSave() { level()->saveCurrLevelDataToFile(captureSnapshot().toMap()); }
+// Written on the snapshot writer's thread: the frame goes on while the file reaches the disk.
+void GAMEWorld::gameSave() { level()->saveCurrLevelDataInBackground(captureSnapshot().toMap()); }
 
 void GAMEWorld::saveRoundInfo() {
     if (!m_roundManage) return;

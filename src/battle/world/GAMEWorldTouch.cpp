@@ -172,11 +172,7 @@ void GAMEWorld::updateReadyToBuildTurretState(float) {
         if (ring) ring->setDisable(false);  // the check repeats while the finger stays here
         return;
     }
-    grid->setHasBuilt(x, y, true);
-    Astar search;
-    const bool open = search.findPath(level->getPathCheckPointList(path));
-    grid->setHasBuilt(x, y, false);
-    if (open) {
+    if (!m_routeCuts.cuts(level->getPathCheckPointList(path), x, y)) {
         ++m_buildCheckPathIndex;
         if (ring) ring->setDisable(true);
     } else {
