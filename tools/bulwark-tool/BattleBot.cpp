@@ -7,6 +7,8 @@
 #include "battle/units/GAMEEnemy.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMERoundManage.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr float kTile = 50;
 // Enough turrets that the road is held before the bot starts upgrading in place of building.
 constexpr int kBuildFirst = 3;
+// A call is worth it from this much gold, and safe with at most this many enemies left.
+constexpr int kMinCallGold = 5;
+constexpr int kMaxStragglers = 1;
 
 // Turrets that hit a crowd count as hitting about two enemies; slowing ones as the damage the
 // others gain from it.
@@ -43,7 +48,8 @@ float BattleBot::worth(int id, float value) const {
     return it == m_immuneSightings.end() ? value : value * (1.0f - it->second / m_sightings);
 }
 
-BattleBot::BattleBot(std::vector<int> loadout, double lookInterval) : m_loadout(std::move(loadout)), m_lookInterval(lookInterval) {}
+BattleBot::BattleBot(std::vector<int> loadout, double lookInterval, bool callRounds)
+    : m_loadout(std::move(loadout)), m_lookInterval(lookInterval), m_callRounds(callRounds) {}
 
 void BattleBot::learnKinds() {
     // What the bar and a turret's card tell a player: price, reach and damage.
@@ -220,8 +226,56 @@ void BattleBot::fireSuper(GAMEWorld& world, std::vector<std::string>& refusals) 
     }
 }
 
+void BattleBot::buildThenStart(GAMEWorld& world, std::vector<std::string>& refusals) {
+    // The whole start gold goes into turrets on the road as the map shows it, then the first round.
+    if (m_kinds.empty()) learnKinds();
+    m_attempts.clear();
+    m_refusedNow.clear();
+    const std::map<Tile, float> road = roadWeights(world);
+    for (int tries = 0; tries < 12; ++tries)
+        if (!buildOrUpgrade(world, road, refusals)) break;
+    if (tryAction(world, "start", {}, refusals)) m_stats.started = true;
+}
+
+void BattleBot::callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals) {
+    GAMERoundManage* rounds = world.roundManage();
+    if (!rounds) return;
+    if (m_escapesAtStart < 0) m_escapesAtStart = world.m_escapeLeft;
+    if (!rounds->canCallNextRound() || rounds->callGold() < kMinCallGold) return;
+    // Only a battle plainly held: nothing has slipped through yet, and a straggler at most left.
+    if (world.m_escapeLeft < m_escapesAtStart) return;
+    // The stragglers must be under fire: each in reach of a turret.
+    int left = 0;
+    for (auto& e : world.m_enemies) {
+        if (!e || e->isOutOfPlay()) continue;
+        ++left;
+        bool covered = false;
+        for (auto& t : world.m_turrets) {
+            const bw::Vec2 d = t->position() - e->position();
+            covered = covered || d.x * d.x + d.y * d.y <= t->m_range * t->m_range;
+        }
+        if (!covered) return;
+    }
+    if (left > kMaxStragglers) return;
+    // On Heroic the margins are thin: no risk is worth a little gold there.
+    if (GAMEDataLevel* level = GAMEDataManager::_dataLevel; !level || level->getDifficulty() >= 2) return;
+    // What the next-round strip shows: a round no bigger than the one just held.
+    auto size = [](int round) {
+        int n = 0;
+        for (const auto& e : GAMEWaveControlHud::roundEntries(round)) n += e.count;
+        return n;
+    };
+    if (size(rounds->m_currRound + 1) > size(rounds->m_currRound)) return;
+    if (tryAction(world, "call", {}, refusals)) m_stats.calls += 1;
+}
+
 void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
-    if (world.m_isWin || world.m_isOver || world.m_isPaused) return;
+    if (world.m_isWin || world.m_isOver) return;
+    if (world.isBuildPhase()) {
+        buildThenStart(world, refusals);
+        return;
+    }
+    if (world.m_isPaused) return;
     if (world.battleSeconds() < m_nextLook) return;
     m_nextLook = world.battleSeconds() + m_lookInterval;
     if (m_kinds.empty()) learnKinds();
@@ -233,4 +287,5 @@ void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
     for (int tries = 0; tries < 6; ++tries)
         if (!buildOrUpgrade(world, road, refusals)) break;
     fireSuper(world, refusals);
+    if (m_callRounds) callWhenSafe(world, refusals);
 }

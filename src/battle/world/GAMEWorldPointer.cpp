@@ -170,14 +170,9 @@ bw::Vec2 GAMEWorldPointer::iconCentre(int slot, bool item) const {
     return icon.convertToWorldSpace({s.width * 0.5f, s.height * 0.5f});
 }
 
-std::function<void(GAMEWorld&)>& GAMEWorldPointer::callRoundHandler() {
-    static std::function<void(GAMEWorld&)> handler;
-    return handler;
-}
-
 void GAMEWorldPointer::callRound(GAMEWorld& world) {
-    if (callRoundHandler()) callRoundHandler()(world);
-    else BW_LOG_INFO("callRound: no early round call in this build");
+    const std::string refused = world.callNextRound();
+    if (!refused.empty()) BW_LOG_INFO("callRound: %s", refused.c_str());
 }
 
 // --- picking ---

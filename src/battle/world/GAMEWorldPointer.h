@@ -7,7 +7,6 @@
 // why where it was dropped. Runs on the interface clock, so all of it works while paused.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -48,9 +47,8 @@ public:
     void setKeepPicked(bool held) { m_keepPicked = held; }
     bool isPicking() const { return m_picked != Picked::None; }
 
-    // The callRound key: calls the next round early through the operation the wave control
-    // offers, once it is connected here; until then the key only says so in the log.
-    static void setCallRoundHandler(std::function<void(GAMEWorld&)> handler) { callRoundHandler() = std::move(handler); }
+    // The callRound key: the next round now, through the world's own call (what the call button
+    // does); when the battle cannot call one, the log says why.
     static void callRound(GAMEWorld& world);
 
     // --- the click that builds (a touch while something is picked) ---
@@ -75,7 +73,6 @@ public:
     static void markSeen(int id);
 
 private:
-    static std::function<void(GAMEWorld&)>& callRoundHandler();
     enum class Picked { None, Turret, Item };
     void followPointer();
     void updateHover();
