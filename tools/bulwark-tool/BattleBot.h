@@ -4,7 +4,8 @@
 // kind and tile that cover the most road per gold, upgrades where enemies spend the most time
 // once that pays better, sells a turret the road no longer passes, and fires the super turret at
 // the densest crowd. It spends its start gold in the build phase, then starts the battle, and
-// (but on Heroic) calls a round early for its gold when the round in play is plainly held.
+// (but on Heroic) calls a round early for its gold when the round in play is plainly held. Items it
+// carries it spends as a thrifty player does: only when losing.
 #pragma once
 
 #include <map>
@@ -19,7 +20,7 @@ class BattleBot {
 public:
     struct Stats {
         int spent = 0;  // gold paid for builds and upgrades
-        int built = 0, upgraded = 0, sold = 0, supers = 0, refused = 0;
+        int built = 0, upgraded = 0, sold = 0, supers = 0, items = 0, refused = 0;
         int calls = 0;
         bool started = false;  // it started the battle from the build phase
     };
@@ -57,6 +58,9 @@ private:
     void fireSuper(GAMEWorld& world, std::vector<std::string>& refusals);
     void buildThenStart(GAMEWorld& world, std::vector<std::string>& refusals);
     void callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals);
+    // Every use costs score, so only when the wall leaks: the clear when the escapes left run low
+    // with a crowd on the map, the slowing device on the crowded road tile the turrets cover most.
+    void useItems(GAMEWorld& world, std::vector<std::string>& refusals);
 
     std::vector<int> m_loadout;
     std::vector<Kind> m_kinds;
