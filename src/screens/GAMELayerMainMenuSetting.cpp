@@ -4,6 +4,7 @@
 #include "data/GAMEResManage.h"
 #include "platform/Log.h"
 #include "platform/ui/UiButton.h"
+#include "screens/GAMELayerKeyList.h"
 
 #include <cstdlib>
 
@@ -22,6 +23,14 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonVolumeSlider("slider_music", true);
     initCommonVolumeSlider("slider_sound", false);
     initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
+    // The list of keys, over this popup.
+    if (bw::UiButton* keys = findButton("btn_keys")) {
+        keys->setTitleText(textResource("keys_button"));
+        keys->setTouchHandler([](bw::UiWidget*, bw::TouchPhase phase) {
+            if (phase == bw::TouchPhase::Began) playButtonSound();
+            else if (phase == bw::TouchPhase::Ended) GAMELayerKeyList::show();
+        });
+    }
     if (bw::UiButton* language = findButton("btn_language")) {
         language->setTouchHandler([this](bw::UiWidget*, bw::TouchPhase phase) {
             if (phase == bw::TouchPhase::Began) playButtonSound();
