@@ -242,6 +242,9 @@ void GAMEWorld::initTimers() {
     platform.schedule(this, kPlatformTimers[1], [this](float dt) { updateReadyToBuildTurretState(dt); }, 0);
     platform.schedule(this, kPlatformTimers[2], [this](float dt) { updateReadyToUseItemState(dt); }, 0);
     platform.schedule(this, kPlatformTimers[3], [this](float dt) { updatePathArrow(dt); }, 0);
+    // Once now: a lesson that paused the stage before the first frame (the super turret's, on a
+    // continued battle whose charge is full) would otherwise leave the HUD at zero lives and gold.
+    updateDataUI(0);
 }
 
 void GAMEWorld::update(float dt) {
