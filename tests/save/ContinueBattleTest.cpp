@@ -11,6 +11,7 @@
 #include "map/BuildingInfoMap.h"
 #include "map/GAMEPathArrow.h"
 #include "platform/Sprite.h"
+#include "platform/ui/UiText.h"
 
 using namespace bw;
 using bw::test::roundOf;
@@ -190,6 +191,43 @@ TEST_F(SaveFixture, AContinuedBattleWaitsPausedWithTilesAndRoutesShownUntilPlay)
     for (auto& a : w->m_shownArrows) EXPECT_FALSE(a->isVisible());
     ticks(10);
     EXPECT_GT(w->battleSeconds(), clock);
+}
+
+// A full charge makes the super turret ready, and its lesson pauses the stage at once: the
+// battle must already be whole on screen, with the HUD showing its figures.
+TEST_F(SaveFixture, AContinuedBattleIsWholeWhenItsFullyChargedSuperTurretIsReady) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(60);
+    ASSERT_TRUE(w->buildTurret(10, 11, 2));
+    ASSERT_TRUE(w->m_superTurret);
+    w->m_superTurret->setChargeValue(GAMESuperTurret::kMaxChargeValue);
+    const int escapes = w->m_escapeLeft;
+    w->gameSave();
+
+    shutDown();
+    boot();
+    size_t turretsWhenReady = 0;
+    int readyPosts = 0;
+    auto& events = Stage::instance().eventDispatcher();
+    auto ready = events.addCustomListener("superEnterReady", [&](CustomEvent&) {
+        ++readyPosts;
+        if (GAMEWorld* now = world()) turretsWhenReady = now->m_turrets.size();
+        Stage::instance().setPaused(true);
+    });
+    w = openPlayScene();
+    ASSERT_TRUE(w);
+    ticks(3);
+    EXPECT_EQ(readyPosts, 1);
+    EXPECT_EQ(turretsWhenReady, 1u) << "the turret is back before the super turret announces itself";
+    EXPECT_FALSE(w->isRebuildPending());
+    EXPECT_EQ(w->m_turrets.size(), 1u);
+    EXPECT_TRUE(w->m_superTurret->m_isReadyMode);
+    ASSERT_NE(w->m_textCanEscape, nullptr);
+    EXPECT_EQ(w->m_textCanEscape->string(), std::to_string(escapes));
+    events.removeListener(ready.get());
+    Stage::instance().setPaused(false);
 }
 
 TEST_F(SaveFixture, AContinuedBattleLeftWithoutSavingCannotBeContinuedAgain) {

@@ -145,7 +145,6 @@ bool GAMEWorld::initWhenContinueGame() {
     m_timeLeft = s.timeLeft;
     m_escapeLeft = s.escapeLeft;
     m_scores = s.scores;
-    if (m_superTurret && s.superCharge) m_superTurret->setChargeValue(*s.superCharge);
     GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(s.soldTurretNum);
     GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(s.useItemTimes);
 
@@ -182,6 +181,9 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     for (const auto& e : s.enemies) restoreEnemy(e);
     initTimers();
     initTouchEvent();
+    // Charged only now: a full charge announces the ready super turret, and its lesson pauses the
+    // stage, which would hold this rebuild back and leave an empty map under the lesson.
+    if (m_superTurret && s.superCharge) m_superTurret->setChargeValue(*s.superCharge);
     update(dt);
     // A battle that ended in that step (nothing left to escape, say) shows its end, not the map.
     if (!m_isWin && !m_isOver) gamePause(true, true);
