@@ -1,9 +1,12 @@
 // Leaving a battle and continuing it in a later run of the game: the round and its remaining
 // spawns, the automatic save of every fifth round, turrets at their level without payment,
 // enemies at their own speed, the paused start, and a snapshot that is read only once.
+#include <algorithm>
 #include <cmath>
 
 #include "SaveFixture.h"
+#include "guidance/GAMEHelpSystem.h"
+#include "app/GAMEUtility.h"
 #include "battle/units/GAMEEffectSlowDown.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEMap.h"
@@ -376,4 +379,31 @@ TEST_F(SaveFixture, ASnapshotWithNoEscapesLeftEndsInDefeatWhenContinued) {
     EXPECT_TRUE(w->m_isPaused);
     EXPECT_FALSE(tilesShown(w));
     EXPECT_FALSE(snapshotOnDisk());
+}
+
+// The same decided battle with the super turret fully charged: its lesson starts in the rebuild
+// and must be gone with the battle, leaving the defeat's button free and the stage running.
+TEST_F(SaveFixture, TheSuperTurretsLessonDoesNotOutliveAContinuedBattleThatEndsAtOnce) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(30);
+    GAMEBattleSnapshot s = w->captureSnapshot();
+    s.escapeLeft = 0;
+    s.superCharge = GAMESuperTurret::kMaxChargeValue;
+    ASSERT_TRUE(level()->saveCurrLevelDataToFile(s.toMap()));
+
+    m_saves.dir().write("data/help/helpSystem.json", R"([{"id": 6, "trigEventName": "superEnterReady"}])");
+    std::vector<std::string> lesson;
+    GAMEHelpSystem::setTraceObserver([&](const std::string& line) { lesson.push_back(line); });
+    w = relaunchAndContinue();
+    ASSERT_TRUE(w);
+    ticks(3);
+    GAMEHelpSystem::setTraceObserver(nullptr);
+    EXPECT_EQ(lesson, (std::vector<std::string>{"help: 6 started", "help: 6 step 0", "help: 6 set aside"}));
+    EXPECT_TRUE(w->m_isOver);
+    EXPECT_FALSE(Stage::instance().isPaused());
+    EXPECT_EQ(GAMEUtility::seekNodeByName(Stage::instance().runningScene(), GAMEHelpSystem::kStepNodeName), nullptr);
+    EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), "superEnterReady") < std::find(m_events.begin(), m_events.end(), "battleEnded"))
+        << "the lesson started inside the battle, so its end set it aside";
 }
