@@ -24,19 +24,30 @@
 
 #include "BalancePlot.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 
 extern char** environ;
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool balance [--seeds N] [--out DIR] [--jobs J] [--data-dir DIR]\n"
-    "\n"
-    "Plays each of the 18 levels on casual, tough and heroic over seeds 1 to N (default 3), once\n"
-    "with no turrets and once with the reference bot ('sim --bot'), and the bot's campaign of all\n"
-    "18 levels once per difficulty and seed ('campaign'), J runs at a time (default the cores, at\n"
-    "most 8), and writes DIR/balance.md (default docs) with one chart per level in DIR/balance/.\n"
-    "Exit code 1 when a goal of the report is not met.\n";
+struct BalanceOptions {
+    int seeds = 3;
+    int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    std::string out = "docs";
+    std::vector<std::string> dataDirs;
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, BalanceOptions& o) {
+    bw::cli::wholeIn(cmd.add_option("--seeds", o.seeds, "play seeds 1 to N"), 1, 100)->capture_default_str();
+    cmd.add_option("--out", o.out, "write DIR/balance.md and the charts in DIR/balance/")->capture_default_str();
+    bw::cli::wholeIn(cmd.add_option("--jobs", o.jobs, "runs at a time (default: the cores, at most 8)"), 1, 64);
+    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
+    cmd.footer("Plays each of the 18 levels on casual, tough and heroic over the seeds, once with no\n"
+               "turrets and once with the reference bot ('sim --bot'), and the bot's campaign of all 18\n"
+               "levels once per difficulty and seed ('campaign'), and writes the report with one chart\n"
+               "per level. Exit code 1 when a goal of the report is not met.");
+}
 
 constexpr int kLevels = 18;
 const char* kDifficulties[3] = {"casual", "tough", "heroic"};
@@ -46,7 +57,7 @@ struct Run {
     bool bot = false;
     // Read from the child's output.
     bool ok = false, won = false;
-    int rounds = 0, ofRounds = 0, escapes = 0, allowed = 0, kills = 0, gold = 0, spent = 0;
+    int rounds = 0, ofRounds = 0, escapes = 0, allowed = 0, kills = 0, gold = 0, spent = 0, calls = 0, callGold = 0;
     std::vector<int> roundEscapes, roundGold;  // at the end of each round
 };
 
@@ -76,6 +87,8 @@ void parseOutput(const std::string& text, Run& r) {
             r.allowed = jsonInt(line, "allowed");
             r.kills = jsonInt(line, "kills");
             r.gold = jsonInt(line, "gold");
+            r.calls = jsonInt(line, "calls");
+            r.callGold = jsonInt(line, "call_gold");
         }
     }
 }
@@ -310,8 +323,9 @@ CampaignReport campaignReport(const std::vector<CampaignRun>& runs, int seeds) {
           "penalties, the gold reward, the next level and the turret a first win grants. A lost level is played again,\n"
           "up to three tries; after the third the campaign goes on with the next level (a level not yet open is played all\n"
           "the same, but its win opens nothing). Between battles the thrifty spender (the default) unlocks the cheapest\n"
-          "locked turret the gold covers, otherwise buys one refill of the item the bot used most; the turret bar of the\n"
-          "next battle is the five unlocked turrets that come last in the unlock order, the item bar the items in stock.\n"
+          "locked turret the gold covers, otherwise buys one refill of the battle item the bot used most (the supply\n"
+          "crates, spent just by taking them, are not restocked); the bot uses the items it carries only when its wall\n"
+          "leaks (half the escapes or fewer left). The turret bar of the next battle is the five unlocked turrets that come last in the unlock order, the item bar the items in stock.\n"
           "Battles are seeded with S (default 1), a retry with S + 1000 x try. It prints one JSON line a battle,\n"
           "`{\"level\",\"difficulty\",\"try\",\"outcome\",\"stars\",\"score\",\"final_score\",\"penalty\",\"gold_reward\",\"gold\",\"gems\",\n"
           "\"unlocked\":[ids],\"bought\":[{\"turret\"|\"item\":id,\"gold\"}],\"loadout\":[turret ids],\"items\":[item ids],\"escaped\",\n"
@@ -330,7 +344,7 @@ CampaignReport campaignReport(const std::vector<CampaignRun>& runs, int seeds) {
 
 struct Summary {
     int runs = 0, wins = 0;
-    double escapes = 0, gold = 0, rounds = 0, kills = 0, spent = 0;
+    double escapes = 0, gold = 0, rounds = 0, kills = 0, spent = 0, calls = 0, callGold = 0;
     int ofRounds = 0, allowed = 0;
 };
 
@@ -341,11 +355,13 @@ Summary summarise(const std::vector<Run>& runs, int level, int difficulty, bool 
         s.runs += 1;
         s.wins += r.won ? 1 : 0;
         s.escapes += r.escapes, s.gold += r.gold, s.rounds += r.rounds, s.kills += r.kills, s.spent += r.spent;
+        s.calls += r.calls, s.callGold += r.callGold;
         s.ofRounds = r.ofRounds, s.allowed = r.allowed;
     }
     if (s.runs > 0) {
         const double n = s.runs;
         s.escapes /= n, s.gold /= n, s.rounds /= n, s.kills /= n, s.spent /= n;
+        s.calls /= n, s.callGold /= n;
     }
     return s;
 }
@@ -392,34 +408,10 @@ std::vector<double> meanPerRound(const std::vector<Run>& runs, int level, int di
     return sum;
 }
 
-int runBalance(int argc, char** argv) {
-    int seeds = 3;
-    int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-    std::string out = "docs";
-    std::vector<std::string> dataDirs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "bulwark-tool balance: %s needs a value\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        const long v = std::strtol(value.c_str(), &end, 10);
-        const bool number = !value.empty() && *end == '\0';
-        if (arg == "--seeds" && number && v >= 1 && v <= 100) seeds = static_cast<int>(v);
-        else if (arg == "--jobs" && number && v >= 1 && v <= 64) jobs = static_cast<int>(v);
-        else if (arg == "--out") out = value;
-        else if (arg == "--data-dir") dataDirs.push_back(value);
-        else {
-            std::fprintf(stderr, "bulwark-tool balance: bad option %s %s\n\n%s", arg.c_str(), value.c_str(), kUsage);
-            return 2;
-        }
-    }
+int runBalance(const BalanceOptions& o) {
+    const int seeds = o.seeds, jobs = o.jobs;
+    const std::string& out = o.out;
+    const std::vector<std::string>& dataDirs = o.dataDirs;
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec || self.empty()) {
@@ -470,8 +462,8 @@ int runBalance(int argc, char** argv) {
     int lostBare = 0, easyWins = 0, easyRuns = 0, heroicWins = 0, heroicRuns = 0, costlier = 0;
     std::vector<double> levelNumbers, margins;
     std::ostringstream table;
-    table << "| level | difficulty | no turrets: won | no turrets: escapes | bot: won | escapes | gold left | rounds reached | kills | bot's spend | chart |\n"
-             "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    table << "| level | difficulty | no turrets: won | no turrets: escapes | bot: won | escapes | gold left | rounds reached | kills | bot's spend | calls (gold) | chart |\n"
+             "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     char cell[512];
     for (int level = 1; level <= kLevels; ++level) {
         std::array<Summary, 3> bot;
@@ -485,9 +477,9 @@ int runBalance(int argc, char** argv) {
             else heroicWins += b.wins, heroicRuns += seeds;
             escapes[static_cast<size_t>(d)] = meanPerRound(runs, level, d, true);
             gold[static_cast<size_t>(d)] = meanPerRound(runs, level, d, false);
-            std::snprintf(cell, sizeof cell, "| %d | %s | %d/%d | %.1f | %d/%d | %.1f of %d | %.0f | %.1f of %d | %.0f | %.0f | %s |\n", level,
+            std::snprintf(cell, sizeof cell, "| %d | %s | %d/%d | %.1f | %d/%d | %.1f of %d | %.0f | %.1f of %d | %.0f | %.0f | %.1f (%.0f) | %s |\n", level,
                           kDifficulties[d], bare.wins, seeds, bare.escapes, b.wins, seeds, b.escapes, b.allowed, b.gold, std::min(b.rounds, static_cast<double>(b.ofRounds)),
-                          b.ofRounds, b.kills, b.spent,
+                          b.ofRounds, b.kills, b.spent, b.calls, b.callGold,
                           d == 0 ? ("![level " + std::to_string(level) + "](balance/level" + std::to_string(level) + ".png)").c_str() : "");
             table << cell;
         }
@@ -547,6 +539,7 @@ int runBalance(int argc, char** argv) {
     return allBareLost && easyAll && heroicEnough && allCostlier && rising && economy.allMet && failed == 0 ? 0 : 1;
 }
 
-const bw::tool::ToolCommand::Registrar reg("balance", "play every level with no turrets and with the bot; write the balance report", runBalance);
+const bw::tool::ToolCommand::Registrar reg("balance", "play every level with no turrets and with the bot; write the balance report",
+                                           bw::tool::ToolCommand::withOptions(declare, runBalance));
 
 } // namespace
