@@ -55,6 +55,12 @@ include(cmake/InstallLayout.cmake)
 add_subdirectory(src)
 
 set(web_dir "${CMAKE_SOURCE_DIR}/tools/web")
+# Chinese and Japanese texts fall back to this font (fonts-wqy-microhei), which the desktop finds in
+# the system's font folder; the page carries its own copy under the data folder's name.
+set(BULWARK_WEB_CJK_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH "The CJK fallback font the page carries")
+if(NOT EXISTS "${BULWARK_WEB_CJK_FONT}")
+  message(FATAL_ERROR "BULWARK_WEB_CJK_FONT (${BULWARK_WEB_CJK_FONT}) is missing: install fonts-wqy-microhei")
+endif()
 set_target_properties(bulwark PROPERTIES SUFFIX ".html")
 target_link_options(bulwark PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
@@ -72,6 +78,7 @@ target_link_options(bulwark PRIVATE
   "SHELL:--exclude-file */levels-src"
   "SHELL:--exclude-file *.stamp"
   "SHELL:--preload-file ${BULWARK_WEB_ASSETS}@${BULWARK_GENERATED_DIR}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${BULWARK_SOURCE_ASSETS_DIR}")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${BULWARK_SOURCE_ASSETS_DIR}"
+  "SHELL:--preload-file ${BULWARK_WEB_CJK_FONT}@${BULWARK_GENERATED_DIR}/fonts/wqy-microhei.ttc")
 set_property(TARGET bulwark APPEND PROPERTY LINK_DEPENDS
   "${web_dir}/pre.js" "${web_dir}/shell.html" "${web_dir}/library-functions.json")
