@@ -195,7 +195,8 @@ int simulate(const SimOptions& o) {
     {
         bw::Stage& stage = bw::Stage::instance();
         GameApplication app;
-        app.applicationDidFinishLaunching();
+        // The battle is the only screen: no start screen, no prefetch of the main menu.
+        app.applicationDidFinishLaunching(GameApplication::FirstScreen::None);
         // Simulated battles have no player to teach: the tutorial would pause them at its first step.
         GAMEHelpSystem::deleteInstance();
         GAMEDataLevel* level = GAMEDataManager::_dataLevel;
