@@ -57,8 +57,8 @@ TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     EXPECT_NE(json.find("\"outcome\":\"unfinished\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"refused\":2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"sim_seconds\":20.0"), std::string::npos) << json;
-    // The opening frame shows the battle; then 60 ticks of 1/30 s and 1,080 of 1/60 s.
-    EXPECT_NE(json.find("\"frames\":1141"), std::string::npos) << json;
+    // The battle is the first screen, so every frame ticks: 60 of 1/30 s, then 1,080 of 1/60 s.
+    EXPECT_NE(json.find("\"frames\":1140"), std::string::npos) << json;
 }
 
 // A plan saved by an editor that starts UTF-8 files with a byte-order mark reads as without it,
