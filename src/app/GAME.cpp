@@ -49,6 +49,7 @@ void GAME::GAMEStart(bool showStartScreen) {
 void GAME::start(bool showStartScreen) {
     m_isPaused = false;
     m_pendingTime = 0;
+    m_speed = 1;
     m_scheduler = new bw::Scheduler();
     m_scheduler->setTimeScale(1.0f);
     bw::Stage::instance().scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); });
@@ -60,11 +61,11 @@ void GAME::start(bool showStartScreen) {
 
 void GAME::update(float dt) {
     if (m_isPaused || !m_scheduler) return;  // no time accumulates while paused
-    m_pendingTime += dt;
+    m_pendingTime += static_cast<double>(dt) * m_speed;
     // A frame of exactly one tick must give one tick despite rounding in the sum.
     constexpr double kSlack = 1e-6;
     int ticks = 0;
-    while (m_pendingTime + kSlack >= kTick && ticks < kMaxTicksPerFrame) {
+    while (m_pendingTime + kSlack >= kTick && ticks < kMaxTicksPerFrame * m_speed) {
         m_pendingTime -= kTick;
         ++ticks;
         ++m_ticks;
@@ -73,6 +74,8 @@ void GAME::update(float dt) {
     }
     if (m_pendingTime >= kTick || m_pendingTime < 0) m_pendingTime = 0;
 }
+
+void GAME::setSpeed(int speed) { m_speed = speed < 1 ? 1 : speed > kMaxSpeed ? kMaxSpeed : speed; }
 
 void GAME::pause() { m_isPaused = true; }
 void GAME::resume() { m_isPaused = false; }

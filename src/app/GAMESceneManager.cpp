@@ -5,6 +5,7 @@
 #include "platform/Stage.h"
 #include "screens/GAMELayer.h"
 #include "screens/GAMELayerLoading.h"
+#include "battle/world/GAMEWorld.h"
 #include "screens/GAMELayerPlay.h"
 #include "screens/GAMELayerChooseItem.h"
 #include "screens/GAMELayerChooseTurret.h"
@@ -77,6 +78,8 @@ void GAMESceneManager::gotoPlayScene() {
         gotoMenuScene();
         return;
     }
+    // A new battle opens in its build phase; a continued one waits paused by itself.
+    if (GAMEWorld* world = play->world()) world->openBuildPhase();
     show(play.get(), Show::Replace);
 }
 void GAMESceneManager::gotoLoadingScene() {

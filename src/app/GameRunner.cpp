@@ -273,6 +273,8 @@ void GameRun::runPlan() {
     if (world != m_planWorld) {
         m_planWorld = world;
         m_planRunner = world ? std::make_unique<GAMEBattlePlanRunner>(m_plan) : nullptr;
+        // A plan without a start line plays its battle from the first frame, as it was recorded.
+        if (world && !m_plan.hasStart && world->isBuildPhase()) world->startFirstRound();
     }
     if (!m_planRunner || world->m_isWin || world->m_isOver) return;
     std::vector<std::string> refusals;

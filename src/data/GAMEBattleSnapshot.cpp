@@ -272,6 +272,8 @@ VariantMap GAMEBattleSnapshot::toMap() const {
     if (superCharge) m["superChargeValue"] = *superCharge;
     m["soldTurretNum"] = soldTurretNum;
     m["useItemTimes"] = useItemTimes;
+    m["roundCallNum"] = roundCalls;
+    m["roundCallGold"] = callGold;
     m["turretArrays"] = turretList(turrets);
     m["selectTurretIDs"] = intList(selectTurretIDs);
     VariantList enemyList;
@@ -318,6 +320,8 @@ std::optional<GAMEBattleSnapshot> GAMEBattleSnapshot::fromMap(const VariantMap& 
     if (r.has("superChargeValue")) s.superCharge = r.integer("superChargeValue", 0, kCounter);
     s.soldTurretNum = r.integer("soldTurretNum", 0, kCounter);
     s.useItemTimes = r.integer("useItemTimes", 0, kCounter);
+    if (r.has("roundCallNum")) s.roundCalls = r.integer("roundCallNum", 0, kCounter);
+    if (r.has("roundCallGold")) s.callGold = r.integer("roundCallGold", 0, kCounter);
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* selectTurrets = r.list("selectTurretIDs");
     const VariantList* enemies = r.list("enemyArrays");
@@ -353,6 +357,8 @@ VariantMap GAMEBattleSnapshot::roundInfoToMap(const RoundInfo& info) {
     m["battleGoldNum"] = info.battleGold;
     m["leftCanEscapeNum"] = info.escapeLeft;
     m["scoresNum"] = info.scores;
+    m["roundCallNum"] = info.roundCalls;
+    m["roundCallGold"] = info.callGold;
     if (info.superCharge) m["superChargeValue"] = *info.superCharge;
     m["turretArrays"] = turretList(info.turrets);
     m["itemArrays"] = itemList(info.items);
@@ -365,6 +371,8 @@ std::optional<GAMEBattleSnapshot::RoundInfo> GAMEBattleSnapshot::roundInfoFromMa
     info.battleGold = r.integer("battleGoldNum", 0, Limits::kMaxCounter);
     info.escapeLeft = r.integer("leftCanEscapeNum", 0, Limits::kMaxCounter);
     info.scores = r.integer("scoresNum", 0, Limits::kMaxCounter);
+    if (r.has("roundCallNum")) info.roundCalls = r.integer("roundCallNum", 0, Limits::kMaxCounter);
+    if (r.has("roundCallGold")) info.callGold = r.integer("roundCallGold", 0, Limits::kMaxCounter);
     if (r.has("superChargeValue")) info.superCharge = r.integer("superChargeValue", 0, Limits::kMaxCounter);
     const VariantList* turrets = r.list("turretArrays");
     const VariantList* items = r.list("itemArrays");

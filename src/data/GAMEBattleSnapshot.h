@@ -42,6 +42,7 @@ struct GAMEBattleSnapshot {
     // What a round info holds (the snapshot's subset of the same meaning).
     struct RoundInfo {
         int battleGold = 0, escapeLeft = 0, scores = 0;
+        int roundCalls = 0, callGold = 0;  // rounds called early so far and the gold they paid
         std::optional<int> superCharge;
         std::vector<Turret> turrets;
         std::vector<Item> items;
@@ -55,6 +56,8 @@ struct GAMEBattleSnapshot {
     int battleGold = 0, killed = 0, timeLeft = 0, escapeLeft = 0, scores = 0;
     std::optional<int> superCharge;  // only when the battle has a super turret
     int soldTurretNum = 0, useItemTimes = 0;
+    // Rounds called early and the gold they paid; snapshots from before calls read as none.
+    int roundCalls = 0, callGold = 0;
     std::vector<Turret> turrets;
     std::vector<int> selectTurretIDs;
     std::vector<Enemy> enemies;

@@ -215,6 +215,16 @@ const char* const kTxtKeys[] = {
     "choose_turret_level_stats",
     "help_choose_turret_info_text",
     "help_choose_item_info_text",
+    "wave_build_prompt",
+    "wave_start",
+    "wave_next_round",
+    "wave_next_in",
+    "wave_next_after_start",
+    "wave_last_round",
+    "wave_call_round",
+    "wave_call_booked",
+    "wave_next_kills",
+    "wave_next_seconds",
 };
 const char* const kUiKeys[] = {
     "buy_item_csb",

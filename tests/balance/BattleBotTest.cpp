@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "BattleBot.h"
+#include "data/GAMEDataLevel.h"
+#include "items/ItemWorld.h"
 #include "support/ToolRun.h"
 #include "turrets/TurretWorld.h"
 
 using bw::test::FieldLevel;
+using bw::test::HandsLevel;
+using bw::test::ItemWorld;
 using bw::test::TurretWorld;
 
 namespace {
@@ -74,6 +78,36 @@ TEST(BattleBot, WaitsUntilItCanPayAndThenPaysExactly) {
     EXPECT_EQ(bot.stats().built, 1);
     EXPECT_EQ(w.world->m_battleGold, 0);
     EXPECT_TRUE(refusals.empty());
+}
+
+// Items cost score, so the bot spends them only as the wall leaks: nothing while most escapes are
+// left, the slowing device on the covered crowd once half or fewer are, the clear below 35 %.
+TEST(BattleBot, UsesItsItemsOnlyWhenTheWallLeaks) {
+    struct Case {
+        int escapesLeft, crowd;
+        int slowUses, clearUses;
+    };
+    const Case cases[] = {{20, 10, 0, 0}, {11, 10, 0, 0}, {10, 10, 1, 0}, {10, 7, 0, 0}, {6, 10, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("escapes left " + std::to_string(c.escapesLeft) + ", crowd " + std::to_string(c.crowd));
+        ItemWorld h(HandsLevel{}, {7}, 7, false, {1, 2}, {{1, 1}, {2, 1}});
+        ASSERT_TRUE(h.world);
+        ASSERT_TRUE(h.world->buildTurret(7, 3, 1));
+        h.world->m_battleGold = 0;  // items only: no builds in the way
+        GAMEDataManager::_dataLevel->setEscapeLeft(c.escapesLeft);
+        for (int i = 0; i < c.crowd; ++i) h.enemyAt(h.tileAt(3, 2) + bw::Vec2(static_cast<float>(i % 3) * 10, 0), 100000);
+        BattleBot bot({7}, 0);
+        std::vector<std::string> refusals;
+        bot.step(*h.world, refusals);
+        EXPECT_TRUE(refusals.empty()) << refusals.front();
+        EXPECT_EQ(1 - ItemWorld::stock(2), c.slowUses);
+        EXPECT_EQ(1 - ItemWorld::stock(1), c.clearUses);
+        EXPECT_EQ(bot.stats().items, c.slowUses + c.clearUses);
+        if (c.slowUses) {
+            ASSERT_EQ(bot.lastAttempts().size(), 1u);
+            EXPECT_EQ(bot.lastAttempts().back(), "item 2 3 2") << "on the crowd's road tile, in the turret's reach";
+        }
+    }
 }
 
 // The whole battle through the simulator: the bot wins level 1 on casual with the starter

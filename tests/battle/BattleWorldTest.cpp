@@ -172,14 +172,14 @@ TEST_F(BattleWorld, PauseFreezesSpawnsMovementAndEffectsWhileTheDisplayRuns) {
     EXPECT_NE(e->position().x, at.x);
 }
 
-TEST_F(BattleWorld, SpeedAlternatesAndRestartGivesARunningBattleAtSpeedOne) {
+TEST_F(BattleWorld, SpeedCyclesThroughThreeAndRestartGivesARunningBattleAtSpeedOne) {
     TestLevel level;
     level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)})};
     GAMEWorld* w = start(level);
     ASSERT_NE(w, nullptr);
     w->changeGameSpeed();
     w->gamePause(false, false);
-    EXPECT_FLOAT_EQ(GAME::getInstance()->m_scheduler->timeScale(), 2.0f);
+    EXPECT_EQ(GAME::getInstance()->speed(), 2);
     w->gameRestart();
     GAMEWorld* fresh = world();
     ASSERT_NE(fresh, nullptr);
@@ -188,11 +188,13 @@ TEST_F(BattleWorld, SpeedAlternatesAndRestartGivesARunningBattleAtSpeedOne) {
     EXPECT_EQ(fresh->m_gameSpeed, 1);
     EXPECT_FALSE(fresh->m_isPaused);
     EXPECT_FALSE(GAME::getInstance()->isPaused());
-    EXPECT_FLOAT_EQ(GAME::getInstance()->m_scheduler->timeScale(), 1.0f);
+    EXPECT_EQ(GAME::getInstance()->speed(), 1);
     ASSERT_TRUE(tickUntil([&] { return !fresh->m_enemies.empty(); }));
-    fresh->changeGameSpeed();
-    fresh->changeGameSpeed();
-    EXPECT_EQ(fresh->m_gameSpeed, 1);
+    for (int expected : {2, 3, 1}) {
+        fresh->changeGameSpeed();
+        EXPECT_EQ(fresh->m_gameSpeed, expected);
+        EXPECT_EQ(GAME::getInstance()->speed(), expected);
+    }
 }
 
 TEST_F(BattleWorld, GeometryScoresAndDepths) {

@@ -56,6 +56,8 @@ std::vector<std::string> textKeys() {
                        "settings_fullscreen", "settings_window_size", "leaderboard_level",
                        "leaderboard_total_stars", "leaderboard_you", "choose_turret_level_stats",
                        "help_choose_turret_info_text", "help_choose_item_info_text"});
+    k.insert(k.end(), {"wave_build_prompt", "wave_start", "wave_next_round", "wave_next_in", "wave_next_after_start",
+                       "wave_last_round", "wave_call_round", "wave_call_booked", "wave_next_kills", "wave_next_seconds"});
     return k;
 }
 

@@ -37,7 +37,7 @@ TEST(FirstBattleScript, EveryLessonStepAppearsAndEndsAndASecondRunShowsNone) {
         int id;
         int steps;
     };
-    for (Help h : {Help{1, 2}, Help{2, 2}, Help{3, 8}}) {
+    for (Help h : {Help{1, 2}, Help{2, 2}, Help{3, 7}}) {
         for (int s = 0; s < h.steps; ++s) {
             const std::string step = "help " + std::to_string(h.id) + " step " + std::to_string(s);
             const size_t shown = first.find(step + " shown");
@@ -46,7 +46,7 @@ TEST(FirstBattleScript, EveryLessonStepAppearsAndEndsAndASecondRunShowsNone) {
         }
         EXPECT_NE(first.find("help " + std::to_string(h.id) + " finished"), std::string::npos) << h.id << "\n" << first;
     }
-    EXPECT_EQ(first.find("help 3 step 8"), std::string::npos);
+    EXPECT_EQ(first.find("help 3 step 7"), std::string::npos);
 
     const std::string second = runGame(args, code);
     ASSERT_EQ(code, 0) << second;

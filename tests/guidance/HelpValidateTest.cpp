@@ -59,3 +59,23 @@ TEST(HelpValidate, BrokenHelpsAreEachNamed) {
     };
     for (const char* e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
 }
+
+// A round called early starts the next one even while a step holds the game still, so a step
+// that lets the call button through can wait for "nextRound", and the next step cannot start on it.
+TEST(HelpValidate, ACalledRoundCountsAsATouch) {
+    bw::test::ScratchDir dir;
+    dir.write("help/helpSystem.json", R"([{"id": 1, "trigEventName": "enterPlayScene1"}, {"id": 2, "trigEventName": "enterPlayScene2"}])");
+    dir.write("help/help1.json", R"([
+        {"endEventName": "nextRound", "stepNode": {"hilightArea": ["btn_call_round"], "touchArea": {"equalsToHilight": true},
+                                                   "needPauseGame": true}}])");
+    dir.write("help/help2.json", R"([
+        {"endEventName": "helpSysTouchBegin", "stepNode": {"hilightArea": ["btn_call_round"], "touchArea": {"equalsToHilight": true},
+                                                           "needPauseGame": true}},
+        {"startEventName": "nextRound", "endEventName": "helpSysTouchEnd", "stepNode": {"needPauseGame": true}}])");
+    bw::test::ToolResult r = bw::test::runTool("validate --only help --data-dir " + dir.path(), true);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("help/help2.json step 1: starts on \"nextRound\", which a touch on btn_call_round can post while step 0 shows"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("help/help1.json"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("validate: help: 1 problem(s)"), std::string::npos) << r.out;
+}

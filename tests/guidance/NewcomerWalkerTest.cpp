@@ -31,7 +31,7 @@ std::string runGame(const std::string& args, int& code) {
 
 TEST(NewcomerWalker, EveryLessonFinishesWhateverOrderTheNewcomerActsIn) {
     // Lesson number -> its steps.
-    const std::map<int, int> lessons = {{1, 2}, {2, 2}, {3, 8}, {4, 1}, {5, 2}, {6, 2}, {7, 2}};
+    const std::map<int, int> lessons = {{1, 2}, {2, 2}, {3, 7}, {4, 1}, {5, 2}, {6, 2}, {7, 2}};
     for (const char* script : {"newcomer_a.txt", "newcomer_b.txt"}) {
         SCOPED_TRACE(script);
         bw::test::ScratchDir dir;

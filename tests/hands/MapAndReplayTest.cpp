@@ -375,6 +375,68 @@ TEST(BattleKeys, SpaceTogglesPauseAndEveryToggleIsKeptForTheRecord) {
     EXPECT_EQ(lines, (std::vector<std::string>{"pause", "resume", "pause", "speed 2"}));
 }
 
+// Built in the build phase, started, a round called early by the button: the recorded plan has
+// the phase, its start and the call, and replays to the same end.
+TEST(RecordedPlan, ABuildPhaseAndACalledRoundReplayToTheSameEnd) {
+    HandsLevel level = shortBattle();
+    level.rounds.push_back(level.rounds.front());
+    level.rounds.push_back(level.rounds.front());
+    ScratchDir dir;
+    const std::string file = dir.file("called.plan");
+    Ending played;
+    int calls = 0;
+    {
+        GAMEBattlePlanRecorder::start(file);
+        HandsWorld h(level, {7, 10, 11}, 5, true);
+        h.world->openBuildPhase();
+        h.frames(5);
+        h.drag(centreOf(h.icon("play_turret1")), {h.fingerFor(2, 1)}, 1);
+        h.drag(centreOf(h.icon("play_turret1")), {h.fingerFor(5, 3)}, 1);
+        ASSERT_EQ(h.world->m_turrets.size(), 2u);
+        h.tap(centreOf(GAMEUtility::seekNodeByName(h.world, "btn_start")));
+        ASSERT_FALSE(h.world->isBuildPhase());
+        Node* call = GAMEUtility::seekNodeByName(h.world, "btn_call_round");
+        ASSERT_NE(call, nullptr);
+        for (int i = 0; i < 60 * 120 && !h.world->m_isWin && !h.world->m_isOver; ++i) {
+            h.frames(1);
+            if (call->isVisible() && h.world->m_roundCalls == 0) h.tap(centreOf(call));
+        }
+        played = endingOf(h.world);
+        calls = h.world->m_roundCalls;
+        GAMEBattlePlanRecorder::stop();
+    }
+    ASSERT_TRUE(played.won || played.lost);
+    ASSERT_EQ(calls, 1) << "the call button came up and was pressed";
+    const std::string text = ScratchDir::read(file);
+    GAMEBattlePlan plan;
+    std::string error;
+    ASSERT_TRUE(GAMEBattlePlan::parse(text, plan, error)) << error << "\n" << text;
+    ASSERT_TRUE(plan.hasStart) << text;
+    std::vector<std::string> verbs;
+    for (auto& a : plan.actions) verbs.push_back(a.verb);
+    EXPECT_EQ(verbs, (std::vector<std::string>{"build", "build", "start", "call"})) << text;
+
+    Ending replayed;
+    {
+        HandsWorld h(level, {7, 10, 11}, 5, true);
+        h.world->openBuildPhase();
+        GAMEBattlePlanRunner runner(plan);
+        std::vector<std::string> refusals;
+        for (int i = 0; i < 60 * 120 && !h.world->m_isWin && !h.world->m_isOver; ++i) {
+            runner.runDue(*h.world, refusals);
+            h.frames(1);
+        }
+        EXPECT_TRUE(refusals.empty()) << refusals.front();
+        EXPECT_EQ(h.world->m_roundCalls, 1);
+        replayed = endingOf(h.world);
+    }
+    EXPECT_EQ(replayed.won, played.won);
+    EXPECT_EQ(replayed.score, played.score);
+    EXPECT_EQ(replayed.gold, played.gold);
+    EXPECT_EQ(replayed.kills, played.kills);
+    EXPECT_DOUBLE_EQ(replayed.seconds, played.seconds);
+}
+
 TEST(RecordedPlan, SimTakesTheBattleFromTheHeaderForWhatItsCommandLineLeavesOpen) {
     ScratchDir dir;
     const std::string plan = dir.write("p.plan", "# plan level=2 difficulty=tough seed=42 turrets=7 items=\n0 speed 2\n");

@@ -1,5 +1,6 @@
 // The game itself, headless, played by an input script through the battle interface from the
-// battle's first frame, with its plan recorded; the simulator replays the plan to the same end.
+// battle's first frame (its build phase), with its plan recorded; the simulator replays the plan
+// to the same end.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,6 +57,11 @@ TEST(PlayedGame, Level1ByHandIsRecordedAndTheSimulatorReplaysItToTheSameEnd) {
     EXPECT_GE(occurrences(text, " build "), 4u) << text;
     EXPECT_GE(occurrences(text, " upgrade "), 2u) << text;
     EXPECT_EQ(occurrences(text, " speed 2\n"), 1u) << text;
+    // The build phase's three turrets come before the start, all at the clock's zero.
+    const size_t start = text.find("0.0000000 start\n");
+    ASSERT_NE(start, std::string::npos) << text;
+    EXPECT_EQ(occurrences(text, " start\n"), 1u) << text;
+    EXPECT_EQ(occurrences(text.substr(0, start), "0.0000000 build "), 3u) << text;
     const size_t pause = text.find(" pause\n"), resume = text.find(" resume\n");
     ASSERT_NE(pause, std::string::npos) << text;
     ASSERT_NE(resume, std::string::npos) << text;

@@ -192,6 +192,33 @@ TEST_F(SaveFixture, AContinuedBattleWaitsPausedWithTilesAndRoutesShownUntilPlay)
     EXPECT_GT(w->battleSeconds(), clock);
 }
 
+// Saved in its build phase, a battle comes back in it: its turrets standing, no round begun.
+TEST_F(SaveFixture, ABattleSavedInItsBuildPhaseContinuesInIt) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    w->openBuildPhase();
+    ASSERT_TRUE(w->isBuildPhase());
+    w->m_battleGold += 500;
+    ASSERT_TRUE(w->buildTurret(7, 3, 2));
+    const int gold = w->m_battleGold;
+    w->gameSave();
+
+    w = relaunchAndContinue();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isRebuildPending());
+    EXPECT_TRUE(w->isBuildPhase());
+    EXPECT_TRUE(w->m_isPaused);
+    EXPECT_EQ(w->m_battleGold, gold);
+    ASSERT_EQ(w->m_turrets.size(), 1u);
+    EXPECT_FALSE(w->m_turrets.front()->isReadyToBuild());
+    ticks(30);
+    EXPECT_EQ(w->roundManage()->m_currRound, -1) << "no round comes before the start";
+    EXPECT_TRUE(w->startFirstRound());
+    ticks(1);
+    EXPECT_EQ(w->roundManage()->m_currRound, 0);
+}
+
 TEST_F(SaveFixture, AContinuedBattleLeftWithoutSavingCannotBeContinuedAgain) {
     writeLevel(sevenRounds());
     GAMEWorld* w = startNew();

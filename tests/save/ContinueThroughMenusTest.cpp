@@ -55,6 +55,7 @@ TEST(ContinueThroughMenus, SaveLeaveQuitPlayOkAndTheBattleWaitsAsItWas) {
     ASSERT_NE(game.screenAs<GAMELayerPlay>(), nullptr);
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     ASSERT_TRUE(w);
+    ASSERT_TRUE(w->startFirstRound()) << "a new battle opens in its build phase";
     if (w->m_isPaused) w->gameResume();
     game.seconds(12);
     ASSERT_FALSE(w->m_enemies.empty());

@@ -7,6 +7,7 @@
 #include "app/GAME.h"
 #include "app/GAMESceneManager.h"
 #include "battle/world/GAMEBattleSetup.h"
+#include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
@@ -42,6 +43,10 @@ struct PauseMenuFixture : ::testing::Test {
         GAMESceneManager::getInstance()->gotoLoadingScene();
         play = game.waitForScreen<GAMELayerPlay>();
         ASSERT_NE(play, nullptr);
+        // A new battle waits in its build phase for the start.
+        ASSERT_TRUE(world()->isBuildPhase());
+        game.tap(world(), "btn_start");
+        ASSERT_FALSE(world()->isBuildPhase());
         game.seconds(0.5f);
     }
     GAMEWorld* world() { return GAMEWorld::existingGameWorld(); }
@@ -128,10 +133,27 @@ TEST_F(PauseMenuFixture, RestartBuildsANewBattleInTheSamePlayLayer) {
     EXPECT_NE(world(), old);
     EXPECT_EQ(world()->parent(), play);
     EXPECT_EQ(game.screen(), play);
-    EXPECT_FALSE(world()->m_isPaused);
-    EXPECT_LT(world()->battleSeconds(), 0.5);
     EXPECT_EQ(GAMEDataManager::_dataTurret->getCurrLevelSoldTurretNum(), 0);
     EXPECT_TRUE(GAMELayerPopup::stack().empty());
+    // The new battle opens as the first did, in its build phase; the menu's resume goes back to
+    // the phase, and only the play button starts the first round.
+    EXPECT_TRUE(world()->isBuildPhase());
+    EXPECT_TRUE(world()->m_isPaused);
+    m = openBySettingsButton();
+    ASSERT_NE(m, nullptr);
+    game.tap(m, "btn_resume");
+    game.seconds(0.4f);
+    EXPECT_TRUE(GAMELayerPopup::stack().empty());
+    EXPECT_TRUE(world()->isBuildPhase());
+    EXPECT_TRUE(world()->m_isPaused);
+    EXPECT_EQ(world()->battleSeconds(), 0);
+    ASSERT_NE(world()->roundManage(), nullptr);
+    EXPECT_EQ(world()->roundManage()->m_currRound, -1);
+    game.tap(world(), "btn_play");
+    game.seconds(0.5f);
+    EXPECT_FALSE(world()->isBuildPhase());
+    EXPECT_FALSE(world()->m_isPaused);
+    EXPECT_EQ(world()->roundManage()->m_currRound, 0);
 }
 
 TEST_F(PauseMenuFixture, SaveLeavesForTheMainMenuWithNoPopupLeft) {

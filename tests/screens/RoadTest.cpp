@@ -54,6 +54,12 @@ TEST(Road, FromTheMainMenuThroughAWonBattleAndBackToTheLevelSelect) {
     GAMEWorld* world = GAMEWorld::existingGameWorld();
     ASSERT_NE(world, nullptr);
     world->changeGameSpeed();
+    // The build phase: the first turrets stand at once, then the start.
+    ASSERT_TRUE(world->isBuildPhase());
+    while (!builds.empty() && world->buildTurret(builds.front().kind, builds.front().col, builds.front().row))
+        builds.erase(builds.begin());
+    game.tap(world, "btn_start");
+    ASSERT_FALSE(world->isBuildPhase());
     Node* victory = nullptr;
     for (int frame = 0; frame < 20000 && !victory && !world->m_isOver; ++frame) {
         while (!builds.empty() && world->buildTurret(builds.front().kind, builds.front().col, builds.front().row))

@@ -79,7 +79,8 @@ TEST(CampaignCommand, TheThriftySpenderUnlocksTheCheapestTurretTheGoldCovers) {
     const std::string t = lines(thrifty.out).front(), n = lines(none.out).front();
     EXPECT_EQ(number(t, "gold_reward"), 800);
     const std::string bought = field(t, "bought");
-    EXPECT_EQ(bought.rfind("[{\"turret\":12,\"gold\":", 0), 0u) << t;
+    // From a fresh save every turret but the starters is locked; 8 (800 gold) is the cheapest.
+    EXPECT_EQ(bought, "[{\"turret\":8,\"gold\":800}]") << t;
     EXPECT_EQ(number(t, "gold"), 800 - number(bought, "gold"));
     EXPECT_EQ(field(n, "bought"), "[]");
     EXPECT_EQ(number(n, "gold"), 800);

@@ -1,7 +1,9 @@
 // bulwark-tool sim as designers run it: the same seed gives the same battle, an unplayed battle is
-// lost, plans are followed or refused line by line, and bad arguments exit 2.
+// lost, plans are followed or refused line by line (a start line ends the build phase), the bot's
+// calls are counted, and bad arguments exit 2.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/ScratchDir.h"
@@ -57,8 +59,8 @@ TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     EXPECT_NE(json.find("\"outcome\":\"unfinished\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"refused\":2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"sim_seconds\":20.0"), std::string::npos) << json;
-    // The battle is the first screen, so every frame ticks: 60 of 1/30 s, then 1,080 of 1/60 s.
-    EXPECT_NE(json.find("\"frames\":1140"), std::string::npos) << json;
+    // The battle is the first screen, so every frame ticks: 1,200 ticks of 1/60 s, one a step at any speed.
+    EXPECT_NE(json.find("\"frames\":1200"), std::string::npos) << json;
 }
 
 // A plan saved by an editor that starts UTF-8 files with a byte-order mark reads as without it,
@@ -87,6 +89,57 @@ TEST(SimCommand, BadArgumentsExitTwo) {
     auto r = runTool("sim --level 1 --difficulty HEROIC --plan " + badPlan, true);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("line 1: unknown action \"jump\""), std::string::npos) << r.out;
+}
+
+std::string field(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() + 3;
+    return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+// A plan's start line: the lines before it act in the build phase in their order (whatever their
+// times), and the times after it count from it. Built in the phase or on the battle's first tick,
+// the battle is the same; a plan without a start plays as it always did.
+TEST(SimCommand, APlanBuildsInTheBuildPhaseThenStarts) {
+    bw::test::ScratchDir dir;
+    const std::string phase = dir.write("phase.txt",
+                                        "9 build 7 9 5\n"
+                                        "3 call        # nothing to call before the start\n"
+                                        "0 start\n"
+                                        "40 speed 3\n"
+                                        "41 speed 4\n");
+    const std::string atOnce = dir.write("once.txt", "0 build 7 9 5\n40 speed 3\n");
+    const std::string args = "sim --level 1 --difficulty casual --seed 3 --turrets 7 --max-seconds 90 --plan ";
+    auto p = runTool(args + phase);
+    auto o = runTool(args + atOnce);
+    ASSERT_EQ(p.code, 0) << p.out;
+    ASSERT_EQ(o.code, 0) << o.out;
+    EXPECT_NE(p.out.find("refused: 3 call: the first round has not started yet"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("refused: 41 speed 4: speed is 1, 2 or 3"), std::string::npos) << p.out;
+    const std::string pj = lastLine(p.out), oj = lastLine(o.out);
+    EXPECT_EQ(field(pj, "refused"), "2");
+    EXPECT_EQ(field(oj, "refused"), "0");
+    for (const char* key : {"outcome", "rounds", "escapes", "kills", "score", "gold", "sim_seconds", "turrets"})
+        EXPECT_EQ(field(pj, key), field(oj, key)) << key << "\n" << pj << "\n" << oj;
+    EXPECT_EQ(field(pj, "sim_seconds"), "90.000");
+    EXPECT_NE(pj.find("\"turrets\":[{\"kind\":7,\"col\":9,\"row\":5,"), std::string::npos) << pj;
+
+    auto twice = runTool(args + dir.write("twice.txt", "0 start\n1 start\n"), true);
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_NE(twice.out.find("line 2: a plan starts its battle once"), std::string::npos) << twice.out;
+}
+
+// The bot builds, starts, and calls a round it holds; the report counts the calls and their gold.
+TEST(SimCommand, TheBotCallsHeldRoundsAndTheReportCountsThem) {
+    auto r = runTool("sim --level 1 --difficulty casual --seed 1 --bot");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string json = lastLine(r.out);
+    const int calls = std::atoi(field(json, "calls").c_str()), gold = std::atoi(field(json, "call_gold").c_str());
+    EXPECT_GE(calls, 1) << json;
+    EXPECT_GE(gold, calls) << json;
+    EXPECT_NE(r.out.find(" calls " + std::to_string(calls) + " refused "), std::string::npos) << r.out;
+    EXPECT_NE(json.find("\"outcome\":\"won\""), std::string::npos) << json;
 }
 
 } // namespace

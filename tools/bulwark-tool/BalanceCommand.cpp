@@ -46,7 +46,7 @@ struct Run {
     bool bot = false;
     // Read from the child's output.
     bool ok = false, won = false;
-    int rounds = 0, ofRounds = 0, escapes = 0, allowed = 0, kills = 0, gold = 0, spent = 0;
+    int rounds = 0, ofRounds = 0, escapes = 0, allowed = 0, kills = 0, gold = 0, spent = 0, calls = 0, callGold = 0;
     std::vector<int> roundEscapes, roundGold;  // at the end of each round
 };
 
@@ -76,6 +76,8 @@ void parseOutput(const std::string& text, Run& r) {
             r.allowed = jsonInt(line, "allowed");
             r.kills = jsonInt(line, "kills");
             r.gold = jsonInt(line, "gold");
+            r.calls = jsonInt(line, "calls");
+            r.callGold = jsonInt(line, "call_gold");
         }
     }
 }
@@ -310,8 +312,9 @@ CampaignReport campaignReport(const std::vector<CampaignRun>& runs, int seeds) {
           "penalties, the gold reward, the next level and the turret a first win grants. A lost level is played again,\n"
           "up to three tries; after the third the campaign goes on with the next level (a level not yet open is played all\n"
           "the same, but its win opens nothing). Between battles the thrifty spender (the default) unlocks the cheapest\n"
-          "locked turret the gold covers, otherwise buys one refill of the item the bot used most; the turret bar of the\n"
-          "next battle is the five unlocked turrets that come last in the unlock order, the item bar the items in stock.\n"
+          "locked turret the gold covers, otherwise buys one refill of the battle item the bot used most (the supply\n"
+          "crates, spent just by taking them, are not restocked); the bot uses the items it carries only when its wall\n"
+          "leaks (half the escapes or fewer left). The turret bar of the next battle is the five unlocked turrets that come last in the unlock order, the item bar the items in stock.\n"
           "Battles are seeded with S (default 1), a retry with S + 1000 x try. It prints one JSON line a battle,\n"
           "`{\"level\",\"difficulty\",\"try\",\"outcome\",\"stars\",\"score\",\"final_score\",\"penalty\",\"gold_reward\",\"gold\",\"gems\",\n"
           "\"unlocked\":[ids],\"bought\":[{\"turret\"|\"item\":id,\"gold\"}],\"loadout\":[turret ids],\"items\":[item ids],\"escaped\",\n"
@@ -330,7 +333,7 @@ CampaignReport campaignReport(const std::vector<CampaignRun>& runs, int seeds) {
 
 struct Summary {
     int runs = 0, wins = 0;
-    double escapes = 0, gold = 0, rounds = 0, kills = 0, spent = 0;
+    double escapes = 0, gold = 0, rounds = 0, kills = 0, spent = 0, calls = 0, callGold = 0;
     int ofRounds = 0, allowed = 0;
 };
 
@@ -341,11 +344,13 @@ Summary summarise(const std::vector<Run>& runs, int level, int difficulty, bool 
         s.runs += 1;
         s.wins += r.won ? 1 : 0;
         s.escapes += r.escapes, s.gold += r.gold, s.rounds += r.rounds, s.kills += r.kills, s.spent += r.spent;
+        s.calls += r.calls, s.callGold += r.callGold;
         s.ofRounds = r.ofRounds, s.allowed = r.allowed;
     }
     if (s.runs > 0) {
         const double n = s.runs;
         s.escapes /= n, s.gold /= n, s.rounds /= n, s.kills /= n, s.spent /= n;
+        s.calls /= n, s.callGold /= n;
     }
     return s;
 }
@@ -470,8 +475,8 @@ int runBalance(int argc, char** argv) {
     int lostBare = 0, easyWins = 0, easyRuns = 0, heroicWins = 0, heroicRuns = 0, costlier = 0;
     std::vector<double> levelNumbers, margins;
     std::ostringstream table;
-    table << "| level | difficulty | no turrets: won | no turrets: escapes | bot: won | escapes | gold left | rounds reached | kills | bot's spend | chart |\n"
-             "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    table << "| level | difficulty | no turrets: won | no turrets: escapes | bot: won | escapes | gold left | rounds reached | kills | bot's spend | calls (gold) | chart |\n"
+             "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     char cell[512];
     for (int level = 1; level <= kLevels; ++level) {
         std::array<Summary, 3> bot;
@@ -485,9 +490,9 @@ int runBalance(int argc, char** argv) {
             else heroicWins += b.wins, heroicRuns += seeds;
             escapes[static_cast<size_t>(d)] = meanPerRound(runs, level, d, true);
             gold[static_cast<size_t>(d)] = meanPerRound(runs, level, d, false);
-            std::snprintf(cell, sizeof cell, "| %d | %s | %d/%d | %.1f | %d/%d | %.1f of %d | %.0f | %.1f of %d | %.0f | %.0f | %s |\n", level,
+            std::snprintf(cell, sizeof cell, "| %d | %s | %d/%d | %.1f | %d/%d | %.1f of %d | %.0f | %.1f of %d | %.0f | %.0f | %.1f (%.0f) | %s |\n", level,
                           kDifficulties[d], bare.wins, seeds, bare.escapes, b.wins, seeds, b.escapes, b.allowed, b.gold, std::min(b.rounds, static_cast<double>(b.ofRounds)),
-                          b.ofRounds, b.kills, b.spent,
+                          b.ofRounds, b.kills, b.spent, b.calls, b.callGold,
                           d == 0 ? ("![level " + std::to_string(level) + "](balance/level" + std::to_string(level) + ".png)").c_str() : "");
             table << cell;
         }

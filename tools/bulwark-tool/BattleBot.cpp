@@ -7,7 +7,10 @@
 #include "battle/units/GAMEEnemy.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEBattlePlan.h"
+#include "battle/world/GAMERoundManage.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "battle/world/GAMEWorld.h"
+#include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "map/Astar.h"
@@ -18,6 +21,14 @@ namespace {
 constexpr float kTile = 50;
 // Enough turrets that the road is held before the bot starts upgrading in place of building.
 constexpr int kBuildFirst = 3;
+// A call is worth it from this much gold, and safe with at most this many enemies left.
+constexpr int kMinCallGold = 5;
+constexpr int kMaxStragglers = 1;
+// Items: the full-screen clear and the slowing device, used once the escapes left fall to these
+// shares of the allowed with at least kItemCrowd enemies in play.
+constexpr int kClearItem = 1, kSlowItem = 2;
+constexpr float kItemsBelowEscapesLeft = 0.5f, kClearBelowEscapesLeft = 0.35f;
+constexpr int kItemCrowd = 8;
 
 // Turrets that hit a crowd count as hitting about two enemies; slowing ones as the damage the
 // others gain from it.
@@ -43,7 +54,8 @@ float BattleBot::worth(int id, float value) const {
     return it == m_immuneSightings.end() ? value : value * (1.0f - it->second / m_sightings);
 }
 
-BattleBot::BattleBot(std::vector<int> loadout, double lookInterval) : m_loadout(std::move(loadout)), m_lookInterval(lookInterval) {}
+BattleBot::BattleBot(std::vector<int> loadout, double lookInterval, bool callRounds)
+    : m_loadout(std::move(loadout)), m_lookInterval(lookInterval), m_callRounds(callRounds) {}
 
 void BattleBot::learnKinds() {
     // What the bar and a turret's card tell a player: price, reach and damage.
@@ -220,8 +232,105 @@ void BattleBot::fireSuper(GAMEWorld& world, std::vector<std::string>& refusals) 
     }
 }
 
+void BattleBot::buildThenStart(GAMEWorld& world, std::vector<std::string>& refusals) {
+    // The whole start gold goes into turrets on the road as the map shows it, then the first round.
+    if (m_kinds.empty()) learnKinds();
+    m_attempts.clear();
+    m_refusedNow.clear();
+    const std::map<Tile, float> road = roadWeights(world);
+    for (int tries = 0; tries < 12; ++tries)
+        if (!buildOrUpgrade(world, road, refusals)) break;
+    if (tryAction(world, "start", {}, refusals)) m_stats.started = true;
+}
+
+void BattleBot::callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals) {
+    GAMERoundManage* rounds = world.roundManage();
+    if (!rounds) return;
+    if (m_escapesAtStart < 0) m_escapesAtStart = world.m_escapeLeft;
+    if (!rounds->canCallNextRound() || rounds->callGold() < kMinCallGold) return;
+    // Only a battle plainly held: nothing has slipped through yet, and a straggler at most left.
+    if (world.m_escapeLeft < m_escapesAtStart) return;
+    // The stragglers must be under fire: each in reach of a turret.
+    int left = 0;
+    for (auto& e : world.m_enemies) {
+        if (!e || e->isOutOfPlay()) continue;
+        ++left;
+        bool covered = false;
+        for (auto& t : world.m_turrets) {
+            const bw::Vec2 d = t->position() - e->position();
+            covered = covered || d.x * d.x + d.y * d.y <= t->m_range * t->m_range;
+        }
+        if (!covered) return;
+    }
+    if (left > kMaxStragglers) return;
+    // On Heroic the margins are thin: no risk is worth a little gold there.
+    if (GAMEDataLevel* level = GAMEDataManager::_dataLevel; !level || level->getDifficulty() >= 2) return;
+    // What the next-round strip shows: a round no bigger than the one just held.
+    auto size = [](int round) {
+        int n = 0;
+        for (const auto& e : GAMEWaveControlHud::roundEntries(round)) n += e.count;
+        return n;
+    };
+    if (size(rounds->m_currRound + 1) > size(rounds->m_currRound)) return;
+    if (tryAction(world, "call", {}, refusals)) m_stats.calls += 1;
+}
+
+void BattleBot::useItems(GAMEWorld& world, std::vector<std::string>& refusals) {
+    GAMEDataLevel* level = GAMEDataManager::_dataLevel;
+    GAMEDataItem* items = GAMEDataManager::_dataItem;
+    if (!level || !items || level->getEscape() <= 0) return;
+    auto carried = [items](int id) {
+        const std::vector<int>& bar = items->getSelectItems();
+        return std::find(bar.begin(), bar.end(), id) != bar.end() && items->getItemLeftUseTimes(id) > 0;
+    };
+    const float leftShare = static_cast<float>(level->getEscapeLeft()) / static_cast<float>(level->getEscape());
+    if (leftShare > kItemsBelowEscapesLeft) return;
+    std::vector<bw::Vec2> crowd;
+    for (auto& e : world.m_enemies)
+        if (e && !e->isOutOfPlay()) crowd.push_back(e->position());
+    if (static_cast<int>(crowd.size()) < kItemCrowd) return;
+
+    if (leftShare <= kClearBelowEscapesLeft && carried(kClearItem)) {
+        if (tryAction(world, "item", {std::to_string(kClearItem)}, refusals)) m_stats.items += 1;
+        return;
+    }
+    if (!carried(kSlowItem)) return;
+    // The walkable tile with the most enemies within a tile and a half, weighed by the turrets
+    // that reach it: slowing them there buys the most shots.
+    BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
+    if (!grid) return;
+    float best = 0;
+    Tile at{-1, -1};
+    for (const bw::Vec2& p : crowd) {
+        const bw::Vec2 t = world.getTileCoordinateByPosition(p);
+        const Tile tile{static_cast<int>(t.x), static_cast<int>(t.y)};
+        if (tile.first < 0 || tile.second < 0 || tile.first >= grid->getColumns() || tile.second >= grid->getRows()) continue;
+        const bw::Vec2 centre = p;
+        int near = 0;
+        for (const bw::Vec2& o : crowd) {
+            const bw::Vec2 d = o - centre;
+            if (d.x * d.x + d.y * d.y <= 75.0f * 75.0f) ++near;
+        }
+        int reach = 0;
+        for (auto& turret : world.m_turrets) {
+            const bw::Vec2 d = turret->position() - centre;
+            if (d.x * d.x + d.y * d.y <= turret->m_range * turret->m_range) ++reach;
+        }
+        const float score = static_cast<float>(near) * static_cast<float>(reach);
+        if (near >= kItemCrowd / 2 && score > best) best = score, at = tile;
+    }
+    if (at.first < 0) return;
+    if (tryAction(world, "item", {std::to_string(kSlowItem), std::to_string(at.first), std::to_string(at.second)}, refusals))
+        m_stats.items += 1;
+}
+
 void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
-    if (world.m_isWin || world.m_isOver || world.m_isPaused) return;
+    if (world.m_isWin || world.m_isOver) return;
+    if (world.isBuildPhase()) {
+        buildThenStart(world, refusals);
+        return;
+    }
+    if (world.m_isPaused) return;
     if (world.battleSeconds() < m_nextLook) return;
     m_nextLook = world.battleSeconds() + m_lookInterval;
     if (m_kinds.empty()) learnKinds();
@@ -233,4 +342,6 @@ void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
     for (int tries = 0; tries < 6; ++tries)
         if (!buildOrUpgrade(world, road, refusals)) break;
     fireSuper(world, refusals);
+    if (m_callRounds) callWhenSafe(world, refusals);
+    useItems(world, refusals);
 }

@@ -3,7 +3,9 @@
 // through the plan verbs, so every action takes the path a touch would. Greedy: it builds the
 // kind and tile that cover the most road per gold, upgrades where enemies spend the most time
 // once that pays better, sells a turret the road no longer passes, and fires the super turret at
-// the densest crowd.
+// the densest crowd. It spends its start gold in the build phase, then starts the battle, and
+// (but on Heroic) calls a round early for its gold when the round in play is plainly held. Items it
+// carries it spends as a thrifty player does: only when losing.
 #pragma once
 
 #include <map>
@@ -18,11 +20,13 @@ class BattleBot {
 public:
     struct Stats {
         int spent = 0;  // gold paid for builds and upgrades
-        int built = 0, upgraded = 0, sold = 0, supers = 0, refused = 0;
+        int built = 0, upgraded = 0, sold = 0, supers = 0, items = 0, refused = 0;
+        int calls = 0;
+        bool started = false;  // it started the battle from the build phase
     };
 
     // `loadout`: the turret kinds on the bar.
-    explicit BattleBot(std::vector<int> loadout, double lookInterval = 0.5);
+    explicit BattleBot(std::vector<int> loadout, double lookInterval = 0.5, bool callRounds = true);
 
     // Called once a tick before the world steps: looks at the battle when a look is due and
     // acts. Appends "ACTION: REASON" for every action the game refused.
@@ -52,10 +56,17 @@ private:
     bool buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
     void sellIdle(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
     void fireSuper(GAMEWorld& world, std::vector<std::string>& refusals);
+    void buildThenStart(GAMEWorld& world, std::vector<std::string>& refusals);
+    void callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals);
+    // Every use costs score, so only when the wall leaks: the clear when the escapes left run low
+    // with a crowd on the map, the slowing device on the crowded road tile the turrets cover most.
+    void useItems(GAMEWorld& world, std::vector<std::string>& refusals);
 
     std::vector<int> m_loadout;
     std::vector<Kind> m_kinds;
     double m_lookInterval;
+    bool m_callRounds = true;
+    int m_escapesAtStart = -1;  // escapes left when the battle began
     double m_nextLook = 0;
     std::map<Tile, float> m_heat;      // enemy sightings per tile, over the battle
     std::map<int, float> m_immuneSightings;  // by the attack type they ignore

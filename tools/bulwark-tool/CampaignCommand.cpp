@@ -2,7 +2,7 @@
 // folder), each battle played by the reference bot on the real game code, and books every result
 // as the result screen does (GAMEBattleBooking). Between battles a spender acts as a player would:
 // a thrifty one unlocks the cheapest locked turret when the gold covers it, otherwise refills the
-// item the bot used most. Prints one JSON line a battle and a summary line; progress on stderr.
+// battle item the bot used most. Prints one JSON line a battle and a summary line; progress on stderr.
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,8 +51,8 @@ const char* kUsage =
     "Plays levels A to B (default 1-18) in order on one difficulty (default casual), each battle\n"
     "played by the reference bot ('sim --bot') and booked as the result screen books it. A lost\n"
     "level is played again, up to three tries. Between battles the thrifty spender (the default)\n"
-    "unlocks the cheapest locked turret the gold covers, otherwise refills the item the bot used\n"
-    "most; --spend none buys nothing. Battles are seeded with S (default 1), a retry with\n"
+    "unlocks the cheapest locked turret the gold covers, otherwise refills the battle item the bot\n"
+    "used most (supply crates are not restocked); --spend none buys nothing. Battles are seeded with S (default 1), a retry with\n"
     "S + 1000 x try. Without --save-dir the campaign starts from a fresh save in a scratch folder,\n"
     "removed afterwards. One JSON line a battle, then one summary line (docs/balance.md).\n";
 
@@ -222,13 +222,17 @@ BattleResult playBattle(long seed) {
     return out;
 }
 
+// The supply crates (5 to 7) are spent just by taking them into a battle, for a few battle gold:
+// they are no refill a thrifty player buys back.
+bool isSupplyCrate(int id) { return id >= 5 && id <= 7; }
+
 struct Purchase {
     bool turret = false;
     int id = 0, gold = 0;
 };
 
 // A thrifty player between battles: the cheapest locked turret the gold covers; failing that,
-// a refill of the item the bot used most in the last battle, when the gold covers it.
+// a refill of the battle item the bot used most in the last battle, when the gold covers it.
 std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     std::vector<Purchase> bought;
     GAMEDataTurret* turrets = GAMEDataManager::_dataTurret;
@@ -250,7 +254,7 @@ std::vector<Purchase> spend(const std::map<int, int>& lastUses) {
     if (!bought.empty()) return bought;
     int most = -1, uses = 0;
     for (const auto& [id, n] : lastUses)
-        if (n > uses) most = id, uses = n;
+        if (n > uses && !isSupplyCrate(id)) most = id, uses = n;
     // One purchase, as the item screen sells them: a pack of uses.
     const GAMEItemAttr* a = most > 0 ? items->getItemAttr(most) : nullptr;
     const int price = a ? a->costGolds * GAMELayerBuyItem::kUsesPerPurchase : 0;

@@ -20,11 +20,12 @@ const char* const kFixedEvents[] = {
     "nextRound", "turretPlaced", "buildRefused", "turretLevelUp", "turretSold", "speedChanged", "battlePaused",
     "battleResumed", "superEnterReady", "superEnterShoot", "touchOnSuper", "superFired", "itemUsed",
     "enterChooseTurret", "enterChooseItem", "helpSysTouchBegin", "helpSysTouchEnd", "enemyDead", "enemyEscape",
-    "levelWin", "levelFail", "battleEnded",
+    "levelWin", "levelFail", "battleEnded", "buildPhase", "battleStarted", "roundCalled",
 };
 
 // What can cause each event while a step shows (docs/tutorial.md keeps the same table). A touch
-// cause lists the elements a touch must begin on; keys reach nothing while a step shows.
+// cause lists the elements a touch must begin on; keys reach nothing while a step shows. A battle
+// cause may list elements too: a touch on them posts it even while the game is held still.
 enum class Cause { AnyTouch, Touch, Battle, Screen };
 struct EventCause {
     const char* event;  // a prefix when it ends in '*'
@@ -40,12 +41,14 @@ const EventCause kEventCauses[] = {
     {"turretSold", Cause::Touch, {"btn_sold"}},
     {"speedChanged", Cause::Touch, {"btn_speed_up"}},
     {"battlePaused", Cause::Touch, {"btn_play"}},
-    {"battleResumed", Cause::Touch, {"btn_play"}},
+    {"battleResumed", Cause::Touch, {"btn_play", "btn_start"}},
+    {"battleStarted", Cause::Touch, {"btn_play", "btn_start"}},
+    {"roundCalled", Cause::Touch, {"btn_call_round"}},
     {"touchOnSuper", Cause::Touch, {"superTurret"}},
     {"superEnterShoot", Cause::Touch, {"superTurret"}},
     {"superFired", Cause::Touch, {"battle_map"}},
     {"itemUsed", Cause::Touch, {"play_item1", "play_item2", "play_item3"}},
-    {"nextRound", Cause::Battle, {}},
+    {"nextRound", Cause::Battle, {"btn_call_round"}},  // a round called early
     {"enemyShow*", Cause::Battle, {}},
     {"enemyDead", Cause::Battle, {}},
     {"enemyEscape", Cause::Battle, {}},
@@ -53,6 +56,7 @@ const EventCause kEventCauses[] = {
     {"levelWin", Cause::Screen, {}},
     {"levelFail", Cause::Screen, {}},
     {"battleEnded", Cause::Screen, {}},
+    {"buildPhase", Cause::Screen, {}},
     {"enterPlayScene*", Cause::Screen, {}},
     {"enterChooseTurret", Cause::Screen, {}},
     {"enterChooseItem", Cause::Screen, {}},
@@ -82,13 +86,15 @@ std::string howCaused(const std::string& event, const GAMEHelpStep& s) {
     if (!c) return "";
     switch (c->cause) {
     case Cause::AnyTouch: return "any touch";
-    case Cause::Battle: return s.needPauseGame ? "" : "the running battle";
-    case Cause::Screen: return "";
+    case Cause::Battle:
+        if (!s.needPauseGame) return "the running battle";
+        [[fallthrough]];
     case Cause::Touch:
         for (const std::string& e : touchable(s))
             for (const std::string& need : c->elements)
                 if (e == need) return "a touch on " + e;
         return "";
+    case Cause::Screen: return "";
     }
     return "";
 }
@@ -96,7 +102,7 @@ std::string howCaused(const std::string& event, const GAMEHelpStep& s) {
 // Made by code rather than by a layout: the bar icons, the super turret, the map.
 const char* const kCodeElements[] = {
     "play_turret1", "play_turret2", "play_turret3", "play_turret4", "play_turret5", "play_item1", "play_item2",
-    "play_item3", "superTurret", "battle_map",
+    "play_item3", "superTurret", "battle_map", "btn_start", "build_phase_prompt", "next_round_strip", "btn_call_round",
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -246,8 +252,12 @@ void HelpValidator::checkHelp(int id, const std::string& trigger) {
         m_report.checked();
         if (isPostedEvent(s.endEventName) && howCaused(s.endEventName, s).empty()) {
             const EventCause* c = causeOf(s.endEventName);
-            if (c && c->cause == Cause::Battle)
-                m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which only the running battle posts");
+            if (c && c->cause == Cause::Battle) {
+                std::string also;
+                for (const std::string& e : c->elements) also += (also.empty() ? " (or a touch on " : ", ") + e;
+                m_report.problem(at, "pauses the game but waits for \"" + s.endEventName + "\", which only the running battle posts" +
+                                         (also.empty() ? "" : also + ", which the step does not let through)"));
+            }
             else if (c && c->cause == Cause::Touch)
                 m_report.problem(at, "waits for \"" + s.endEventName + "\" but lets no touch through to do it");
             else

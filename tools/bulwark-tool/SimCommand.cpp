@@ -62,7 +62,7 @@ const char* kUsage =
     "the snapshot in the save folder instead of a new battle: its level, difficulty and loadout come\n"
     "from the snapshot, and plan times count from the moment it goes on.\n"
     "--bot lets the reference player play the battle (with a plan, both act), and prints a line\n"
-    "'bot: spent G built B upgraded U sold S supers F refused R' before the JSON.\n";
+    "'bot: spent G built B upgraded U sold S supers F calls C refused R' before the JSON.\n";
 
 
 int usageError(const std::string& message) {
@@ -239,12 +239,16 @@ int simulate(const SimOptions& o) {
             scene->addChild(play);
             stage.replaceScene(scene, 0);
 
+            // A plan that starts its battle, and the bot, build first; anything else starts at once.
+            if (!o.continueSaved && (plan.hasStart || o.bot)) world->openBuildPhase();
             GAMEBattlePlanRunner runner(std::move(plan));
             std::optional<BattleBot> bot;
             if (o.bot) bot.emplace(GAMEDataManager::_dataTurret->getSelectTurrets());  // the bar's loadout
             std::vector<std::string> refusals;
             const auto wallStart = std::chrono::steady_clock::now();
-            const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5);
+            // Every tick of the longest battle, the opening frame, and a paused frame for each plan line.
+            const long long maxFrames = static_cast<long long>(o.maxSeconds / GAME::kTick + 0.5) + 1 +
+                                        static_cast<long long>(runner.lineCount());
             long long frames = 0;
             // A continued battle reports from the round it was saved in.
             int printedRound = o.continueSaved && world->roundManage() ? world->roundManage()->m_currRound - 1 : -1;
@@ -266,13 +270,15 @@ int simulate(const SimOptions& o) {
                 }
                 if (waitingForPlay && !world->isRebuildPending()) {
                     waitingForPlay = false;
-                    if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
+                    if (world->isBuildPhase()) world->startFirstRound();
+                    else if (world->m_isPaused && !world->m_isWin && !world->m_isOver) world->gameResume();
                 }
                 runner.runDue(*world, refusals);
                 if (bot) bot->step(*world, refusals);
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
-                stage.frame(GAME::kTick);
+                // One tick of the game clock a step, whatever the speed, so plan lines run on their tick.
+                stage.frame(GAME::kTick / static_cast<float>(world->m_gameSpeed));
                 ++frames;
                 // A round's line is printed when the next one starts (or the battle ends).
                 const int r = world->roundManage() ? world->roundManage()->m_currRound : -1;
@@ -289,17 +295,19 @@ int simulate(const SimOptions& o) {
             const int started = world->roundManage() ? world->roundManage()->m_currRound + 1 : 0;
             if (bot) {
                 const BattleBot::Stats& b = bot->stats();
-                std::printf("bot: spent %d built %d upgraded %d sold %d supers %d refused %d\n", b.spent, b.built, b.upgraded,
-                            b.sold, b.supers, b.refused);
+                std::printf("bot: spent %d built %d upgraded %d sold %d supers %d calls %d refused %d\n", b.spent, b.built,
+                            b.upgraded, b.sold, b.supers, b.calls, b.refused);
             }
             std::printf(
                 "{\"outcome\":\"%s\",\"level\":%d,\"difficulty\":\"%s\",\"mode\":%d,\"rounds\":%d,\"escapes\":%d,"
                 "\"kills\":%d,\"score\":%d,\"gold\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f,\"frames\":%lld,"
-                "\"refused\":%zu,\"turrets\":%s,\"items\":%s,\"of_rounds\":%d,\"allowed\":%d}\n",
+                "\"refused\":%zu,\"turrets\":%s,\"items\":%s,\"of_rounds\":%d,\"allowed\":%d,\"calls\":%d,"
+                "\"call_gold\":%d}\n",
                 outcome, level->getCurrLevel() + 1, GAMEBattleSetup::difficultyName(level->getDifficulty()), level->getMode(),
                 started, escapes, kills,
                 world->m_scores, world->m_battleGold, world->battleSeconds(), wall, frames, runner.refusedCount(),
-                turretsJson(*world).c_str(), itemsJson(*world, loadout()).c_str(), level->getRound(), level->getEscape());
+                turretsJson(*world).c_str(), itemsJson(*world, loadout()).c_str(), level->getRound(), level->getEscape(),
+                world->m_roundCalls, world->m_callGold);
         }
         stage.eventDispatcher().setCustomEventObserver(nullptr);
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/GAME.h"
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/world/GAMEWorld.h"
 
@@ -40,6 +41,7 @@ const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> s = {
         {"build", {"iii", ""}}, {"upgrade", {"ii", ""}}, {"sell", {"ii", ""}}, {"item", {"i", "ii"}},
         {"super", {"nn", ""}},  {"speed", {"i", ""}},    {"pause", {"", ""}}, {"resume", {"", ""}},
+        {"start", {"", ""}},  {"call", {"", ""}},
     };
     return s;
 }
@@ -74,8 +76,9 @@ std::map<std::string, GAMEBattlePlanRunner::Handler>& handlers() {
         {"speed",
          [](GAMEWorld& w, const Action& a) -> std::string {
              const int want = std::atoi(a.args[0].c_str());
-             if (want != 1 && want != 2) return "speed is 1 or 2";
-             if (w.m_gameSpeed != want) w.btnSpeedUpTouchEvent();
+             if (want < 1 || want > GAME::kMaxSpeed) return "speed is 1, 2 or 3";
+             // The button cycles 1, 2, 3: pressed until it shows the speed asked for.
+             for (int presses = 0; w.m_gameSpeed != want && presses < GAME::kMaxSpeed; ++presses) w.btnSpeedUpTouchEvent();
              return {};
          }},
         {"pause",
@@ -90,6 +93,13 @@ std::map<std::string, GAMEBattlePlanRunner::Handler>& handlers() {
              w.btnPlayTouchEvent();
              return {};
          }},
+        {"start",
+         [](GAMEWorld& w, const Action&) -> std::string {
+             if (!w.isBuildPhase()) return "the battle has already started";
+             w.btnPlayTouchEvent();
+             return {};
+         }},
+        {"call", [](GAMEWorld& w, const Action&) -> std::string { return w.callNextRound(); }},
     };
     return h;
 }
@@ -97,7 +107,7 @@ std::map<std::string, GAMEBattlePlanRunner::Handler>& handlers() {
 } // namespace
 
 bool GAMEBattlePlan::parse(std::string_view text, GAMEBattlePlan& out, std::string& error) {
-    out.actions.clear();
+    out = GAMEBattlePlan();
     std::istringstream in{std::string(withoutByteOrderMark(text))};
     std::string raw;
     int lineNo = 0;
@@ -123,9 +133,16 @@ bool GAMEBattlePlan::parse(std::string_view text, GAMEBattlePlan& out, std::stri
         auto shape = shapes().find(a.verb);
         if (shape == shapes().end()) return fail("unknown action \"" + a.verb + "\"");
         if (!fits(a.args, shape->second)) return fail("wrong arguments for " + a.verb);
+        if (a.verb == "start") {
+            if (out.hasStart) return fail("a plan starts its battle once");
+            out.hasStart = true;
+            out.phaseActions = out.actions.size();
+        }
         out.actions.push_back(std::move(a));
     }
-    std::stable_sort(out.actions.begin(), out.actions.end(),
+    // The build phase's lines run in their file order; the times after the start count from it.
+    const auto after = out.actions.begin() + static_cast<long>(out.hasStart ? out.phaseActions + 1 : 0);
+    std::stable_sort(after, out.actions.end(),
                      [](const GAMEBattlePlanAction& x, const GAMEBattlePlanAction& y) { return x.time < y.time; });
     return true;
 }

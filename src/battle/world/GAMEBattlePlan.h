@@ -15,7 +15,7 @@ class GAMEWorld;
 
 struct GAMEBattlePlanAction {
     double time = 0;                // game-clock seconds since the battle began
-    std::string verb;               // build, upgrade, sell, item, super, speed, pause, resume
+    std::string verb;               // build, upgrade, sell, item, super, speed, pause, resume, start, call
     std::vector<std::string> args;  // checked for count and kind when parsed
     std::string text;               // the plan line as written (without its comment)
     int line = 0;                   // 1-based line in the file
@@ -26,8 +26,14 @@ public:
     // False with `error` ("line 3: ...") for a line that is not an action the format knows.
     static bool parse(std::string_view text, GAMEBattlePlan& out, std::string& error);
 
-    // In time order; equal times keep their order in the file.
+    // With a "start" line, the lines before it (the build phase's, in file order), the start,
+    // then the rest in time order; without one, all in time order. Equal times keep their order
+    // in the file.
     std::vector<GAMEBattlePlanAction> actions;
+    // The plan starts its battle itself: the battle opens in its build phase and waits for it.
+    // Without a start line a battle starts at once.
+    bool hasStart = false;
+    size_t phaseActions = 0;  // lines before the start
 };
 
 // The battle a plan was recorded in, on a comment line of its own:
@@ -62,6 +68,7 @@ public:
     void runDue(GAMEWorld& world, std::vector<std::string>& refusals);
     bool finished() const { return m_next >= m_plan.actions.size(); }
     size_t refusedCount() const { return m_refused; }
+    size_t lineCount() const { return m_plan.actions.size(); }
 
 private:
     GAMEBattlePlan m_plan;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <optional>
 
 #include "app/GAMEUtility.h"
@@ -9,6 +11,7 @@
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataEnemy.h"
+#include "data/GAMEEnemyAttr.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataLimits.h"
 #include "data/GAMEDataManager.h"
@@ -32,6 +35,31 @@ bool burstThisFrame(float dt) {
     const int n = dt > 0 ? static_cast<int>(1.0f / dt) : 0;
     if (n <= 1) return true;
     return GAMEUtility::RandomInt(1, n) == 1;
+}
+
+bool sameCell(const pathNode* a, const pathNode* b) { return a && b && a->x == b->x && a->y == b->y && a->z == b->z; }
+
+int cellsBetween(const pathNode* a, const pathNode* b) { return a && b ? std::abs(a->x - b->x) + std::abs(a->y - b->y) : 0; }
+
+// Seconds an enemy still needs to reach the wall along its route, at its unslowed speed.
+float walkSecondsLeft(const GAMEEnemy& e) {
+    const float speed = e.m_originalSpeed > 1.0f ? e.m_originalSpeed : 1.0f;
+    int cells = -1;
+    for (size_t i = 0; i < e.m_path.size(); ++i) {
+        if (!sameCell(e.m_path[i], e.m_currNode)) continue;
+        cells = static_cast<int>(e.m_path.size() - 1 - i);
+        break;
+    }
+    if (cells < 0) cells = cellsBetween(e.m_currNode, e.m_desNode);  // its route is still to be searched
+    return static_cast<float>(cells) * GAMEEnemy::kTileSize / speed;
+}
+
+// Seconds a new enemy of kind `id` needs for a path of `cells` cells.
+float walkSecondsOfPath(int id, int cells, float speedXishu) {
+    const GAMEEnemyAttr* attr = GAMEDataManager::_dataEnemy ? GAMEDataManager::_dataEnemy->getEnemyAttr(id) : nullptr;
+    if (!attr) return 0;
+    const float speed = attr->speed * speedXishu > 1.0f ? attr->speed * speedXishu : 1.0f;
+    return static_cast<float>(cells) * GAMEEnemy::kTileSize / speed;
 }
 
 // Catalogue health times a coefficient, held within what a battle can take: bursts grow without
@@ -232,5 +260,77 @@ void GAMERoundManage::unLimitTimeModeUpdate(float dt) {
         const int m = static_cast<int>(q + 1.0f);
         spawnEnemy(e.get(), path, spawnHealth(e->m_originalHealth, static_cast<float>(m)), e->m_originalSpeed,
                    static_cast<float>(m), 1.0f);
+    }
+}
+
+bool GAMERoundManage::canCallNextRound() const {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    const int mode = level()->getMode();
+    if (!world || world->m_isWin || world->m_isOver || (mode != 0 && mode != 3)) return false;
+    if (m_currRound < 0 || m_currRound + 1 >= level()->getRound() || !m_enemyConfigs.empty()) return false;
+    for (const auto& e : world->m_enemies)
+        if (!e->isOutOfPlay()) return true;
+    return false;
+}
+
+float GAMERoundManage::secondsUntilNextRound() const {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    float latest = 0;
+    if (!m_enemyConfigs.empty() && m_pathCells.empty()) {
+        // Along each path's checkpoints: a lower bound of its route, the same for the whole battle.
+        for (int p = 0; p < level()->getPathCount(); ++p) {
+            const std::vector<pathNode*> points = level()->getPathCheckPointList(static_cast<unsigned>(p));
+            int cells = 0;
+            for (size_t i = 1; i < points.size(); ++i) cells += cellsBetween(points[i - 1], points[i]);
+            m_pathCells.push_back(cells);
+        }
+    }
+    for (const auto& c : m_enemyConfigs) {
+        const float wait = c->m_time > m_roundTime ? c->m_time - m_roundTime : 0.0f;
+        const bool known = c->m_pathIndex >= 0 && static_cast<size_t>(c->m_pathIndex) < m_pathCells.size();
+        const int cells = known ? m_pathCells[static_cast<size_t>(c->m_pathIndex)] : 0;
+        latest = std::max(latest, wait + walkSecondsOfPath(c->m_enemyId, cells, c->m_speedXishu));
+    }
+    if (world)
+        for (const auto& e : world->m_enemies)
+            if (!e->isOutOfPlay()) latest = std::max(latest, walkSecondsLeft(*e));
+    return latest;
+}
+
+int GAMERoundManage::callGold() const {
+    if (!canCallNextRound()) return 0;
+    const int seconds = static_cast<int>(secondsUntilNextRound());
+    return (seconds < kMaxPaidCallSeconds ? seconds : kMaxPaidCallSeconds) * kCallGoldPerSecond;
+}
+
+int GAMERoundManage::callNextRound() {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world || !canCallNextRound()) return -1;
+    int gold = callGold();
+    world->addBattleGoldNum(gold);
+    world->m_roundCalls += 1;
+    world->m_callGold += gold;
+    nextRound();
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("roundCalled", &gold);
+    return gold;
+}
+
+float GAMERoundManage::nextToughening() const {
+    GAMEWorld* world = GAMEWorld::existingGameWorld();
+    if (!world) return -1;
+    const int difficulty = level()->getDifficulty();
+    switch (level()->getMode()) {
+    case 1: {
+        const int d = limitTimeDivisor(difficulty);
+        return static_cast<float>((world->m_killedNum / d + 1) * d);
+    }
+    case 2: {
+        // The multiplier is truncate(q + 1) with q = time / D (times 20 past the kill target).
+        const float d = unLimitTimeDivisor(difficulty);
+        const float factor = world->m_killedNum > level()->getNeedKill() ? 20.0f : 1.0f;
+        const float next = (std::floor(m_roundTime / d * factor) + 1.0f) * d / factor;
+        return next > m_roundTime ? next - m_roundTime : 0.0f;
+    }
+    default: return -1;
     }
 }

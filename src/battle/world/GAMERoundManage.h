@@ -29,6 +29,28 @@ public:
     void limitTimeModeUpdate(float dt);
     void unLimitTimeModeUpdate(float dt);
 
+    // --- calling the next round early ---
+    // Gold paid for each whole second a call saves, and the most seconds one call is paid for.
+    static constexpr int kCallGoldPerSecond = 1;
+    static constexpr int kMaxPaidCallSeconds = 30;
+    // A round-based battle whose round has spawned everything, still has enemies of it on the
+    // map (an empty map starts the next round by itself) and is not the last round.
+    bool canCallNextRound() const;
+    // Game-clock seconds until the round in play ends by itself at the latest: its spawns still
+    // to come, then the longest walk to the wall of its enemies at their own speed (slowing left
+    // out). 0 with nothing left; an estimate, never shorter than the spawns still to come.
+    float secondsUntilNextRound() const;
+    // What a call would pay now: whole seconds saved (at most kMaxPaidCallSeconds) times the rate;
+    // 0 when the round cannot be called.
+    int callGold() const;
+    // Starts the next round now and pays its gold to the world (booked before the round's info
+    // is kept, so turning back to it keeps the gold); posts "roundCalled" with a pointer to the
+    // gold paid. The gold, or -1 (nothing changed) when the round cannot be called.
+    int callNextRound();
+    // Levels of bursts: when the bursts next grow tougher. Mode 1: the kill count at which they
+    // do; mode 2: game-clock seconds from now. -1 in other modes.
+    float nextToughening() const;
+
     // "level/level%d/level%d_round%d_Casual.json" (Tough, Heroic) for indices; "" for another difficulty.
     static std::string roundFileName(int level, int round, int difficulty);
     // Reads a round file's text: every element an object with "id", "health", "speed", "time"
@@ -44,4 +66,7 @@ public:
     int m_currRound = -1;
     float m_roundTime = 0;
     std::vector<bw::Rc<EnemyConfig>> m_enemyConfigs;
+
+private:
+    mutable std::vector<int> m_pathCells;  // cells along each path's checkpoints, made on first need
 };

@@ -16,6 +16,7 @@
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEMapView.h"
 #include "battle/world/GAMERoundManage.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -71,6 +72,7 @@ GAMEWorld::~GAMEWorld() {
     if (auto* sound = GAMESoundManage::getInstance()) sound->stopAllSound();
     GAME* game = GAME::getInstance();
     if (game->m_scheduler) game->m_scheduler->setTimeScale(1.0f);
+    game->setSpeed(1);
     game->resume();
     bw::Scheduler& platform = bw::Stage::instance().scheduler();
     for (const char* key : kPlatformTimers) platform.unschedule(this, key);
@@ -343,9 +345,9 @@ void GAMEWorld::setColorTileVisible(bool visible) {
 }
 
 void GAMEWorld::changeGameSpeed() {
-    m_gameSpeed *= 2;
-    if (m_gameSpeed == 4) m_gameSpeed = 1;
-    if (GAME::getInstance()->m_scheduler) GAME::getInstance()->m_scheduler->setTimeScale(static_cast<float>(m_gameSpeed));
+    // 1, 2, 3, 1: the clock runs that many whole ticks a frame, so the battle plays out alike at any speed.
+    m_gameSpeed = m_gameSpeed >= GAME::kMaxSpeed ? 1 : m_gameSpeed + 1;
+    GAME::getInstance()->setSpeed(m_gameSpeed);
     recordAction("speed " + std::to_string(m_gameSpeed));
 }
 
@@ -364,6 +366,13 @@ void GAMEWorld::gamePause(bool showTiles, bool showArrows) {
 }
 
 void GAMEWorld::gameResume() {
+    if (m_isBuildPhase) {
+        // A menu or a lesson closed over the build phase goes back to it: only the start ends it.
+        setColorTileVisible(true);
+        showPathArrow(true, {-1, -1});
+        judgeBtn();
+        return;
+    }
     if (m_isPaused) recordAction("resume");
     m_isPaused = false;
     GAME::getInstance()->resume();
@@ -372,6 +381,44 @@ void GAMEWorld::gameResume() {
     setColorTileVisible(false);
     showPathArrow(false, {-1, -1});
     judgeBtn();
+}
+
+void GAMEWorld::openBuildPhase() {
+    const bool begun = !m_roundManage || m_roundManage->m_currRound >= 0 || m_battleSeconds > 0;
+    if (m_isBuildPhase || m_isWin || m_isOver || isRebuildPending() || begun) return;
+    m_isBuildPhase = true;
+    m_openedInBuildPhase = true;
+    m_isPaused = true;  // the phase is no pause of the player's: nothing is recorded
+    gamePause(true, true);
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("buildPhase");
+}
+
+bool GAMEWorld::startFirstRound() {
+    if (!m_isBuildPhase) return false;
+    m_isBuildPhase = false;
+    recordAction("start");
+    m_isPaused = false;  // resumed here, so no "resume" line follows the "start"
+    gameResume();
+    // At once, not on the next update: a tutorial step may hold the game still right after Start.
+    if (m_waveHud) m_waveHud->refresh(0);
+    bw::Stage::instance().eventDispatcher().dispatchCustomEvent("battleStarted");
+    return true;
+}
+
+std::string GAMEWorld::callNextRound() {
+    if (m_isWin || m_isOver) return "the battle is over";
+    if (m_isBuildPhase) return "the first round has not started yet";
+    if (m_isPaused) return "the battle is paused";
+    GAMEDataLevel* data = level();
+    if (!m_roundManage || (data->getMode() != 0 && data->getMode() != 3)) return "this battle has no rounds to call";
+    if (m_roundManage->m_currRound + 1 >= data->getRound()) return "this is the last round";
+    if (!m_roundManage->m_enemyConfigs.empty()) return "this round is still coming";
+    if (!m_roundManage->canCallNextRound()) return "the field is clear: the next round comes by itself";
+    const int gold = m_roundManage->callNextRound();
+    if (gold < 0) return "the round cannot be called now";
+    recordAction("call");
+    if (m_waveHud) m_waveHud->bookCall(gold);
+    return {};
 }
 
 bool GAMEWorld::checkGameWin() {
@@ -452,6 +499,7 @@ void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
 
 void GAMEWorld::gameRestart() {
     bw::Node* parent = this->parent();
+    const bool buildPhase = m_openedInBuildPhase;
     level()->removeLevelDataFile();
     GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(0);
     GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(0);
@@ -470,8 +518,10 @@ void GAMEWorld::gameRestart() {
     m_enemies.clear();
     GAME* game = GAME::getInstance();
     if (game->m_scheduler) game->m_scheduler->setTimeScale(1.0f);
+    game->setSpeed(1);
     game->resume();
     GAMEWorld* fresh = getCurrGameWorld();
     if (parent) parent->addChild(bw::Rc<bw::Node>(fresh), kWorldDepthInPlayLayer, "__GAMEWORLD__");
     fresh->gameResume();
+    if (buildPhase) fresh->openBuildPhase();
 }

@@ -31,6 +31,7 @@ class GAMERoundManage;
 class GAMESuperTurret;
 class GAMETurret;
 struct GAMETurretRecord;
+class GAMEWaveControlHud;
 
 namespace bw {
 class Event;
@@ -105,6 +106,19 @@ public:
     // Victory and defeat layers; until they exist, the battle ends paused with a log line.
     void showEndLayer(bool win);
 
+    // --- phases: building before the first round, then rounds ---
+    // A new battle waits, paused with the build hints and routes shown, for the player to start
+    // it; turrets placed meanwhile stand at once. Nothing happens for a battle that has begun
+    // (a continued one included). Not recorded: the start is.
+    void openBuildPhase();
+    bool isBuildPhase() const { return m_isBuildPhase; }
+    // Ends the build phase and lets the first round come ("battleStarted", recorded as "start").
+    // False when there is no build phase.
+    bool startFirstRound();
+    // Calls the next round now, for gold (the wave manager's call); "" when done, else why not.
+    // Recorded as "call".
+    std::string callNextRound();
+
     // --- saving and continuing (GAMEWorldSave.cpp) ---
     // Writes the battle snapshot through the level data.
     void gameSave();
@@ -136,6 +150,8 @@ public:
     void judgeBtn();
     void btnPlayTouchEvent();
     void btnSpeedUpTouchEvent();
+    // The call button (and the key for it): calls the next round and books its gold in the HUD.
+    void btnCallRoundTouchEvent();
     void btnSettingTouchEvent();
     void showPathArrow(bool show, bw::Vec2 tile);
     void updatePathArrow(float dt);
@@ -282,6 +298,11 @@ public:
     // The item being dragged from the bar; held, and on the map at kDraggedDepth meanwhile.
     bw::Rc<GAMEItem> m_placingItem;
     std::map<int, int> m_itemUses;
+    // Rounds called early in this battle and the gold they paid (in the snapshot and round infos).
+    int m_roundCalls = 0;
+    int m_callGold = 0;
+    // The build phase's panel, the next-round strip and the call button; null without a HUD.
+    GAMEWaveControlHud* m_waveHud = nullptr;
 
 private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.
@@ -313,5 +334,7 @@ private:
     int m_pathLayers = 0;
     bw::Vec2 m_superTurretPos;
     bool m_ownsGrids = false;
+    bool m_isBuildPhase = false;
+    bool m_openedInBuildPhase = false;  // a restart opens the new battle the same way
     std::optional<GAMEBattleSnapshot> m_continued;  // until the rebuild has run
 };

@@ -120,7 +120,8 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
     record->row = row;
     m_turretRecords.push_back(record);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent("turretPlaced");
-    if (m_isPaused) turret->setReadyToBuildState(true);
+    // Placed while paused, a turret waits, translucent, for play; in the build phase it stands at once.
+    if (m_isPaused && !m_isBuildPhase) turret->setReadyToBuildState(true);
     m_battleGold -= turret->m_buildCost[0];
     for (auto& e : m_enemies) e->setState(GAMEEnemy::kStatePathPending, true);
     recordAction("build " + std::to_string(turret->m_id) + " " + std::to_string(col) + " " + std::to_string(row));

@@ -6,6 +6,7 @@
 #include "app/GAMEUtility.h"
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEMap.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -31,6 +32,7 @@ constexpr const char* kPlayFrame = "images/play_bnt_play.png";
 constexpr const char* kPauseFrame = "images/play_bnt_zenting.png";
 constexpr const char* kSpeed1Frame = "images/play_bnt_qianjin.png";
 constexpr const char* kSpeed2Frame = "images/play_bnt_qianjin_1.png";
+constexpr const char* kSpeed3Frame = "images/play_bnt_qianjin_2.png";
 
 template <class T>
 T* findIn(bw::Node* root, const char* name) {
@@ -69,6 +71,11 @@ void setText(bw::UiText* text, const char* fmt, int a, int b = 0) {
 void GAMEWorld::initDataUI() {
     GAMEDataLevel* level = GAMEDataManager::_dataLevel;
     m_battleGold = level->getStartGold();
+    if (!m_waveHud) {
+        bw::Rc<GAMEWaveControlHud> hud = GAMEWaveControlHud::create(this, m_visibleOrigin, m_visibleSize);
+        m_waveHud = hud.get();
+        addChild(hud, kHudDepth + 1);
+    }
     const int mode = level->getMode();
     const char* barName = mode == 0 ? "top_bar_normal" : mode == 1 ? "top_bar_time" : mode == 2 ? "top_bar_no_time" : nullptr;
     if (!barName) return;
@@ -100,8 +107,9 @@ void GAMEWorld::storeBattleFigures() {
     if (m_textCanEscape) GAMEDataManager::_dataLevel->setEscapeLeft(m_escapeLeft < 0 ? 0 : m_escapeLeft);
 }
 
-void GAMEWorld::updateDataUI(float) {
+void GAMEWorld::updateDataUI(float dt) {
     if (m_isWin || m_isOver) return;
+    if (m_waveHud) m_waveHud->refresh(dt);
     GAMEDataLevel* level = GAMEDataManager::_dataLevel;
     setText(m_textGoldNum, "%d", m_battleGold);
     if (m_textRoundNum && m_roundManage) setText(m_textRoundNum, "%d/%d", m_roundManage->m_currRound + 1, level->getRound());
@@ -204,12 +212,13 @@ void GAMEWorld::showTimeLeft() {
 
 void GAMEWorld::judgeBtn() {
     if (m_btnPlay) m_btnPlay->setNormalImage(m_isPaused ? kPlayFrame : kPauseFrame);
-    if (m_btnSpeedUp) m_btnSpeedUp->setNormalImage(m_gameSpeed == 1 ? kSpeed1Frame : kSpeed2Frame);
+    if (m_btnSpeedUp) m_btnSpeedUp->setNormalImage(m_gameSpeed == 1 ? kSpeed1Frame : m_gameSpeed == 2 ? kSpeed2Frame : kSpeed3Frame);
 }
 
 void GAMEWorld::btnPlayTouchEvent() {
     if (m_isWin || m_isOver) return;
-    if (m_isPaused) gameResume();
+    if (m_isBuildPhase) startFirstRound();
+    else if (m_isPaused) gameResume();
     else gamePause(true, true);
     judgeBtn();
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(m_isPaused ? "battlePaused" : "battleResumed");
@@ -219,6 +228,11 @@ void GAMEWorld::btnSpeedUpTouchEvent() {
     changeGameSpeed();
     judgeBtn();
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent("speedChanged");
+}
+
+void GAMEWorld::btnCallRoundTouchEvent() {
+    const std::string refused = callNextRound();
+    if (!refused.empty()) BW_LOG_INFO("round not called: %s", refused.c_str());
 }
 
 void GAMEWorld::btnSettingTouchEvent() {

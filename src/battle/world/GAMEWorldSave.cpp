@@ -68,6 +68,8 @@ GAMEBattleSnapshot GAMEWorld::captureSnapshot() const {
     if (m_superTurret) s.superCharge = m_superTurret->m_chargeValue;
     s.soldTurretNum = GAMEDataManager::_dataTurret->getCurrLevelSoldTurretNum();
     s.useItemTimes = GAMEDataManager::_dataItem->getCurrLevelUseItemTimes();
+    s.roundCalls = m_roundCalls;
+    s.callGold = m_callGold;
     s.turrets = turretsOf(m_turrets);
     s.selectTurretIDs = GAMEDataManager::_dataTurret->getSelectTurrets();
     for (const auto& e : m_enemies) {
@@ -96,6 +98,8 @@ GAMEBattleSnapshot::RoundInfo GAMEWorld::captureRoundInfo() const {
     info.battleGold = m_battleGold;
     info.escapeLeft = m_escapeLeft;
     info.scores = m_scores;
+    info.roundCalls = m_roundCalls;
+    info.callGold = m_callGold;
     if (m_superTurret) info.superCharge = m_superTurret->m_chargeValue;
     info.turrets = turretsOf(m_turrets);
     info.items = captureItems();
@@ -145,6 +149,8 @@ bool GAMEWorld::initWhenContinueGame() {
     m_timeLeft = s.timeLeft;
     m_escapeLeft = s.escapeLeft;
     m_scores = s.scores;
+    m_roundCalls = s.roundCalls;
+    m_callGold = s.callGold;
     if (m_superTurret && s.superCharge) m_superTurret->setChargeValue(*s.superCharge);
     GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(s.soldTurretNum);
     GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(s.useItemTimes);
@@ -182,6 +188,11 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     for (const auto& e : s.enemies) restoreEnemy(e);
     initTimers();
     initTouchEvent();
+    // Saved in its build phase (no round yet, no enemy): it opens in the phase again.
+    if (s.round < 0 && s.enemies.empty() && m_roundManage && m_roundManage->m_currRound < 0) {
+        openBuildPhase();
+        return;
+    }
     update(dt);
     // A battle that ended in that step (nothing left to escape, say) shows its end, not the map.
     if (!m_isWin && !m_isOver) gamePause(true, true);
@@ -368,6 +379,9 @@ bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
     m_battleGold = info->battleGold;
     m_escapeLeft = info->escapeLeft;
     m_scores = info->scores;
+    // The gold of calls made since that round's start is gone with the rest of its gold.
+    m_roundCalls = info->roundCalls;
+    m_callGold = info->callGold;
     if (m_superTurret && info->superCharge) m_superTurret->setChargeValue(*info->superCharge);
     for (const auto& t : info->turrets) restoreTurret(t);
     for (const auto& it : info->items) restoreItem(it);

@@ -219,6 +219,7 @@ void BattleArt::describe(ArtOutput& out) {
     s.add("images/play_bnt_zenting.png", 76, 80, [=](cairo_t* cr) { InterfaceArt::button(cr, 76, 80, slate, S::Normal, "pause", true); });
     s.add("images/play_bnt_qianjin.png", 76, 80, [=](cairo_t* cr) { InterfaceArt::button(cr, 76, 80, slate, S::Normal, "ff", true); });
     s.add("images/play_bnt_qianjin_1.png", 76, 80, [=](cairo_t* cr) { InterfaceArt::button(cr, 76, 80, P::brass.darker(0.2), S::Pressed, "ff2", true); });
+    s.add("images/play_bnt_qianjin_2.png", 76, 80, [=](cairo_t* cr) { InterfaceArt::button(cr, 76, 80, P::brass.darker(0.35), S::Pressed, "ff3", true); });
     s.add("images/play_bnt_setting.png", 76, 80, [=](cairo_t* cr) { InterfaceArt::button(cr, 76, 80, slate, S::Normal, "gear", true); });
     s.add("images/play_tiled_tip_1.png", 50, 50, [](cairo_t* cr) { hintTile(cr, 50, false); }, false);
     s.add("images/play_tiled_tip_2.png", 50, 50, [](cairo_t* cr) { hintTile(cr, 50, true); }, false);

@@ -34,7 +34,7 @@ const std::vector<std::string>& IconArt::names() {
                                                "pause", "ff", "ff2", "gear", "close", "back", "next", "left", "right",
                                                "plus", "check", "cross", "restart", "home", "trophy", "cart", "film",
                                                "heart", "flag", "skull", "clock", "shield", "wave", "friends", "hand",
-                                               "arrow_up"};
+                                               "arrow_up", "ff3", "wing"};
     return n;
 }
 
@@ -96,6 +96,22 @@ void IconArt::draw(cairo_t* cr, const std::string& name, double cx, double cy, d
         const Color c = name == "ff2" ? P::uiGold : ink;
         p.solid(Shapes::polygon({{cx - S(16), cy - S(13)}, {cx, cy}, {cx - S(16), cy + S(13)}}), c, 1.2);
         p.solid(Shapes::polygon({{cx - S(1), cy - S(13)}, {cx + S(15), cy}, {cx - S(1), cy + S(13)}}), c, 1.2);
+    } else if (name == "ff3") {
+        // Three narrower chevrons in the warning colour: the fastest speed.
+        const Color c = P::bad.lighter(0.15);
+        for (int i = 0; i < 3; ++i) {
+            const double x = cx - S(17) + i * S(11);
+            p.solid(Shapes::polygon({{x, cy - S(12)}, {x + S(12), cy}, {x, cy + S(12)}}), c, 1.1);
+        }
+    } else if (name == "wing") {
+        // A spread wing: a flying enemy.
+        for (int side = -1; side <= 1; side += 2) {
+            const PathFn w = Shapes::polygon({{cx + side * S(2), cy - S(2)}, {cx + side * S(18), cy - S(12)},
+                                              {cx + side * S(15), cy + S(1)}, {cx + side * S(9), cy + S(8)},
+                                              {cx + side * S(2), cy + S(4)}});
+            p.solid(w, P::carapaceLight, 1.2);
+        }
+        p.solid(Shapes::ellipse(cx, cy + S(2), S(3.5), S(9)), ink, 1.0);
     } else if (name == "gear") {
         p.solid([=](cairo_t* c) { gearPath(c, cx, cy, S(17)); }, ink, 1.5);
     } else if (name == "close" || name == "cross") {
