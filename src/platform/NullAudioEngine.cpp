@@ -1,5 +1,7 @@
 #include "platform/NullAudioEngine.h"
 
+#include <algorithm>
+
 namespace bw {
 
 bool NullAudioEngine::preloadMusic(const std::string& name) { return !resolveOrLog(name).empty(); }
@@ -32,14 +34,20 @@ bool NullAudioEngine::preloadEffect(const std::string& name) {
 
 void NullAudioEngine::unloadEffect(const std::string& name) {
     m_preloaded.erase(name);
-    std::erase_if(m_playing, [&](const auto& entry) { return entry.second == name; });
+    std::erase_if(m_playing, [&](const auto& entry) { return entry.second.name == name; });
 }
 
-int NullAudioEngine::playEffect(const std::string& name, bool) {
+int NullAudioEngine::playEffect(const std::string& name, bool loop) {
     if (resolveOrLog(name).empty()) return kNoEffect;
     int handle = m_nextHandle++;
     if (m_nextHandle <= 0) m_nextHandle = 1;
-    m_playing[handle] = name;
+    m_playing[handle] = {name, loop};
+    // Nothing finishes by itself here: without this a long headless run would keep every effect
+    // it ever played. A one-shot would have finished long before 32 newer ones started.
+    if (m_playing.size() > kMaxPlaying) {
+        auto oldest = std::find_if(m_playing.begin(), m_playing.end(), [](const auto& e) { return !e.second.loop; });
+        if (oldest != m_playing.end()) m_playing.erase(oldest);
+    }
     return handle;
 }
 
