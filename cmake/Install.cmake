@@ -4,11 +4,13 @@
 #   share/applications/bulwark.desktop
 #   share/icons/hicolor/NxN/apps/bulwark.png
 #   share/man/man6/bulwark.6.gz, bulwark-tool.6.gz
+#   share/metainfo/<id>.metainfo.xml   what software centres show
 #   share/doc/bulwark/copyright        the terms of everything shipped
+#   share/doc/bulwark/screenshots/     the screenshots the metainfo names
 # Installing builds nothing: it copies what the last build made.
 set(BULWARK_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 
-install(TARGETS bulwark bulwark-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS bulwark bulwark-tool RUNTIME DESTINATION ${BULWARK_INSTALL_BINDIR})
 
 # The two data folders become one; no name appears in both (the game searches generated files
 # first, so on a clash the generated file would win here too: it is copied last).
@@ -20,7 +22,16 @@ install(DIRECTORY ${BULWARK_GENERATED_DIR}/ DESTINATION ${BULWARK_INSTALL_DATADI
 install(FILES ${BULWARK_DIST_DIR}/bulwark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${BULWARK_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons OPTIONAL
   PATTERN ".*" EXCLUDE)
-install(FILES ${BULWARK_DIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/bulwark)
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/bulwark)
+
+# AppStream: the id is the game's for good (software centres key ratings and installs on it); the
+# screenshots are published under the web address and shipped beside the copyright file.
+set(BULWARK_APP_ID "invalid.bulwark.Bulwark")
+set(BULWARK_WEB_ADDRESS "https://bulwark.invalid" CACHE STRING
+  "The game's web address: the metainfo's home page, its screenshots under /screenshots/")
+configure_file(${BULWARK_DIST_DIR}/bulwark.metainfo.xml.in ${CMAKE_BINARY_DIR}/${BULWARK_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${BULWARK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${BULWARK_DIST_DIR}/screenshots DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/bulwark)
 
 # Manual pages made from each program's --help by help2man, with the sections in dist/man/.
 find_program(BULWARK_HELP2MAN help2man)
@@ -35,14 +46,23 @@ if(BULWARK_HELP2MAN AND BULWARK_GZIP)
     else()
       set(summary "check and inspect Bulwark's game data")
     endif()
+    set(includes --include ${BULWARK_DIST_DIR}/man/${program}.h2m)
+    set(commands_step)
+    if(program STREQUAL "bulwark-tool")
+      # Every subcommand's own --help, as a COMMANDS section.
+      list(APPEND includes --include ${man_dir}/${program}-commands.h2m)
+      set(commands_step COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${program}> -DOUT=${man_dir}/${program}-commands.h2m
+                        -P ${CMAKE_SOURCE_DIR}/cmake/ManCommands.cmake)
+    endif()
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+      ${commands_step}
       COMMAND ${BULWARK_HELP2MAN} --no-info --no-discard-stderr --section 6 --source Bulwark
               --version-string ${PROJECT_VERSION} --name ${summary}
-              --include ${BULWARK_DIST_DIR}/man/${program}.h2m --output ${page} $<TARGET_FILE:${program}>
+              ${includes} --output ${page} $<TARGET_FILE:${program}>
       COMMAND ${BULWARK_GZIP} -9 -n -f ${page}
-      DEPENDS ${program} ${BULWARK_DIST_DIR}/man/${program}.h2m
+      DEPENDS ${program} ${BULWARK_DIST_DIR}/man/${program}.h2m ${CMAKE_SOURCE_DIR}/cmake/ManCommands.cmake
       COMMENT "Writing the manual page of ${program}"
       VERBATIM)
     list(APPEND man_pages ${page}.gz)

@@ -19,6 +19,16 @@ endif()
 if(BULWARK_FUZZ)
   target_compile_options(bulwark_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+# The hardening a Debian package expects (fortified libc calls, stack protector, read-only
+# relocations bound at start). The package build turns this off and takes the same flags from
+# dpkg-buildflags; the release build keeps them so the lint test can pack its installed tree.
+# Native builds only: the browser build has no dynamic loader to harden.
+option(BULWARK_HARDENING "Build with fortify, stack protector, relro and bind-now" ON)
+if(BULWARK_HARDENING AND NOT BULWARK_SANITIZE AND NOT BULWARK_FUZZ AND NOT EMSCRIPTEN)
+  target_compile_options(bulwark_flags INTERFACE -fstack-protector-strong -Wformat -Werror=format-security
+    $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  target_link_options(bulwark_flags INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()
 target_compile_definitions(bulwark_flags INTERFACE
   BULWARK_SOURCE_ASSETS_DIR="${BULWARK_SOURCE_ASSETS_DIR}"
   BULWARK_GENERATED_DIR="${BULWARK_GENERATED_DIR}")

@@ -1,19 +1,26 @@
 // bulwark: the game. All command-line parsing of the game lives in this file.
-#include <CLI/CLI.hpp>
-
 #include "app/BuildInfo.h"
+#include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "platform/Log.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Bulwark, a tower-defense game"};
     cli.name("bulwark");  // not argv[0]: the help text (and the man page made from it) names the command
-    cli.set_version_flag("--version", std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
+    bw::cli::addVersion(cli, std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version());
     GameRunOptions o;
     cli.add_flag("--headless", o.headless, "no window: null renderer and audio, fixed 1/60 s frames");
-    cli.add_option("--frames", o.frames, "run exactly N frames, then exit 0")->check(CLI::NonNegativeNumber);
+    bw::cli::wholeIn(cli.add_option("--frames", o.frames, "run exactly N frames, then exit 0"), 0, 2147483647);
     cli.add_option("--save-dir", o.saveDir, "folder for saves (default: $XDG_DATA_HOME/bulwark)");
     cli.add_option("--data-dir", o.dataDir, "folder searched first for game data");
-    cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")->capture_default_str();
+    cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                bw::LogLevel level;
+                return bw::Log::parseLevel(v, level) ? "" : "'" + v + "' is not debug, info, warn, error or off";
+            },
+            ""))
+        ->capture_default_str();
     cli.add_flag("--trace-scenes", o.traceScenes, "print 'scene: <layer class>' whenever the screen changes and 'layer: <class>' for each popup or overlay shown");
     cli.add_flag("--stats", o.stats, "print frame statistics once a second and each screen's worst frames at exit (F3 shows them in the window)");
     cli.add_flag("--real-time", o.realTime, "let --script and --frames run at the clock's pace with background decodes, as in play (for --stats)");
@@ -27,12 +34,22 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--record-plan", o.recordPlan,
                    "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");
-    cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT (default 1120x720)")
-        ->check([](const std::string& v) { return GameRunOptions::parseWindowSize(v, nullptr, nullptr) ? "" : "expected WIDTHxHEIGHT"; });
+    cli.add_option("--window-size", o.windowSize, "window size in pixels, WIDTHxHEIGHT, each 64 to 8192 (default 1120x720)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return GameRunOptions::parseWindowSize(v, nullptr, nullptr)
+                           ? ""
+                           : "'" + v + "' is not WIDTHxHEIGHT with each a whole number from 64 to 8192";
+            },
+            ""));
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
-    cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot");
-    cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)")
-        ->check(CLI::NonNegativeNumber);
-    CLI11_PARSE(cli, argc, argv);
+    bw::cli::wholeIn(cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot"), 0, 2147483647);
+    bw::cli::wholeIn(cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)"),
+                     0, 9223372036854775807LL);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return bw::cli::finish(cli, e);
+    }
     return GameRunner::run(o);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -160,6 +161,17 @@ TEST_F(SheetBuilderTest, PngsKeepAlphaAndRoundTripTheirPixels) {
         }
     }
     cairo_surface_destroy(back);
+
+    // Same pixels, same bytes; a path that cannot be written is an error, not a crash.
+    ASSERT_TRUE(translucent.writePng((m_dir / "again.png").string(), &error)) << error;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    EXPECT_EQ(bytes(m_dir / "translucent.png"), bytes(m_dir / "again.png"));
+    error.clear();
+    EXPECT_FALSE(translucent.writePng((m_dir / "no-such-folder" / "x.png").string(), &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
 TEST_F(SheetBuilderTest, ReaderRefusesMalformedSheets) {

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DWORK_DIR=... [-DDESKTOP_FILE_VALIDATE=...] -P InstallRelocated.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... [-DDESKTOP_FILE_VALIDATE=...] [-DAPPSTREAMCLI=...] -P InstallRelocated.cmake
 # Installs BUILD_DIR with DESTDIR=WORK_DIR/dest and prefix /usr, moves that prefix to
 # WORK_DIR/moved/game, checks the layout, then runs the installed bulwark to its main menu and the
 # installed bulwark-tool validate on the installed data (and once more with a map removed, which
@@ -31,7 +31,8 @@ set(expected
   share/bulwark/fonts/my_ttf.ttf share/bulwark/level/level1/level1.json share/bulwark/sound
   share/applications/bulwark.desktop
   share/man/man6/bulwark.6.gz share/man/man6/bulwark-tool.6.gz
-  share/doc/bulwark/copyright)
+  share/doc/bulwark/copyright share/doc/bulwark/screenshots/battle.png
+  share/metainfo/invalid.bulwark.Bulwark.metainfo.xml)
 foreach(size IN ITEMS 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/bulwark.png)
 endforeach()
@@ -51,6 +52,17 @@ if(DESKTOP_FILE_VALIDATE)
   if(NOT rc EQUAL 0)
     fail("the desktop entry is not valid:\n${out}${err}")
   endif()
+endif()
+
+# The metainfo as software centres read it (--no-net: its screenshot addresses are not fetched).
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${prefix}/share/metainfo/invalid.bulwark.Bulwark.metainfo.xml
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    fail("the AppStream metainfo is not valid:\n${out}${err}")
+  endif()
+else()
+  message(STATUS "install test: appstreamcli not found (package appstream): the metainfo was not validated")
 endif()
 
 # The moved game boots to its main menu from its own data, saving where it is told.

@@ -56,7 +56,9 @@ TEST(GeneratedMaps, LayersGroupsAndTilesetAreWhatTheBattleReads) {
         const auto [sheetW, sheetH] = imageSize(sheet);
         EXPECT_EQ(sheetW, tileset.child("image").attribute("width").as_int());
         EXPECT_EQ(sheetH, tileset.child("image").attribute("height").as_int());
-        EXPECT_GE(sheetW / 50 * (sheetH / 50), tileCount);
+        // Tiled counts every cell of the sheet; a different count is "corrected" on opening.
+        EXPECT_EQ(sheetW / 50 * (sheetH / 50), tileCount);
+        EXPECT_EQ(sheetW / 50, tileset.attribute("columns").as_int());
 
         // Tile layers ground0, ground1, ... with nothing between them; then pathNodes0.., buildingInfo.
         std::vector<std::string> layers, groups;

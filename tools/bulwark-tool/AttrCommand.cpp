@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "data/GAMEDataEnemy.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataTurret.h"
@@ -21,14 +22,21 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool attr [--data-dir DIR]... [--quiet]\n"
-    "\n"
-    "Loads the three attribute files as the game does and prints one line per turret (price,\n"
-    "damage per second and per gold paid at levels 1 to 3, range), item (prices) and enemy\n"
-    "(health, speed, gold, health per gold, immunity). Exits 1 when an element is refused, an\n"
-    "id repeats or an id the game uses has no record; --quiet prints only the problems.\n"
-    "--data-dir replaces the data search paths (searched in the order given).\n";
+struct AttrOptions {
+    std::vector<std::string> dataDirs;
+    bool quiet = false;
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, AttrOptions& o) {
+    cmd.add_option("--data-dir", o.dataDirs, "replaces the data search paths (repeatable; searched in the order given)")
+        ->allow_extra_args(false);
+    cmd.add_flag("--quiet", o.quiet, "print only the problems");
+    cmd.footer("Loads the three attribute files as the game does and prints one line per turret (price,\n"
+               "damage per second and per gold paid at levels 1 to 3, range), item (prices) and enemy\n"
+               "(health, speed, gold, health per gold, immunity). Exits 1 when an element is refused, an\n"
+               "id repeats or an id the game uses has no record.");
+}
 
 struct Problems {
     int count = 0;
@@ -96,23 +104,9 @@ void printEnemies(const GAMEDataEnemy& enemies, bool quiet, Problems& problems) 
     }
 }
 
-int run(int argc, char** argv) {
-    std::vector<std::string> dataDirs;
-    bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--data-dir" && i + 1 < argc) {
-            dataDirs.push_back(argv[++i]);
-        } else if (arg == "--quiet") {
-            quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::printf("%s", kUsage);
-            return 0;
-        } else {
-            std::fprintf(stderr, "bulwark-tool attr: unknown argument %s\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
-    }
+int run(const AttrOptions& o) {
+    const std::vector<std::string>& dataDirs = o.dataDirs;
+    const bool quiet = o.quiet;
     std::string scratch = (std::filesystem::temp_directory_path() / "bulwark-attr-XXXXXX").string();
     if (!::mkdtemp(scratch.data())) {
         std::fprintf(stderr, "bulwark-tool attr: cannot make a scratch folder\n");
@@ -145,6 +139,7 @@ int run(int argc, char** argv) {
     return problems.count > 0 ? 1 : 0;
 }
 
-const bw::tool::ToolCommand::Registrar kRegistrar("attr", "check the attribute files and print balance figures", run);
+const bw::tool::ToolCommand::Registrar kRegistrar("attr", "check the attribute files and print balance figures",
+                                                   bw::tool::ToolCommand::withOptions(declare, run));
 
 } // namespace

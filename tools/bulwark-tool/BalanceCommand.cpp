@@ -24,19 +24,30 @@
 
 #include "BalancePlot.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 
 extern char** environ;
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool balance [--seeds N] [--out DIR] [--jobs J] [--data-dir DIR]\n"
-    "\n"
-    "Plays each of the 18 levels on casual, tough and heroic over seeds 1 to N (default 3), once\n"
-    "with no turrets and once with the reference bot ('sim --bot'), and the bot's campaign of all\n"
-    "18 levels once per difficulty and seed ('campaign'), J runs at a time (default the cores, at\n"
-    "most 8), and writes DIR/balance.md (default docs) with one chart per level in DIR/balance/.\n"
-    "Exit code 1 when a goal of the report is not met.\n";
+struct BalanceOptions {
+    int seeds = 3;
+    int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    std::string out = "docs";
+    std::vector<std::string> dataDirs;
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, BalanceOptions& o) {
+    bw::cli::wholeIn(cmd.add_option("--seeds", o.seeds, "play seeds 1 to N"), 1, 100)->capture_default_str();
+    cmd.add_option("--out", o.out, "write DIR/balance.md and the charts in DIR/balance/")->capture_default_str();
+    bw::cli::wholeIn(cmd.add_option("--jobs", o.jobs, "runs at a time (default: the cores, at most 8)"), 1, 64);
+    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
+    cmd.footer("Plays each of the 18 levels on casual, tough and heroic over the seeds, once with no\n"
+               "turrets and once with the reference bot ('sim --bot'), and the bot's campaign of all 18\n"
+               "levels once per difficulty and seed ('campaign'), and writes the report with one chart\n"
+               "per level. Exit code 1 when a goal of the report is not met.");
+}
 
 constexpr int kLevels = 18;
 const char* kDifficulties[3] = {"casual", "tough", "heroic"};
@@ -397,34 +408,10 @@ std::vector<double> meanPerRound(const std::vector<Run>& runs, int level, int di
     return sum;
 }
 
-int runBalance(int argc, char** argv) {
-    int seeds = 3;
-    int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-    std::string out = "docs";
-    std::vector<std::string> dataDirs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "bulwark-tool balance: %s needs a value\n\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
-        const std::string value = argv[++i];
-        char* end = nullptr;
-        const long v = std::strtol(value.c_str(), &end, 10);
-        const bool number = !value.empty() && *end == '\0';
-        if (arg == "--seeds" && number && v >= 1 && v <= 100) seeds = static_cast<int>(v);
-        else if (arg == "--jobs" && number && v >= 1 && v <= 64) jobs = static_cast<int>(v);
-        else if (arg == "--out") out = value;
-        else if (arg == "--data-dir") dataDirs.push_back(value);
-        else {
-            std::fprintf(stderr, "bulwark-tool balance: bad option %s %s\n\n%s", arg.c_str(), value.c_str(), kUsage);
-            return 2;
-        }
-    }
+int runBalance(const BalanceOptions& o) {
+    const int seeds = o.seeds, jobs = o.jobs;
+    const std::string& out = o.out;
+    const std::vector<std::string>& dataDirs = o.dataDirs;
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec || self.empty()) {
@@ -552,6 +539,7 @@ int runBalance(int argc, char** argv) {
     return allBareLost && easyAll && heroicEnough && allCostlier && rising && economy.allMet && failed == 0 ? 0 : 1;
 }
 
-const bw::tool::ToolCommand::Registrar reg("balance", "play every level with no turrets and with the bot; write the balance report", runBalance);
+const bw::tool::ToolCommand::Registrar reg("balance", "play every level with no turrets and with the bot; write the balance report",
+                                           bw::tool::ToolCommand::withOptions(declare, runBalance));
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "BattleBot.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
 #include "battle/units/GAMEEnemy.h"
@@ -44,17 +45,14 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool campaign [--difficulty casual|tough|heroic] [--seed S] [--levels A-B]\n"
-    "       [--save-dir DIR] [--spend none|thrifty] [--data-dir DIR]\n"
-    "\n"
-    "Plays levels A to B (default 1-18) in order on one difficulty (default casual), each battle\n"
-    "played by the reference bot ('sim --bot') and booked as the result screen books it. A lost\n"
-    "level is played again, up to three tries. Between battles the thrifty spender (the default)\n"
-    "unlocks the cheapest locked turret the gold covers, otherwise refills the battle item the bot\n"
-    "used most (supply crates are not restocked); --spend none buys nothing. Battles are seeded with S (default 1), a retry with\n"
-    "S + 1000 x try. Without --save-dir the campaign starts from a fresh save in a scratch folder,\n"
-    "removed afterwards. One JSON line a battle, then one summary line (docs/balance.md).\n";
+const char* const kAbout =
+    "Plays levels A to B in order on one difficulty, each battle played by the reference bot\n"
+    "('sim --bot') and booked as the result screen books it. A lost level is played again, up to\n"
+    "three tries. Between battles the thrifty spender unlocks the cheapest locked turret the gold\n"
+    "covers, otherwise refills the battle item the bot used most (supply crates are not restocked);\n"
+    "--spend none buys nothing. A retry is seeded with S + 1000 x try. Without --save-dir the\n"
+    "campaign starts from a fresh save in a scratch folder, removed afterwards. One JSON line a\n"
+    "battle, then one summary line (docs/balance.md).";
 
 constexpr int kTries = 3;
 constexpr double kMaxSeconds = 7200;
@@ -68,56 +66,45 @@ struct CampaignOptions {
     std::vector<std::string> dataDirs;
 };
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "bulwark-tool campaign: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
-bool parseInt(const std::string& text, long min, long max, long& out) {
-    if (text.empty() || text.size() > 10) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < min || v > max) return false;
-    out = v;
+// "A-B" or "A", each 1 to 18, A <= B.
+bool readLevels(const std::string& text, int& first, int& last) {
+    const size_t dash = text.find('-');
+    long long a = 0, b = 0;
+    const bool ok = dash == std::string::npos
+                        ? bw::cli::readWhole(text, a) && (b = a, true)
+                        : bw::cli::readWhole(text.substr(0, dash), a) && bw::cli::readWhole(text.substr(dash + 1), b);
+    if (!ok || a < 1 || a > b || b > 18) return false;
+    first = static_cast<int>(a), last = static_cast<int>(b);
     return true;
 }
 
-// The whole command line in one place.
-int parseOptions(int argc, char** argv, CampaignOptions& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (i + 1 >= argc) return usageError(arg + " needs a value");
-        const std::string value = argv[++i];
-        long v = 0;
-        if (arg == "--difficulty") {
-            o.difficulty = GAMEBattleSetup::difficultyFromName(value);
-            if (o.difficulty < 0) return usageError("--difficulty is casual, tough or heroic");
-        } else if (arg == "--seed") {
-            if (!parseInt(value, 0, 2000000000L, v)) return usageError("--seed is a number from 0 to 2000000000");
-            o.seed = v;
-        } else if (arg == "--levels") {
-            const size_t dash = value.find('-');
-            long a = 0, b = 0;
-            const bool ok = dash == std::string::npos ? parseInt(value, 1, 18, a) && (b = a, true)
-                                                      : parseInt(value.substr(0, dash), 1, 18, a) && parseInt(value.substr(dash + 1), 1, 18, b);
-            if (!ok || a > b) return usageError("--levels is A-B with 1 <= A <= B <= 18, like 1-18 or 4-6");
-            o.first = static_cast<int>(a), o.last = static_cast<int>(b);
-        } else if (arg == "--save-dir") {
-            o.saveDir = value;
-        } else if (arg == "--spend") {
-            if (value != "none" && value != "thrifty") return usageError("--spend is none or thrifty");
-            o.thrifty = value == "thrifty";
-        } else if (arg == "--data-dir") {
-            o.dataDirs.push_back(value);
-        } else {
-            return usageError("unknown option " + arg);
-        }
-    }
-    return -1;
+// The command line, all of it.
+void declare(CLI::App& cmd, CampaignOptions& o) {
+    cmd.add_option("--difficulty", "casual, tough or heroic (default casual)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return GAMEBattleSetup::difficultyFromName(v) < 0 ? "'" + v + "' is not casual, tough or heroic" : "";
+            },
+            ""))
+        ->type_name("NAME")
+        ->each([&o](const std::string& v) { o.difficulty = GAMEBattleSetup::difficultyFromName(v); });
+    bw::cli::wholeIn(cmd.add_option("--seed", o.seed, "seeds the battles"), 0, 2000000000)->capture_default_str();
+    cmd.add_option("--levels", "the levels to play, A-B or A (default 1-18)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int a = 0, b = 0;
+                return readLevels(v, a, b) ? "" : "'" + v + "' is not A-B with 1 <= A <= B <= 18, like 1-18 or 4-6";
+            },
+            ""))
+        ->type_name("A-B")
+        ->each([&o](const std::string& v) { readLevels(v, o.first, o.last); });
+    cmd.add_option("--save-dir", o.saveDir, "play on from this save folder (default: a fresh save in a scratch folder)");
+    cmd.add_option("--spend", "none or thrifty (default thrifty)")
+        ->check(CLI::IsMember({"none", "thrifty"}))
+        ->type_name("HOW")
+        ->each([&o](const std::string& v) { o.thrifty = v == "thrifty"; });
+    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
+    cmd.footer(kAbout);
 }
 
 struct ScratchFolder {
@@ -371,13 +358,7 @@ int campaign(const CampaignOptions& o) {
     return exitCode;
 }
 
-int run(int argc, char** argv) {
-    CampaignOptions o;
-    const int parsed = parseOptions(argc, argv, o);
-    if (parsed >= 0) return parsed;
-    return campaign(o);
-}
-
-const bw::tool::ToolCommand::Registrar reg("campaign", "play the campaign with the bot, booking every result; economy figures", run);
+const bw::tool::ToolCommand::Registrar reg("campaign", "play the campaign with the bot, booking every result; economy figures",
+                                           bw::tool::ToolCommand::withOptions(declare, campaign));
 
 } // namespace

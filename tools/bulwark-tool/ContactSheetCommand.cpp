@@ -3,12 +3,12 @@
 // it is not found as given. Without SHEET, every generated sheet gets one: OUT-<sheet>.png.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 #include <filesystem>
 #include <string>
 
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "artkit/ContactSheet.h"
 
 namespace {
@@ -40,49 +40,42 @@ int renderAll(const std::filesystem::path& out) {
     return 0;
 }
 
-const char* const kUsage =
-    "usage: bulwark-tool contact-sheet [SHEET.plist] OUT.png\n"
-    "  draws every frame of SHEET on a grid with its name; without SHEET, every generated sheet\n"
-    "  gets one, written as OUT-<sheet>.png\n";
+struct ContactSheetOptions {
+    std::vector<std::string> files;  // [SHEET.plist] OUT.png
+};
 
-int contactSheet(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        // An option is never taken for a file to write.
-        if (argv[i][0] == '-') {
-            std::fprintf(stderr, "contact-sheet: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
-    }
-    if (argc == 2) return renderAll(argv[1]);
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    std::filesystem::path sheet = argv[1];
+// The command line, all of it.
+void declare(CLI::App& cmd, ContactSheetOptions& o) {
+    cmd.add_option("files", o.files, "[SHEET.plist] OUT.png")->required()->expected(1, 2);
+    cmd.footer("Draws every frame of SHEET on a grid with its name; without SHEET, every generated sheet\n"
+               "gets one, written as OUT-<sheet>.png.");
+}
+
+int contactSheet(const ContactSheetOptions& o) {
+    if (o.files.size() == 1) return renderAll(o.files[0]);
+    const std::string& given = o.files[0];
+    const std::string& outFile = o.files[1];
+    std::filesystem::path sheet = given;
     if (!std::filesystem::exists(sheet)) {
         const std::filesystem::path generated = std::filesystem::path(BULWARK_GENERATED_DIR) / sheet;
         if (std::filesystem::exists(generated)) sheet = generated;
     }
     if (!std::filesystem::exists(sheet)) {
-        std::fprintf(stderr, "contact-sheet: %s not found (also looked in %s)\n", argv[1], BULWARK_GENERATED_DIR);
+        std::fprintf(stderr, "contact-sheet: %s not found (also looked in %s)\n", given.c_str(), BULWARK_GENERATED_DIR);
         return 2;
     }
     std::string error;
     bw::art::ContactSheet::Options options;
     options.font = std::filesystem::path(BULWARK_GENERATED_DIR) / "fonts/my_ttf.ttf";
-    if (!bw::art::ContactSheet::render(sheet, argv[2], &error, options)) {
+    if (!bw::art::ContactSheet::render(sheet, outFile, &error, options)) {
         std::fprintf(stderr, "contact-sheet: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%s\n", argv[2]);
+    std::printf("%s\n", outFile.c_str());
     return 0;
 }
 
 const bw::tool::ToolCommand::Registrar registrar{"contact-sheet", "draw every frame of a sprite sheet on a grid",
-                                                 contactSheet};
+                                                 bw::tool::ToolCommand::withOptions(declare, contactSheet)};
 
 } // namespace

@@ -2,7 +2,6 @@
 // grid from the map, marks --built tiles, then searches start, vias, end (or flies with
 // --flying) and prints "ok" and the route one "x,y,z" per line, or "blocked". Exit 0 for either
 // answer, 2 for a bad argument or an unreadable map.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "data/GAMEDataLevel.h"
 #include "platform/Files.h"
 #include "map/Astar.h"
@@ -18,13 +18,6 @@
 #include "platform/TmxMap.h"
 
 namespace {
-
-const char* const kUsage =
-    "usage: bulwark-tool path --map FILE.tmx --from X,Y,Z [--via X,Y,Z ...] --to X,Y,Z [--flying]\n"
-    "                         [--built X,Y ...]\n"
-    "       bulwark-tool path --level N --path I [--data-dir DIR] [--built X,Y ...]\n"
-    "         (the route of path I of level N, 1 to 18: ground paths through their checkpoints,\n"
-    "          flight paths in flying mode)\n";
 
 // Exactly count comma-separated integers.
 bool parseInts(const char* text, size_t count, std::vector<int>& out) {
@@ -45,8 +38,52 @@ bool parseInts(const char* text, size_t count, std::vector<int>& out) {
 }
 
 int bad(const std::string& message) {
-    std::fprintf(stderr, "bulwark-tool path: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "bulwark-tool path: %s\n", message.c_str());
     return 2;
+}
+
+// A cell "X,Y,Z" (count 3) or a tile "X,Y" (count 2), each coordinate -1000000 to 1000000.
+CLI::Validator coordinates(size_t count) {
+    const std::string shape = count == 3 ? "X,Y,Z" : "X,Y";
+    return CLI::Validator(
+        [count, shape](std::string& value) -> std::string {
+            std::vector<int> v;
+            if (!parseInts(value.c_str(), count, v)) return "'" + value + "' is not " + shape + " (whole numbers from -1000000 to 1000000)";
+            return {};
+        },
+        shape);
+}
+
+std::vector<std::vector<int>> cells(const std::vector<std::string>& texts, size_t count) {
+    std::vector<std::vector<int>> out;
+    for (const auto& t : texts) parseInts(t.c_str(), count, out.emplace_back());
+    return out;
+}
+
+struct PathOptions {
+    std::string mapFile, dataDir;
+    int level = 0, pathIndex = -1;
+    std::vector<std::string> from, vias, to, built;
+    bool flying = false;
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, PathOptions& o) {
+    CLI::Option* map = cmd.add_option("--map", o.mapFile, "the TMX map to search on");
+    CLI::Option* from = cmd.add_option("--from", o.from, "start cell")->check(coordinates(3))->expected(1);
+    CLI::Option* via = cmd.add_option("--via", o.vias, "checkpoints, in order (walkers only)")->check(coordinates(3));
+    CLI::Option* to = cmd.add_option("--to", o.to, "end cell")->check(coordinates(3))->expected(1);
+    CLI::Option* flying = cmd.add_flag("--flying", o.flying, "fly straight from start to end");
+    cmd.add_option("--built", o.built, "tiles with a turret on them")->check(coordinates(2));
+    CLI::Option* level = bw::cli::wholeIn(cmd.add_option("--level", o.level, "take map and route from this level"), 1, 18);
+    CLI::Option* path = bw::cli::wholeIn(cmd.add_option("--path", o.pathIndex, "the level's path to follow"), 0, 1000);
+    cmd.add_option("--data-dir", o.dataDir, "folder searched first for the level's files");
+    level->needs(path);
+    path->needs(level);
+    level->excludes(map)->excludes(from)->excludes(to)->excludes(via)->excludes(flying);
+    cmd.footer("Either --map FILE.tmx --from X,Y,Z [--via X,Y,Z ...] --to X,Y,Z [--flying], or --level N --path I\n"
+               "(the route of path I of level N: ground paths through their checkpoints, flight paths in\n"
+               "flying mode). Prints \"ok\" and the route one \"x,y,z\" a line, or \"blocked\".");
 }
 
 struct Cleanup {
@@ -83,64 +120,14 @@ bool fromLevel(int level, int index, const std::string& dataDir, std::string& ma
     return true;
 }
 
-int run(int argc, char** argv) {
-    std::string mapFile, dataDir;
-    int level = 0, pathIndex = -1;
-    std::vector<std::vector<int>> from, vias, to, built;
-    bool flying = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto values = [&](std::vector<std::vector<int>>& into, size_t count, bool many) -> bool {
-            int taken = 0;
-            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
-                std::vector<int> v;
-                if (!parseInts(argv[i + 1], count, v)) return false;
-                into.push_back(v);
-                ++i;
-                ++taken;
-                if (!many) break;
-            }
-            return taken > 0;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        } else if (arg == "--map") {
-            if (i + 1 >= argc) return bad("--map needs a file");
-            mapFile = argv[++i];
-        } else if (arg == "--from") {
-            if (!values(from, 3, false)) return bad("--from needs X,Y,Z");
-        } else if (arg == "--to") {
-            if (!values(to, 3, false)) return bad("--to needs X,Y,Z");
-        } else if (arg == "--via") {
-            if (!values(vias, 3, true)) return bad("--via needs X,Y,Z");
-        } else if (arg == "--built") {
-            if (!values(built, 2, true)) return bad("--built needs X,Y");
-        } else if (arg == "--flying") {
-            flying = true;
-        } else if (arg == "--level" || arg == "--path") {
-            if (i + 1 >= argc) return bad(arg + " needs a number");
-            // Whole numbers in range only: a value past int must not wrap round to a valid one.
-            const char* text = argv[++i];
-            char* end = nullptr;
-            errno = 0;
-            const long long v = std::strtoll(text, &end, 10);
-            if (end == text || *end || errno == ERANGE) return bad(arg + " needs a whole number");
-            if (arg == "--level" && (v < 1 || v > 18)) return bad("--level takes 1 to 18");
-            if (arg == "--path" && (v < 0 || v > 1000)) return bad("--path takes 0 to the level's path count");
-            (arg == "--level" ? level : pathIndex) = static_cast<int>(v);
-        } else if (arg == "--data-dir") {
-            if (i + 1 >= argc) return bad("--data-dir needs a folder");
-            dataDir = argv[++i];
-        } else {
-            return bad("unknown argument '" + arg + "'");
-        }
-    }
-    if (level != 0 || pathIndex >= 0) {
-        if (level < 1 || level > 18) return bad("--level takes 1 to 18");
-        if (pathIndex < 0) return bad("--level needs --path I");
-        if (!mapFile.empty() || !from.empty() || !to.empty() || !vias.empty() || flying)
-            return bad("--level takes its map and route from the level file");
+int run(const PathOptions& o) {
+    std::string mapFile = o.mapFile;
+    const std::string& dataDir = o.dataDir;
+    const int level = o.level, pathIndex = o.pathIndex;
+    std::vector<std::vector<int>> from = cells(o.from, 3), vias = cells(o.vias, 3), to = cells(o.to, 3),
+                                  built = cells(o.built, 2);
+    bool flying = o.flying;
+    if (level != 0) {
         std::string error;
         if (!fromLevel(level, pathIndex, dataDir, mapFile, from, vias, to, flying, error)) return bad(error);
     }
@@ -187,6 +174,7 @@ int run(int argc, char** argv) {
     return 0;
 }
 
-const bw::tool::ToolCommand::Registrar registrar{"path", "search an enemy route on a TMX map", run};
+const bw::tool::ToolCommand::Registrar registrar{"path", "search an enemy route on a TMX map",
+                                                 bw::tool::ToolCommand::withOptions(declare, run)};
 
 } // namespace

@@ -9,13 +9,13 @@
 // stepped, so they draw nothing.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "OffscreenCanvas.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "data/GAMEResKeys.h"
 #include "platform/Files.h"
 #include "platform/Node.h"
@@ -29,18 +29,23 @@ namespace {
 
 constexpr int kHeight = 720;
 
-void usage() {
-    std::fprintf(stderr, "usage: bulwark-tool render-layout KEY|FILE.json OUT.png [--frame N] [--width W] [--show NAME]... [--page N] [--data-dir DIR]\n"
-                         "  KEY: a key of xml/ui.xml or xml/effect.xml (e.g. select_csb, e014_move_csb)\n"
-                         "  --width: visible width, 480 to 4096 (default 1120); the height is 720\n");
-}
+struct RenderLayoutOptions {
+    std::string key, out, dataDir;
+    std::vector<std::string> show;
+    int frame = -1, width = 1120, page = -1;
+};
 
-bool parseInt(const char* s, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!end || *end || end == s || v < -1000000 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
+// The command line, all of it.
+void declare(CLI::App& cmd, RenderLayoutOptions& o) {
+    cmd.add_option("key", o.key, "a key of xml/ui.xml or xml/effect.xml (e.g. select_csb, e014_move_csb), or FILE.json")
+        ->required();
+    cmd.add_option("out", o.out, "the PNG to write")->required();
+    bw::cli::wholeIn(cmd.add_option("--frame", o.frame, "show this frame of every timeline"), 0, 1000000);
+    bw::cli::wholeIn(cmd.add_option("--width", o.width, "visible width; the height is 720"), 480, 4096)
+        ->capture_default_str();
+    cmd.add_option("--show", o.show, "make this element visible (repeatable)")->allow_extra_args(false);
+    bw::cli::wholeIn(cmd.add_option("--page", o.page, "turn every page view to this page"), 0, 1000000);
+    cmd.add_option("--data-dir", o.dataDir, "folder searched first for game data");
 }
 
 // The file a key names in one of the two tables; empty when the key is not there.
@@ -67,51 +72,10 @@ void forEachNode(bw::Node* node, const std::function<void(bw::Node*)>& fn) {
     for (const auto& child : node->children()) forEachNode(child.get(), fn);
 }
 
-int renderLayout(int argc, char** argv) {
-    std::string key, out, dataDir;
-    std::vector<std::string> show;
-    int frame = -1, width = 1120, page = -1;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (!std::strcmp(a, "--frame") && hasValue) {
-            if (!parseInt(argv[++i], frame) || frame < 0) {
-                std::fprintf(stderr, "bulwark-tool: --frame wants a frame number of 0 or more\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--width") && hasValue) {
-            if (!parseInt(argv[++i], width) || width < 480 || width > 4096) {
-                std::fprintf(stderr, "bulwark-tool: --width wants 480 to 4096\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--page") && hasValue) {
-            if (!parseInt(argv[++i], page) || page < 0) {
-                std::fprintf(stderr, "bulwark-tool: --page wants a page number of 0 or more\n");
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--show") && hasValue) {
-            show.push_back(argv[++i]);
-        } else if (!std::strcmp(a, "--data-dir") && hasValue) {
-            dataDir = argv[++i];
-        } else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
-            usage();
-            return 0;
-        } else if (a[0] == '-') {
-            usage();
-            return 2;
-        } else if (key.empty()) {
-            key = a;
-        } else if (out.empty()) {
-            out = a;
-        } else {
-            usage();
-            return 2;
-        }
-    }
-    if (key.empty() || out.empty()) {
-        usage();
-        return 2;
-    }
+int renderLayout(const RenderLayoutOptions& o) {
+    const std::string &key = o.key, &out = o.out, &dataDir = o.dataDir;
+    const std::vector<std::string>& show = o.show;
+    const int frame = o.frame, width = o.width, page = o.page;
 
     bw::Files files;
     files.prependSearchPath(dataDir);
@@ -188,6 +152,6 @@ int renderLayout(int argc, char** argv) {
 }
 
 const bw::tool::ToolCommand::Registrar registrar{"render-layout", "draw a screen or effect layout to a PNG",
-                                                 renderLayout};
+                                                 bw::tool::ToolCommand::withOptions(declare, renderLayout)};
 
 } // namespace

@@ -4,27 +4,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ToolCommand.h"
+#include "app/BuildInfo.h"
+#include "app/CommandLine.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESaveSlot.h"
 #include "platform/Files.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool save dump [--save-dir DIR] [--data-dir DIR]...\n"
-    "       bulwark-tool save set SLOT VALUE [--save-dir DIR] [--data-dir DIR]...\n"
-    "\n"
-    "dump prints one line per used slot: number, name, stored text ('-' when empty), one of\n"
-    "verified, mismatch, unverified or empty, and the value the game reads.\n"
-    "set writes slot SLOT (a number) as the game would, with its digest when the slot is verified.\n"
-    "--save-dir is the folder holding the save store (default: the game's writable folder);\n"
-    "--data-dir replaces the data search paths used to find xml/save.xml.\n"
-    "Exit status: 0 done, 1 the store cannot be read or written (or is damaged), 2 a bad argument.\n";
 
 // Stored text as one space-free field: bytes that would split or hide it are written as \xHH.
 std::string field(const std::string& text) {
@@ -68,50 +59,59 @@ bool parseInt(const std::string& text, long long min, long long max, long long& 
     return true;
 }
 
-int usageError(const char* message) {
-    std::fprintf(stderr, "bulwark-tool save: %s\n\n%s", message, kUsage);
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "bulwark-tool save set: %s\n", message.c_str());
     return 2;
 }
 
-int run(int argc, char** argv) {
-    std::vector<std::string> positional;
+struct SaveOptions {
+    std::string action;  // "dump" or "set"
+    std::string slot, value;
     std::string saveDir;
     std::vector<std::string> dataDirs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--save-dir" || arg == "--data-dir") {
-            if (i + 1 >= argc) return usageError((arg + " needs a folder").c_str());
-            (arg == "--save-dir" ? saveDir : dataDirs.emplace_back()) = argv[++i];
-        } else if (arg.rfind("--", 0) == 0) {
-            return usageError(("unknown option " + arg).c_str());
-        } else {
-            positional.push_back(arg);
-        }
+};
+
+// The command line, all of it: "save dump" and "save set SLOT VALUE", with the folders on either.
+void declare(CLI::App& cmd, SaveOptions& o) {
+    cmd.add_option("--save-dir", o.saveDir, "the folder holding the save store (default: the game's writable folder)");
+    cmd.add_option("--data-dir", o.dataDirs, "replaces the data search paths used to find xml/save.xml")
+        ->allow_extra_args(false);
+    cmd.require_subcommand(1);
+    const std::string version = std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version();
+    CLI::App* dump = cmd.add_subcommand("dump", "print every used slot: number, name, stored text ('-' when empty), "
+                                                "verified, mismatch, unverified or empty, and the value the game reads");
+    CLI::App* set = cmd.add_subcommand("set", "write slot SLOT as the game would, with its digest when it is verified");
+    bw::cli::wholeIn(set->add_option("slot", o.slot, "the slot's number")->required(), 0, INT_MAX);
+    set->add_option("value", o.value, "true/false/1/0 for a boolean slot, a whole number for the others")->required();
+    for (CLI::App* sub : {dump, set}) {
+        sub->fallthrough();  // --save-dir and --data-dir may follow the action
+        bw::cli::addVersion(*sub, version);
+        sub->callback([&o, sub] { o.action = sub->get_name(); });
     }
-    if (positional.empty()) return usageError("missing action (dump or set)");
-    const std::string action = positional[0];
-    if (action == "dump" && positional.size() != 1) return usageError("dump takes no further arguments");
-    if (action == "set" && positional.size() != 3) return usageError("set needs SLOT and VALUE");
-    if (action != "dump" && action != "set") return usageError(("unknown action " + action).c_str());
+    cmd.footer("Exit status: 0 done, 1 the store cannot be read or written (or is damaged), 2 a bad argument.");
+}
+
+int run(const SaveOptions& o) {
+    const std::string& action = o.action;
+    const std::string& saveDir = o.saveDir;
+    const std::vector<std::string>& dataDirs = o.dataDirs;
 
     const GAMESaveSlot* slot = nullptr;
     bw::Variant value;
     if (action == "set") {
         long long number = 0;
-        if (!parseInt(positional[1], 0, INT_MAX, number) || !(slot = GAMESaveSlot::find(static_cast<int>(number))))
-            return usageError(("slot " + positional[1] + " is not a slot the game uses").c_str());
-        const std::string& text = positional[2];
+        if (!parseInt(o.slot, 0, INT_MAX, number) || !(slot = GAMESaveSlot::find(static_cast<int>(number))))
+            return usageError("slot " + o.slot + " is not a slot the game uses");
+        const std::string& text = o.value;
         if (slot->kind == GAMESaveSlot::Kind::Boolean) {
             if (text == "true" || text == "1") value = true;
             else if (text == "false" || text == "0") value = false;
-            else return usageError((slot->name + " holds true or false").c_str());
+            else return usageError(slot->name + " holds true or false");
         } else {
             long long v = 0;
-            if (!parseInt(text, INT_MIN, INT_MAX, v)) return usageError((slot->name + " holds a whole number").c_str());
+            if (!parseInt(text, INT_MIN, INT_MAX, v))
+                return usageError(slot->name + " holds a whole number from " + std::to_string(INT_MIN) + " to " +
+                                  std::to_string(INT_MAX));
             value = static_cast<int>(v);
         }
     }
@@ -157,6 +157,7 @@ int run(int argc, char** argv) {
     return status;
 }
 
-const bw::tool::ToolCommand::Registrar registrar{"save", "dump or set the save store's slots", run};
+const bw::tool::ToolCommand::Registrar registrar{"save", "dump or set the save store's slots",
+                                                 bw::tool::ToolCommand::withOptions(declare, run)};
 
 } // namespace

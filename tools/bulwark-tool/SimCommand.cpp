@@ -16,6 +16,7 @@
 
 #include "BattleBot.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "guidance/GAMEHelpSystem.h"
 #include "app/GAME.h"
 #include "app/GameApplication.h"
@@ -43,55 +44,25 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: bulwark-tool sim --level N --difficulty casual|tough|heroic [--seed S] [--plan FILE]\n"
-    "       [--gold G] [--turrets 7,10,11] [--items 1,2] [--max-seconds S] [--save-dir DIR] [--data-dir DIR]\n"
-    "       [--snapshot-at T] [--bot]\n"
-    "usage: bulwark-tool sim --continue --save-dir DIR [--seed S] [--plan FILE] [--max-seconds S] [--data-dir DIR]\n"
-    "\n"
-    "Plays level N (1 to 18) headless and prints one line a round, then one JSON object with the\n"
-    "outcome (won, lost, unfinished), counts and timings. --seed fixes every random draw (default:\n"
-    "the time, printed). --plan lists timed player actions (docs/battle-plan.md). --gold sets the\n"
-    "start gold; --turrets and --items set the loadout (default: the turrets a player who won every\n"
-    "earlier level has, up to five, and no items). --max-seconds bounds the game-clock time (default\n"
-    "7200). Without --save-dir the battle uses a scratch save folder, removed afterwards.\n"
+const char* const kAbout =
+    "Plays level N headless and prints one line a round, then one JSON object with the outcome\n"
+    "(won, lost, unfinished), counts and timings. --seed fixes every random draw (default: the time,\n"
+    "printed). --plan lists timed player actions (docs/battle-plan.md). Without --turrets the loadout\n"
+    "is the turrets a player who won every earlier level has, up to five, and no items. Without\n"
+    "--save-dir the battle uses a scratch save folder, removed afterwards.\n"
     "A plan recorded by 'bulwark --record-plan' names its level, difficulty, seed and loadout on its\n"
     "header line; those are used for any of the options not given.\n"
-    "--snapshot-at T saves the battle at game-clock second T into the save folder, as the pause\n"
-    "menu's save button does, and ends the run there (outcome unfinished). --continue plays on from\n"
-    "the snapshot in the save folder instead of a new battle: its level, difficulty and loadout come\n"
-    "from the snapshot, and plan times count from the moment it goes on.\n"
+    "--snapshot-at T saves the battle at game-clock second T into the save folder, as the pause menu's\n"
+    "save button does, and ends the run there (outcome unfinished). --continue plays on from the\n"
+    "snapshot in the save folder instead of a new battle: its level, difficulty and loadout come from\n"
+    "the snapshot, and plan times count from the moment it goes on.\n"
     "--bot lets the reference player play the battle (with a plan, both act), and prints a line\n"
-    "'bot: spent G built B upgraded U sold S supers F calls C refused R' before the JSON.\n";
+    "'bot: spent G built B upgraded U sold S supers F calls C refused R' before the JSON.";
 
-
+// A usage problem found after parsing (the options together, the plan): one line, exit code 2.
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "bulwark-tool sim: %s\n\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "bulwark-tool sim: %s\n", message.c_str());
     return 2;
-}
-
-bool parseLong(const std::string& text, long long min, long long max, long long& out) {
-    if (text.empty() || text.size() > 18) return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
-bool parseIdList(const std::string& text, int min, int max, std::vector<int>& out) {
-    out.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = text.find(',', start);
-        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        long long v = 0;
-        if (!parseLong(piece, min, max, v)) return false;
-        out.push_back(static_cast<int>(v));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return !out.empty();
 }
 
 struct SimOptions {
@@ -108,7 +79,42 @@ struct SimOptions {
     bool bot = false;
     std::optional<double> snapshotAt;
     bool continueSaved = false;
+    bool itemsGiven = false;
 };
+
+// The command line, all of it.
+void declare(CLI::App& cmd, SimOptions& o) {
+    bw::cli::wholeIn(cmd.add_option("--level", o.level, "the level to play"), 1, 18);
+    cmd.add_option("--difficulty", "casual, tough or heroic (or 0 to 2)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return GAMEBattleSetup::difficultyFromName(v) < 0 ? "'" + v + "' is not casual, tough, heroic or 0 to 2" : "";
+            },
+            ""))
+        ->type_name("NAME")
+        ->each([&o](const std::string& v) { o.difficulty = GAMEBattleSetup::difficultyFromName(v); });
+    bw::cli::wholeIn(cmd.add_option("--seed", "fixes every random draw"), 0, 2147483647)
+        ->each([&o](const std::string& v) { o.seed = std::stol(v); });
+    cmd.add_option("--plan", o.planPath, "timed player actions to play");
+    bw::cli::wholeIn(cmd.add_option("--gold", "start gold"), 0, 100000000)
+        ->each([&o](const std::string& v) { o.gold = std::stoi(v); });
+    bw::cli::idsIn(cmd.add_option("--turrets", "the loadout's turrets, like 7,10,11"), 7, 18)
+        ->each([&o](const std::string& v) { bw::cli::readIdList(v, 7, 18, o.turrets.emplace()); });
+    bw::cli::idsIn(cmd.add_option("--items", "the loadout's items, like 1,2"), 1, 8)
+        ->each([&o](const std::string& v) {
+            bw::cli::readIdList(v, 1, 8, o.items);
+            o.itemsGiven = true;
+        });
+    bw::cli::decimalIn(cmd.add_option("--max-seconds", o.maxSeconds, "bounds the game-clock time"), 0, 1e7, true)
+        ->capture_default_str();
+    bw::cli::decimalIn(cmd.add_option("--snapshot-at", "save the battle at this game-clock second and stop"), 0, 1e7)
+        ->each([&o](const std::string& v) { o.snapshotAt = std::stod(v); });
+    cmd.add_flag("--continue", o.continueSaved, "play on from the snapshot in --save-dir");
+    cmd.add_flag("--bot", o.bot, "let the reference player play");
+    cmd.add_option("--save-dir", o.saveDir, "folder for the save store and snapshot (default: a scratch folder)");
+    cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
+    cmd.footer(kAbout);
+}
 
 // Counts of one round, from the events the battle posts.
 struct RoundCounts {
@@ -318,64 +324,8 @@ int simulate(const SimOptions& o) {
     return exitCode;
 }
 
-int run(int argc, char** argv) {
-    SimOptions o;
-    bool itemsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--bot") {
-            o.bot = true;
-            continue;
-        }
-        if (arg == "--continue") {
-            o.continueSaved = true;
-            continue;
-        }
-        if (i + 1 >= argc) return usageError(arg + " needs a value");
-        const std::string value = argv[++i];
-        long long v = 0;
-        if (arg == "--level") {
-            if (!parseLong(value, 1, 18, v)) return usageError("--level is 1 to 18");
-            o.level = static_cast<int>(v);
-        } else if (arg == "--difficulty") {
-            o.difficulty = GAMEBattleSetup::difficultyFromName(value);
-            if (o.difficulty < 0) return usageError("--difficulty is casual, tough, heroic or 0 to 2");
-        } else if (arg == "--seed") {
-            if (!parseLong(value, 0, 0x7fffffffLL, v)) return usageError("--seed is a number from 0 to 2147483647");
-            o.seed = static_cast<long>(v);
-        } else if (arg == "--plan") {
-            o.planPath = value;
-        } else if (arg == "--gold") {
-            if (!parseLong(value, 0, 100000000, v)) return usageError("--gold is a number from 0 to 100000000");
-            o.gold = static_cast<int>(v);
-        } else if (arg == "--turrets") {
-            std::vector<int> ids;
-            if (!parseIdList(value, 7, 18, ids)) return usageError("--turrets lists turret ids 7 to 18, like 7,10,11");
-            o.turrets = ids;
-        } else if (arg == "--items") {
-            if (!parseIdList(value, 1, 8, o.items)) return usageError("--items lists item ids 1 to 8, like 1,2");
-            itemsGiven = true;
-        } else if (arg == "--max-seconds") {
-            char* end = nullptr;
-            o.maxSeconds = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !(o.maxSeconds > 0) || o.maxSeconds > 1e7) return usageError("--max-seconds is a positive number");
-        } else if (arg == "--snapshot-at") {
-            char* end = nullptr;
-            const double t = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !(t >= 0) || t > 1e7) return usageError("--snapshot-at is a number of seconds from 0");
-            o.snapshotAt = t;
-        } else if (arg == "--save-dir") {
-            o.saveDir = value;
-        } else if (arg == "--data-dir") {
-            o.dataDirs.push_back(value);
-        } else {
-            return usageError("unknown option " + arg);
-        }
-    }
+int run(const SimOptions& given) {
+    SimOptions o = given;
     if ((o.continueSaved || o.snapshotAt) && o.saveDir.empty())
         return usageError("--continue and --snapshot-at need --save-dir (a scratch folder is removed afterwards)");
     if (o.continueSaved) {
@@ -394,7 +344,7 @@ int run(int argc, char** argv) {
                 if (o.difficulty < 0) o.difficulty = header.difficulty;
                 if (!o.seed && header.seed >= 0) o.seed = header.seed;
                 if (!o.turrets && !header.turrets.empty()) o.turrets = header.turrets;
-                if (!itemsGiven) o.items = header.items;
+                if (!o.itemsGiven) o.items = header.items;
             } else if (!error.empty()) {
                 return usageError("plan " + o.planPath + ", " + error);
             }
@@ -405,6 +355,7 @@ int run(int argc, char** argv) {
     return simulate(o);
 }
 
-const bw::tool::ToolCommand::Registrar reg("sim", "play a battle headless and report it (bot plans, balance)", run);
+const bw::tool::ToolCommand::Registrar reg("sim", "play a battle headless and report it (bot plans, balance)",
+                                           bw::tool::ToolCommand::withOptions(declare, run));
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "platform/TmxMap.h"
 
 namespace {
@@ -46,20 +48,17 @@ void writeProperties(Writer& w, const bw::TmxProperties& props) {
 
 void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
 
-int run(int argc, char** argv) {
-    bool help = false;
-    for (int i = 1; i < argc; ++i) help = help || !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
-    if (help) {
-        std::printf("usage: bulwark-tool tmx-info FILE.tmx\n");
-        return 0;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bulwark-tool tmx-info FILE.tmx\n");
-        return 2;
-    }
-    auto map = bw::TmxMap::loadFile(argv[1]);
+struct TmxInfoOptions {
+    std::string map;
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, TmxInfoOptions& o) { cmd.add_option("map", o.map, "the TMX map")->required(); }
+
+int run(const TmxInfoOptions& o) {
+    auto map = bw::TmxMap::loadFile(o.map);
     if (!map) {
-        std::fprintf(stderr, "bulwark-tool tmx-info: cannot read map '%s'\n", argv[1]);
+        std::fprintf(stderr, "bulwark-tool tmx-info: cannot read map '%s'\n", o.map.c_str());
         return 2;
     }
     rapidjson::StringBuffer buffer;
@@ -133,6 +132,7 @@ int run(int argc, char** argv) {
     return 0;
 }
 
-const bw::tool::ToolCommand::Registrar registrar{"tmx-info", "print a TMX map's contents as JSON", run};
+const bw::tool::ToolCommand::Registrar registrar{"tmx-info", "print a TMX map's contents as JSON",
+                                                 bw::tool::ToolCommand::withOptions(declare, run)};
 
 } // namespace

@@ -3,8 +3,6 @@
 // layout with the elements the code looks up; the tutorial's trigger list and help files). Prints
 // each problem, a line per family checked ("validate: help: ok (N checks)") and a last line for
 // all; exit 0 when there are no problems, 1 when there are, 2 for a bad argument.
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,25 +12,29 @@
 #include "LayoutValidator.h"
 #include "LevelValidator.h"
 #include "ToolCommand.h"
+#include "app/CommandLine.h"
 #include "platform/Files.h"
 
 namespace {
 
-int validate(int argc, char** argv) {
-    CLI::App cli{"check the game's data set"};
-    cli.name("bulwark-tool validate");
+struct ValidateOptions {
     std::string dataDir;
-    int only = 0;
-    cli.add_option("--data-dir", dataDir, "folder searched before the built-in data folders");
-    cli.add_option("--level", only, "check only this level (1 to 18)")->check(CLI::Range(1, 18));
+    int only = 0;  // a level, or 0 for all
     std::string part;
-    cli.add_option("--only", part, "check only the levels, the layouts or the help files")
+};
+
+// The command line, all of it.
+void declare(CLI::App& cmd, ValidateOptions& o) {
+    cmd.add_option("--data-dir", o.dataDir, "folder searched before the built-in data folders");
+    bw::cli::wholeIn(cmd.add_option("--level", o.only, "check only this level"), 1, 18);
+    cmd.add_option("--only", o.part, "check only the levels, the layouts or the help files")
         ->check(CLI::IsMember({"levels", "layouts", "help"}));
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 2;
-    }
+}
+
+int validate(const ValidateOptions& o) {
+    const std::string& dataDir = o.dataDir;
+    const int only = o.only;
+    const std::string& part = o.part;
     bw::Files files;
     files.prependSearchPath(dataDir);
     bw::Files::setCurrent(&files);
@@ -74,6 +76,7 @@ int validate(int argc, char** argv) {
     return 0;
 }
 
-const bw::tool::ToolCommand::Registrar registrar{"validate", "check the game's data set (levels, maps, rounds, layouts, help files)", validate};
+const bw::tool::ToolCommand::Registrar registrar{"validate", "check the game's data set (levels, maps, rounds, layouts, help files)",
+                                                 bw::tool::ToolCommand::withOptions(declare, validate)};
 
 } // namespace

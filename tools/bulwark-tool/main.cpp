@@ -1,9 +1,12 @@
-// bulwark-tool entry: picks the subcommand named by the first argument.
+// bulwark-tool entry: one CLI11 subcommand per registered command (ToolCommand.h).
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <utility>
 
 #include "ToolCommand.h"
+#include "app/BuildInfo.h"
+#include "app/CommandLine.h"
 #include "platform/Log.h"
 
 namespace bw::tool {
@@ -13,34 +16,41 @@ std::vector<ToolCommand>& ToolCommand::all() {
     return commands;
 }
 
-ToolCommand::Registrar::Registrar(std::string name, std::string summary, Run run) {
-    all().push_back({std::move(name), std::move(summary), std::move(run)});
+ToolCommand::Registrar::Registrar(std::string name, std::string summary, Setup setup) {
+    all().push_back({std::move(name), std::move(summary), std::move(setup)});
 }
 
 } // namespace bw::tool
 
-namespace {
+int main(int argc, char** argv) {
+    const std::string version = std::string(bw::BuildInfo::name()) + " " + bw::BuildInfo::version();
+    CLI::App cli{"Checks, inspects and plays Bulwark's game data: levels, maps, layouts, saves, battles."};
+    cli.name("bulwark-tool");  // not argv[0]: the help text (and the man page made from it) names the command
+    bw::cli::addVersion(cli, version);
+    cli.require_subcommand(1);
+    cli.footer("'bulwark-tool COMMAND --help' describes one command.");
 
-void printUsage(FILE* out) {
     auto commands = bw::tool::ToolCommand::all();
     std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    std::fprintf(out, "usage: bulwark-tool COMMAND [ARGS...]\n\ncommands:\n");
-    for (const auto& c : commands) std::fprintf(out, "  %-16s %s\n", c.name.c_str(), c.summary.c_str());
-    std::fprintf(out, "\n'bulwark-tool COMMAND --help' describes one command.\n");
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        printUsage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    std::vector<std::pair<CLI::App*, bw::tool::ToolCommand::Run>> runs;
+    for (const auto& c : commands) {
+        CLI::App* sub = cli.add_subcommand(c.name, c.summary);
+        bw::cli::addVersion(*sub, version);
+        runs.emplace_back(sub, c.setup(*sub));
+    }
+    // A mistyped command is named as such (CLI11 would only say that one is required).
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::none_of(commands.begin(), commands.end(), [&](auto& c) { return c.name == argv[1]; })) {
+        std::fprintf(stderr, "bulwark-tool: '%s' is not a command (bulwark-tool --help lists them)\n", argv[1]);
+        return 2;
+    }
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return bw::cli::finish(cli, e);
     }
     bw::Log::setLevel(bw::LogLevel::Warn);
-    for (const auto& c : bw::tool::ToolCommand::all()) {
-        if (c.name == argv[1]) return c.run(argc - 1, argv + 1);
-    }
-    std::fprintf(stderr, "bulwark-tool: unknown command '%s'\n", argv[1]);
-    printUsage(stderr);
-    return 2;
+    for (auto& [sub, run] : runs)
+        if (sub->parsed()) return run();
+    return 2;  // require_subcommand makes this unreachable
 }

@@ -46,7 +46,7 @@ std::vector<int> TileAtlas::sortByKey() {
 }
 
 bool TileAtlas::writePng(const std::string& path, std::string& error) const {
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, imageWidth(), std::max(50, imageHeight()));
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, imageWidth(), sheetHeight());
     cairo_t* cr = cairo_create(sheet);
     for (int i = 0; i < count(); ++i) {
         cairo_set_source_surface(cr, m_tiles[static_cast<size_t>(i)], (i % kColumns) * 50, (i / kColumns) * 50);

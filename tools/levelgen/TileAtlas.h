@@ -29,6 +29,11 @@ public:
     int rows() const { return (count() + kColumns - 1) / kColumns; }
     int imageWidth() const { return kColumns * 50; }
     int imageHeight() const { return rows() * 50; }
+    // The sheet as written: at least one row, so an empty atlas still makes a picture.
+    int sheetHeight() const { return imageHeight() > 0 ? imageHeight() : 50; }
+    // The tileset's tilecount as Tiled reads the sheet: every cell, the unused ones at the end of
+    // the last row included (a smaller count is corrected when the map is opened).
+    int sheetCells() const { return kColumns * (sheetHeight() / 50); }
     cairo_surface_t* tile(int index) const { return m_tiles[static_cast<size_t>(index)]; }
     // Orders the sheet by tile key (terrain by terrain, so it reads well in the Tiled editor) and
     // returns, for every old index, its new one.
