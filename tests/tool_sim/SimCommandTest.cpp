@@ -59,8 +59,8 @@ TEST(SimCommand, PlanLinesRunOrAreRefusedWithTheirText) {
     EXPECT_NE(json.find("\"outcome\":\"unfinished\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"refused\":2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"sim_seconds\":20.0"), std::string::npos) << json;
-    // The battle is the first screen, so every frame ticks: 1,200 ticks of 1/60 s, one a step at any speed.
-    EXPECT_NE(json.find("\"frames\":1200"), std::string::npos) << json;
+    // The opening frame shows the battle; then 1,200 ticks of 1/60 s, one a step at any speed.
+    EXPECT_NE(json.find("\"frames\":1201"), std::string::npos) << json;
 }
 
 // A plan saved by an editor that starts UTF-8 files with a byte-order mark reads as without it,

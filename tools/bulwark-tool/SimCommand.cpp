@@ -284,7 +284,8 @@ int simulate(const SimOptions& o) {
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
                 // One tick of the game clock a step, whatever the speed, so plan lines run on their tick.
-                stage.frame(GAME::kTick / static_cast<float>(world->m_gameSpeed));
+                // The opening frame only shows the battle and runs no tick; the ticks follow.
+                stage.frame(frames == 0 ? 0.0f : GAME::kTick / static_cast<float>(world->m_gameSpeed));
                 ++frames;
                 // A round's line is printed when the next one starts (or the battle ends).
                 const int r = world->roundManage() ? world->roundManage()->m_currRound : -1;
