@@ -27,10 +27,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--trace-events", o.traceEvents, "print 'event: <name>' for every custom event posted");
     cli.add_flag("--trace-help", o.traceHelp,
                  "print 'help: N started', 'help: N step K', 'help: N finished' and 'help: N set aside' as the tutorial runs");
+    cli.add_flag("--trace-ui", o.traceUi, "print 'key: <action>', 'tooltip: <what> <id>', 'card: enemy <id>' and 'refused: <reason>' lines");
     cli.add_option("--battle", o.battle, "start straight in a battle: LEVEL[:DIFFICULTY], e.g. 7:heroic");
     cli.add_option("--plan", o.planPath, "battle plan to play in the battle (timed build, upgrade, sell, super, ...)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/screenshot/quit)")
+    cli.add_option("--script", o.scriptPath, "input script to play (wait/down/move/up/tap/back/key/hover/screenshot/quit)")
         ->check(CLI::ExistingFile);
     cli.add_option("--record-plan", o.recordPlan,
                    "write the battle's actions to FILE as a plan that 'bulwark-tool sim --plan FILE' replays");

@@ -22,6 +22,8 @@ public:
     static int getTimeSecondsNow();
     // low..high inclusive from the C library's 48-bit generator; high below low yields low.
     static int RandomInt(int low, int high);
+    // The colour of a price: the interface's gold while the player can pay it, red while not.
+    static bw::Color3 priceColor(bool affordable) { return affordable ? bw::Color3{0xf2, 0xc1, 0x4e} : bw::Color3{0xe8, 0x4a, 0x3c}; }
     // True only where hypot(a - b) > r as well: the margin is far wider than the rounding of
     // hypot and of the float differences, so near the boundary it says false and the exact test
     // decides. Hot loops use it to skip most hypot calls without changing one answer.

@@ -30,6 +30,7 @@
 #include "host/GAMEAddition.h"
 #include "host/LeaderboardOverlay.h"
 #include "platform/Audio.h"
+#include "platform/DisplayControl.h"
 #include "platform/Files.h"
 #include "platform/FrameStatistics.h"
 #include "screens/GAMELayerPopup.h"
@@ -39,13 +40,16 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
+#include "platform/KeyTable.h"
 #include "platform/Log.h"
 #include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/Stage.h"
+#include "platform/UiTrace.h"
 #include "platform/WindowSettings.h"
 #include "screens/GAMELayer.h"
+#include "screens/GAMELayerKeyList.h"
 
 namespace {
 
@@ -299,6 +303,10 @@ bool GameRun::start() {
         return false;
     }
 
+    // The player's keys, for every run: a script presses keys by name through the same table.
+    bw::KeyTable::current().load(bw::KeyTable::defaultPath());
+    bw::UiTrace::setEnabled(options.traceUi);
+
     m_files = std::make_unique<bw::Files>();
     m_files->prependSearchPath(options.dataDir);
     if (!options.saveDir.empty()) m_files->setWritableDir(options.saveDir);
@@ -422,6 +430,29 @@ bool GameRun::start() {
     m_screen.graphics->textures().setWaitForDecodes(m_fixedSteps);
     m_last = SDL_GetPerformanceCounter();
     m_ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    // The window's own keys, whoever presses them (the player or a script).
+    bw::Stage::instance().setKeyHook([this](bw::InputAction action, bool pressed) {
+        switch (action) {
+        case bw::InputAction::Screenshot:
+            if (!pressed) m_pendingShot = m_files->writablePath(screenshotName());
+            return true;
+        case bw::InputAction::Statistics:
+            if (!pressed) m_showStats = !m_showStats;
+            return true;
+        case bw::InputAction::FullScreen:
+            if (bw::DisplayControl* display = bw::DisplayControl::current(); display && pressed)
+                display->setFullscreen(!display->isFullscreen());
+            return true;
+        case bw::InputAction::KeyList:
+            // On every screen; the same key closes the list again.
+            if (!pressed) {
+                if (auto* open = dynamic_cast<GAMELayerKeyList*>(GAMELayerPopup::topLayerPopup())) open->close();
+                else GAMELayerKeyList::show();
+            }
+            return true;
+        default: return false;
+        }
+    });
     return true;
 }
 
@@ -439,9 +470,11 @@ bool GameRun::frame() {
         float dx = m_screen.sceneOffset(stage);
         for (auto& e : m_events) {
             if (e.kind == bw::InputEvent::Kind::Key) {
-                if (e.key.key == bw::KeyCode::F12 && !e.key.pressed) m_pendingShot = m_files->writablePath(screenshotName());
-                else if (e.key.key == bw::KeyCode::F3) m_showStats = e.key.pressed ? m_showStats : !m_showStats;
-                else stage.postKey(e.key.key, e.key.pressed);
+                stage.postKey(e.key.key, e.key.pressed);
+            } else if (e.kind == bw::InputEvent::Kind::Hover) {
+                stage.setPointer(e.touch.touches.front().location - bw::Vec2(dx, 0));
+            } else if (e.kind == bw::InputEvent::Kind::Wheel) {
+                stage.postWheel(e.touch.touches.front().location - bw::Vec2(dx, 0), e.wheel);
             } else {
                 for (auto& t : e.touch.touches) t.location.x -= dx;
                 stage.postTouches(e.touch.phase, e.touch.touches);
@@ -551,6 +584,8 @@ int GameRun::finish() {
         m_screen.windowSettings->save();
     }
     GAMEBattlePlanRecorder::stop();
+    stage.setKeyHook(nullptr);
+    bw::UiTrace::setEnabled(false);
     stage.setSceneChangeObserver(nullptr);
     stage.eventDispatcher().setCustomEventObserver(nullptr);
     GAMEHelpSystem::setTraceObserver(nullptr);

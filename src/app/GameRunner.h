@@ -21,6 +21,7 @@ struct GameRunOptions {
     bool realTime = false;       // scripts and --frames step with the clock and decode in the background, as in play
     bool traceEvents = false;    // print 'event: NAME' for every custom event posted
     bool traceHelp = false;      // print 'help: N started', 'help: N step K', ... as the tutorial runs
+    bool traceUi = false;        // print 'key:', 'tooltip:', 'card:' and 'refused:' lines
     std::string battle;          // "LEVEL[:DIFFICULTY]": start straight in that battle
     std::string planPath;        // battle plan played in each battle (docs/battle-plan.md)
     std::string scriptPath;

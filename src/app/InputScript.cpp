@@ -6,6 +6,7 @@
 
 #include "app/GAMEUtility.h"
 #include "platform/Files.h"
+#include "platform/KeyTable.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 
@@ -63,7 +64,8 @@ bool InputScript::parse(const std::string& input) {
         while (words >> w) c.args.push_back(w);
         size_t want = 0;
         if (c.verb == "wait" || c.verb == "tap" || c.verb == "screenshot" || c.verb == "waitfor") want = 1;
-        else if (c.verb == "down" || c.verb == "move" || c.verb == "up") want = c.args.size() == 1 ? 1 : 2;
+        else if (c.verb == "key" || c.verb == "keydown" || c.verb == "keyup") want = 1;
+        else if (c.verb == "down" || c.verb == "move" || c.verb == "up" || c.verb == "hover") want = c.args.size() == 1 ? 1 : 2;
         else if (c.verb == "back" || c.verb == "quit") want = 0;
         else return fail(lineNo, "unknown command '" + c.verb + "'");
         if (c.args.size() != want)
@@ -73,6 +75,8 @@ bool InputScript::parse(const std::string& input) {
         if (c.verb == "wait" && !toFrameCount(c.args[0], kMaxWaitFrames, frames))
             return fail(lineNo, "wait needs a whole number of frames from 0 to " + std::to_string(kMaxWaitFrames) +
                                     " (a day), not '" + c.args[0] + "'");
+        if ((c.verb == "key" || c.verb == "keydown" || c.verb == "keyup") && keyNamed(c.args[0]) == 0)
+            return fail(lineNo, "no key named '" + c.args[0] + "'");
         if (want == 2 && (!toNumber(c.args[0], number) || !toNumber(c.args[1], number)))
             return fail(lineNo, "'" + c.verb + "' needs two finite numbers");
         m_commands.push_back(std::move(c));
@@ -95,6 +99,13 @@ bool InputScript::load(const std::string& path) {
         return false;
     }
     return true;
+}
+
+int InputScript::keyNamed(const std::string& name) {
+    std::string spaced = name;
+    for (char& ch : spaced)
+        if (ch == '_') ch = ' ';
+    return bw::KeyTable::keyFromName(spaced);
 }
 
 bool InputScript::visibleElementCentre(bw::Stage& stage, const std::string& name, bw::Vec2& out) {
@@ -149,6 +160,19 @@ InputScript::Status InputScript::step(bw::Stage& stage, const std::function<bool
             if (!elementCentre(stage, c, centre)) return Status::Error;
             stage.postTouches(bw::TouchPhase::Began, {{0, centre}});
             stage.postTouches(bw::TouchPhase::Ended, {{0, centre}});
+        } else if (c.verb == "hover") {
+            bw::Vec2 at;
+            if (c.args.size() == 1) {
+                if (!elementCentre(stage, c, at)) return Status::Error;
+            } else {
+                at = {std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr)};
+            }
+            stage.setPointer(at);
+        } else if (c.verb == "key" || c.verb == "keydown" || c.verb == "keyup") {
+            // Whatever the table gives that key now, a key without an action included.
+            const bw::InputAction action = bw::KeyTable::current().actionOf(keyNamed(c.args[0]));
+            if (c.verb != "keyup") stage.postKey(action, true);
+            if (c.verb != "keydown") stage.postKey(action, false);
         } else if (c.verb == "back") {
             stage.postKey(bw::KeyCode::Back, true);
             stage.postKey(bw::KeyCode::Back, false);

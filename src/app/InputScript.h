@@ -1,5 +1,10 @@
 // InputScript: a scripted player for tests and demos. One command a line, '#' starts a comment:
 //   wait N | waitfor NAME | down X Y | move X Y | up X Y | tap NAME | back | screenshot FILE | quit
+//   key KEY | keydown KEY | keyup KEY | hover NAME | hover X Y
+// `key` presses and releases a key named as the keys file names it ("1", "F1", "Escape"; a space
+// in a name is written as '_', "Left_Shift"), through the key table, so a changed key is pressed
+// as the player would; `keydown` and `keyup` hold and let go of one. `hover` moves the mouse
+// pointer, with no button down, to a point or to the centre of a visible element.
 // Coordinates are design units (origin lower left of the visible area, y up). `tap NAME` presses
 // and releases at the centre of the first visible element of that name in the running scene;
 // `down`, `move` and `up` take such a NAME in place of X Y too (a drag from a bar icon).
@@ -49,6 +54,8 @@ private:
     bool fail(int line, const std::string& message);
     // The centre, in design units, of the first visible element named by the command's argument.
     bool elementCentre(bw::Stage& stage, const Command& c, bw::Vec2& out);
+    // The SDL key code a `key` argument names; 0 when none.
+    static int keyNamed(const std::string& name);
 
     std::vector<Command> m_commands;
     size_t m_next = 0;

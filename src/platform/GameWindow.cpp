@@ -267,12 +267,6 @@ void GameWindow::handleEvent(const SDL_Event& event, InputTranslator* input, con
         default: break;
         }
         return;
-    case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_F11) {
-            if (!event.key.repeat) toggleFullscreen();
-            return;
-        }
-        break;
     default: break;
     }
     if (input) {

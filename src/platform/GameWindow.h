@@ -1,5 +1,5 @@
 // GameWindow: the SDL2 window and its OpenGL ES 2 context (RGBA 8-8-8-8, depth 24, stencil 8,
-// vsync), the F11 full-screen toggle and the translation of window events into engine calls.
+// vsync), the full-screen toggle (the key table's fullScreen key asks for it) and the translation of window events into engine calls.
 // Frames are paced to the frame interval (the display's rate with vsync, else 1/60 s), so the
 // loop never spins; a resizable window cannot be made smaller than kMinWidth x kMinHeight.
 // Works with SDL_VIDEODRIVER=offscreen (EGL, no display). Input goes to an InputTranslator.
@@ -56,8 +56,8 @@ public:
     void close();
     bool isOpen() const { return m_window != nullptr; }
 
-    // Handles every pending SDL event: window events go to the callbacks, F11 toggles full
-    // screen, input goes to the translator (which may be null).
+    // Handles every pending SDL event: window events go to the callbacks, input goes to
+    // the translator (which may be null).
     void pollEvents(InputTranslator* input, const WindowCallbacks& callbacks);
     // Handles one event; exposed so tests can feed synthetic events.
     void handleEvent(const ::SDL_Event& event, InputTranslator* input, const WindowCallbacks& callbacks);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/KeyTable.h"
+
 
 namespace bw {
 
@@ -10,22 +12,6 @@ constexpr int kMouseTouchId = 0;
 constexpr int kPinchFirstId = 0;
 constexpr int kPinchSecondId = 1;
 
-KeyCode keyCodeOf(SDL_Keycode k) {
-    switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return KeyCode::Back;
-    case SDLK_MENU:
-    case SDLK_APPLICATION: return KeyCode::Menu;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Enter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_F3: return KeyCode::F3;
-    case SDLK_F11: return KeyCode::F11;
-    case SDLK_F12: return KeyCode::F12;
-    default: return KeyCode::Unknown;
-    }
-}
 } // namespace
 
 void InputTranslator::takeInto(std::vector<InputEvent>& out) {
@@ -61,7 +47,7 @@ void InputTranslator::pushTouch(TouchPhase phase, std::initializer_list<TouchPoi
     e.touch.touches.assign(points.begin(), points.end());
 }
 
-void InputTranslator::pushKey(KeyCode key, int sdlKey, bool pressed) {
+void InputTranslator::pushKey(InputAction key, int sdlKey, bool pressed) {
     InputEvent& e = m_queue.emplace_back();
     e.kind = InputEvent::Kind::Key;
     e.key.key = key;
@@ -111,6 +97,11 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         if (event.button.which == SDL_TOUCH_MOUSEID || (button != SDL_BUTTON_LEFT && !panButton)) return;
         if (m_mouseDown || m_pinchActive) return;
         Vec2 p = view.windowToDesign(float(event.button.x), float(event.button.y));
+        // The right button also puts back a turret or item picked by key (before it pans).
+        if (button == SDL_BUTTON_RIGHT) {
+            pushKey(InputAction::PutBack, 0, true);
+            pushKey(InputAction::PutBack, 0, false);
+        }
         if (button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)) {
             m_pinchActive = true;
             m_pinchPivot = p;
@@ -139,6 +130,10 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         } else if (m_mouseDown) {
             m_mouseAt = p;
             pushTouch(TouchPhase::Moved, {{kMouseTouchId, p}});
+        } else {
+            InputEvent& e = m_queue.emplace_back();
+            e.kind = InputEvent::Kind::Hover;
+            e.touch.touches.push_back({kMouseTouchId, p});
         }
         return;
     }
@@ -164,7 +159,13 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         if (notches > kMaxWheelNotches) notches = kMaxWheelNotches;
         if (notches < -kMaxWheelNotches) notches = -kMaxWheelNotches;
-        wheelPinch(view.windowToDesign(float(mx), float(my)), notches);
+        const Vec2 at = view.windowToDesign(float(mx), float(my));
+        wheelPinch(at, notches);
+        // And the wheel as itself, for views that turn pages with it.
+        InputEvent& e = m_queue.emplace_back();
+        e.kind = InputEvent::Kind::Wheel;
+        e.touch.touches.push_back({kMouseTouchId, at});
+        e.wheel = notches;
         return;
     }
     case SDL_FINGERDOWN:
@@ -205,7 +206,7 @@ void InputTranslator::handle(const SDL_Event& event, const DesignView& view) {
         const SDL_Keycode k = event.key.keysym.sym;
         const bool pressed = event.type == SDL_KEYDOWN;
         if (pressed && event.key.repeat) return;
-        pushKey(keyCodeOf(k), int(k), pressed);
+        pushKey(KeyTable::current().actionOf(int(k)), int(k), pressed);
         return;
     }
     default: return;

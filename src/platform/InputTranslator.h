@@ -3,8 +3,10 @@
 // as one finger does); SDL finger events are real multi-touch (ids from 1; a move lists every
 // finger down, the moving one first); Ctrl with a left
 // drag, or the mouse wheel, emulates a two-finger pinch around the cursor, one notch spreading or
-// closing the fingers by kWheelNotchSpread; Escape, Backspace and the Android back key are the
-// back key, Space is Space. Produces into a queue; routes nothing.
+// closing the fingers by kWheelNotchSpread, and is then given as a wheel event too (for paged
+// views); a move with no button down is a hover. Keys become actions through the key table
+// (KeyTable::current()); the right button also asks to put back what a key picked. Produces into
+// a queue; routes nothing.
 #pragma once
 
 #include "platform/DesignView.h"
@@ -46,7 +48,7 @@ public:
 
 private:
     void pushTouch(TouchPhase phase, std::initializer_list<TouchPoint> points);
-    void pushKey(KeyCode key, int sdlKey, bool pressed);
+    void pushKey(InputAction key, int sdlKey, bool pressed);
     void pinchPoints(Vec2 cursor, TouchPoint& a, TouchPoint& b) const;
     int fingerId(int64_t sdlFinger, bool create);
     void wheelPinch(Vec2 cursor, int notches);

@@ -16,7 +16,31 @@ struct TouchPoint {
     Vec2 location;
 };
 
-enum class KeyCode { Unknown, Back, Menu, Enter, Space, F3, F11, F12 };
+// What a key asks for. The key table (KeyTable) says which key gives which; screens only ever
+// see these, never the keys themselves.
+enum class InputAction {
+    Unknown,
+    Back,        // close the top popup, or the screen's way back (the pause menu in battle)
+    Menu,
+    Enter,
+    Pause,       // pause / resume the battle
+    SpeedUp,     // the next battle speed
+    PickTurretSlot1, PickTurretSlot2, PickTurretSlot3, PickTurretSlot4, PickTurretSlot5,
+    UseItemSlot1, UseItemSlot2, UseItemSlot3,
+    LevelUp,     // of the turret whose menu is open
+    Sell,        // the turret whose menu is open
+    CallRound,   // the next round now
+    KeepPicked,  // held: a picked turret stays picked after a build
+    PutBack,     // a picked turret or item goes back to the bar (also the right button)
+    PageLeft,
+    PageRight,
+    FullScreen,
+    Statistics,
+    KeyList,
+    Screenshot,
+};
+// Older name of the same thing.
+using KeyCode = InputAction;
 
 // One phase for a set of touches, as multi-touch platforms report them.
 struct TouchEvent {
@@ -25,15 +49,18 @@ struct TouchEvent {
 };
 
 struct KeyEvent {
-    KeyCode key = KeyCode::Unknown;
-    int sdlKey = 0;      // SDL_Keycode of the key, for callers that want more than the named keys
+    InputAction key = InputAction::Unknown;
+    int sdlKey = 0;      // SDL_Keycode of the key, for callers that want more than the actions
     bool pressed = true; // false on release
 };
 
 struct InputEvent {
-    enum class Kind { Touch, Key } kind = Kind::Touch;
+    // Hover: the pointer moved with no button down (touch.touches holds its one point).
+    // Wheel: notches of the mouse wheel over the pointer (wheel; up is positive).
+    enum class Kind { Touch, Key, Hover, Wheel } kind = Kind::Touch;
     TouchEvent touch;
     KeyEvent key;
+    int wheel = 0;
 };
 
 } // namespace bw

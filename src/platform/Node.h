@@ -126,6 +126,8 @@ public:
     void unscheduleUpdate();
     void unscheduleAll();
     virtual void update(float dt) {}
+    // Mouse wheel notches over a world point (up positive); true when this node took them.
+    virtual bool onWheel(Vec2 worldPoint, int notches) { return false; }
 
     Action* runAction(const Rc<Action>& action);
     void stopAllActions();

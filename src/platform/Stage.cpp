@@ -1,7 +1,9 @@
 #include "platform/Stage.h"
 
 #include "platform/DesignView.h"
+#include "platform/KeyTable.h"
 #include "platform/Log.h"
+#include "platform/UiTrace.h"
 #include "platform/SceneTransition.h"
 
 namespace bw {
@@ -127,12 +129,32 @@ void Stage::finishTransition() {
 }
 
 void Stage::postTouches(TouchPhase phase, std::vector<TouchPoint> points) {
+    if (points.size() == 1) setPointer(points.front().location);
     m_input.push_back({false, phase, std::move(points), KeyCode::Unknown, false});
 }
 
 void Stage::postKey(KeyCode key, bool pressed) {
+    if (pressed && key != InputAction::Unknown) UiTrace::line("key", KeyTable::name(key));
+    if (m_keyHook && m_keyHook(key, pressed)) return;
     m_input.push_back({true, TouchPhase::Began, {}, key, pressed});
 }
+
+void Stage::postWheel(Vec2 at, int notches) {
+    m_input.push_back({false, TouchPhase::Began, {{0, at}}, KeyCode::Unknown, false, notches});
+}
+
+namespace {
+
+// Front-most first: later children draw over earlier ones.
+bool wheelOver(Node* node, Vec2 at, int notches) {
+    if (!node || !node->isVisible()) return false;
+    const auto& children = node->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (wheelOver(it->get(), at, notches)) return true;
+    return node->onWheel(at, notches);
+}
+
+} // namespace
 
 void Stage::deliverInputNow() {
     auto input = std::move(m_input);
@@ -140,6 +162,10 @@ void Stage::deliverInputNow() {
     for (auto& in : input) {
         // No input reaches scenes while a transition runs; touches that began before still end.
         if (m_transition && (in.isKey || in.phase == TouchPhase::Began)) continue;
+        if (in.wheel != 0) {
+            if (!m_transition) wheelOver(drawRoot(), in.points.front().location, in.wheel);
+            continue;
+        }
         if (in.isKey) m_dispatcher.dispatchKey(in.key, in.pressed);
         else m_dispatcher.dispatchTouches(in.phase, in.points);
     }
@@ -177,6 +203,7 @@ void Stage::purgeCachedData() {
 }
 
 void Stage::shutdown() {
+    m_hasPointer = false;
     m_pending = Change::None;
     m_pendingScene = nullptr;
     if (m_transition) finishTransition();

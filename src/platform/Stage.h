@@ -62,7 +62,18 @@ public:
     // --- input (queued, delivered at the start of the next frame) ---
     void postTouches(TouchPhase phase, std::vector<TouchPoint> points);
     void postKey(KeyCode key, bool pressed);
+    // Sees every key action first (the window's own: full screen, statistics, screenshot); one
+    // that returns true keeps the action from the scenes.
+    void setKeyHook(std::function<bool(InputAction, bool pressed)> hook) { m_keyHook = std::move(hook); }
+    // Mouse wheel notches over a point (up positive): the top-most visible node under it whose
+    // onWheel takes them.
+    void postWheel(Vec2 at, int notches);
     void deliverInputNow();
+    // Where the mouse pointer is (design units), whether a button is down or not; touches move
+    // it too. Screens read it for hovering and for what follows the pointer.
+    void setPointer(Vec2 at) { m_pointer = at; m_hasPointer = true; }
+    bool hasPointer() const { return m_hasPointer; }
+    Vec2 pointer() const { return m_pointer; }
 
     // --- view ---
     void setWindowSize(int width, int height);
@@ -110,7 +121,11 @@ private:
         std::vector<TouchPoint> points;
         KeyCode key;
         bool pressed;
+        int wheel = 0;
     };
+    Vec2 m_pointer;
+    bool m_hasPointer = false;
+    std::function<bool(InputAction, bool)> m_keyHook;
     std::vector<PendingInput> m_input;
 
     std::function<void(Scene*)> m_sceneObserver;

@@ -1,5 +1,8 @@
 #include "screens/GAMELayerMainMenuSetting.h"
 
+#include "platform/ui/UiButton.h"
+#include "screens/GAMELayerKeyList.h"
+
 bw::Rc<GAMELayerMainMenuSetting> GAMELayerMainMenuSetting::create() {
     auto layer = bw::makeRc<GAMELayerMainMenuSetting>();
     if (!layer->init()) return nullptr;
@@ -15,6 +18,14 @@ bool GAMELayerMainMenuSetting::init() {
     initCommonVolumeSlider("slider_music", true);
     initCommonVolumeSlider("slider_sound", false);
     initCommonDisplayBtns("btn_fullscreen", "btn_window_size");
+    // The list of keys, over this popup.
+    if (bw::UiButton* keys = findButton("btn_keys")) {
+        keys->setTitleText(textResource("keys_button"));
+        keys->setTouchHandler([](bw::UiWidget*, bw::TouchPhase phase) {
+            if (phase == bw::TouchPhase::Began) playButtonSound();
+            else if (phase == bw::TouchPhase::Ended) GAMELayerKeyList::show();
+        });
+    }
     runCommonShowLayer({});
     return true;
 }

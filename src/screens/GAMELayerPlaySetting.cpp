@@ -5,6 +5,7 @@
 #include "battle/world/GAMEWorld.h"
 #include "host/GAMEAddition.h"
 #include "platform/ui/UiButton.h"
+#include "screens/GAMELayerKeyList.h"
 
 GAMEAdvertRhythm& GAMELayerPlaySetting::adverts() {
     static GAMEAdvertRhythm rhythm;
@@ -32,6 +33,14 @@ bool GAMELayerPlaySetting::init() {
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnRestartTouchEvent(s, p); });
     if (bw::UiButton* b = findButton("btn_save"))
         b->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnSaveTouchEvent(s, p); });
+    // The list of keys, over this popup (the battle stays paused under both).
+    if (bw::UiButton* keys = findButton("btn_keys")) {
+        keys->setTitleText(textResource("keys_button"));
+        keys->setTouchHandler([](bw::UiWidget*, bw::TouchPhase phase) {
+            if (phase == bw::TouchPhase::Began) playButtonSound();
+            else if (phase == bw::TouchPhase::Ended) GAMELayerKeyList::show();
+        });
+    }
     const int shown = adverts().countDisplay();
     // The native advert waits until the panel has dropped in, so it lands where the panel is.
     runCommonShowLayer([this, shown] { adverts().showAdverts(shown, GAMEUtility::seekNodeByName(m_rootNode, "native_panel")); });

@@ -24,10 +24,16 @@ bool GAMELayerPurchasePopup::initPurchase(GAME_RES_UI_ID layout, const Elements&
             t->setString(offer.name);
     wireButton(elements.goldButton, [this] { pay(false); });
     wireButton(elements.gemButton, [this] { pay(true); });
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold")))
+    // A price the player cannot pay shows red.
+    const GAMEDataCurrency* purse = GAMEDataManager::_dataCurrency;
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gold"))) {
         t->setString("x" + std::to_string(offer.gold));
-    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem")))
+        if (offer.known && purse && purse->getGoldsNum() < offer.gold) t->setTextColor(GAMEUtility::priceColor(false));
+    }
+    if (auto* t = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(m_rootNode, "text_cost_gem"))) {
         t->setString("x" + std::to_string(offer.gems));
+        if (offer.known && purse && purse->getGemsNum() < offer.gems) t->setTextColor(GAMEUtility::priceColor(false));
+    }
     runCommonShowLayer({});
     return true;
 }

@@ -59,6 +59,7 @@ bool GAMELayerSelect::init() {
     const PagePlace place = pageViewPlace(m_rootNode->contentSize(), m_pageView->contentSize());
     m_pageView->setScale(place.scale);
     m_pageView->setPosition(place.origin);
+    m_pageView->setArrowsShown(false);  // the screen has its own
     initLevelButtons();
     judgeLeftRightBtn();
     return true;

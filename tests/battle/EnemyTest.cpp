@@ -4,6 +4,7 @@
 
 #include "BattleFixture.h"
 #include "battle/units/GAMEEffectAddCostGold.h"
+#include "battle/units/GAMEKillPopups.h"
 #include "battle/units/GAMEEffectSlowDown.h"
 #include "battle/units/GAMEEnemyHealthBar.h"
 #include "battle/world/GAMEMap.h"
@@ -249,10 +250,8 @@ TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     EXPECT_EQ(w->m_battleGold, gold + 5);
     EXPECT_EQ(w->m_scores, scores + e->m_costScore / 2) << "Casual halves the kill's score";
     EXPECT_EQ(w->m_killedNum, 1);
-    bool popUp = false;
-    for (auto& child : w->m_map->children())
-        if (auto* label = dynamic_cast<TextLabel*>(child.get())) popUp = popUp || label->string() == "$ 5";
-    EXPECT_TRUE(popUp);
+    ASSERT_TRUE(w->m_killPopups);
+    EXPECT_EQ(w->m_killPopups->amountNear(e->position()), 5) << "its gold rises where it stood";
     ticks(1);
     EXPECT_TRUE(e->hasState(GAMEEnemy::kStateDeathFinished)) << "standing, it has no death animation to wait for";
 }

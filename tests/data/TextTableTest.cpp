@@ -58,6 +58,17 @@ std::vector<std::string> textKeys() {
                        "help_choose_turret_info_text", "help_choose_item_info_text"});
     k.insert(k.end(), {"wave_build_prompt", "wave_start", "wave_next_round", "wave_next_in", "wave_next_after_start",
                        "wave_last_round", "wave_call_round", "wave_call_booked", "wave_next_kills", "wave_next_seconds"});
+    k.insert(k.end(), {"tip_turret_level", "tip_damage", "tip_rate", "tip_range", "tip_kills", "tip_sells_for",
+                       "tip_next_level", "tip_damage_change", "tip_rate_change", "tip_range_change", "tip_top_level",
+                       "tip_price", "tip_price_short", "tip_uses_left", "tip_health", "tip_speed", "tip_flying",
+                       "tip_walking", "tip_immune", "tip_reward", "attack_type_1", "attack_type_2", "attack_type_3",
+                       "card_new_enemy", "refused_not_a_plot", "refused_road_closed", "refused_enemy_shut_in",
+                       "refused_gold", "keys_title", "keys_button", "keys_file_hint"});
+    for (const char* a : {"pickTurretSlot1", "pickTurretSlot2", "pickTurretSlot3", "pickTurretSlot4", "pickTurretSlot5",
+                          "useItemSlot1", "useItemSlot2", "useItemSlot3", "keepPicked", "putBack", "levelUp", "sell",
+                          "speedUp", "pause", "callRound", "back", "pageLeft", "pageRight", "fullScreen", "statistics",
+                          "keyList", "screenshot"})
+        k.push_back(std::string("key_action_") + a);
     return k;
 }
 

@@ -277,16 +277,16 @@ TEST_F(HelpFixture, WhileAStepShowsNoKeyReachesTheGame) {
     };
     post("lessonStart");
     game.frames(2);
-    press(KeyCode::Space);  // pause, build or level up by key must not slip past a step's limits
+    press(InputAction::Pause);  // pause, build or level up by key must not slip past a step's limits
     EXPECT_EQ(heard, 0);
     touch({10, 10});
-    press(KeyCode::Space);  // between steps other keys pass; the back key still waits for the help
+    press(InputAction::Pause);  // between steps other keys pass; the back key still waits for the help
     EXPECT_EQ(heard, 1);
     press(KeyCode::Back);
     EXPECT_EQ(heard, 1);
     post("lessonNext");
     post("lessonDone");
-    press(KeyCode::Space);
+    press(InputAction::Pause);
     EXPECT_EQ(heard, 2);
     Stage::instance().eventDispatcher().removeListener(keys.get());
 }

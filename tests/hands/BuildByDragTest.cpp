@@ -1,5 +1,5 @@
 // Building by dragging a turret from the bar, driven by touches over small levels: where a drop
-// lands, what it is refused for (silently), the ring's colour, placing while paused, grey icons,
+// lands, what it is refused for (nothing paid), the ring's colour, placing while paused, grey icons,
 // and the turret menu a tap on a built turret opens.
 #include "HandsFixture.h"
 
@@ -58,7 +58,7 @@ TEST(BuildByDrag, ADropLandsOnTheTileAboveTheFingerAndPaysForIt) {
     EXPECT_FALSE(h.world->m_isDragging);
 }
 
-TEST(BuildByDrag, RefusedDropsAreSilentAndCostNothing) {
+TEST(BuildByDrag, RefusedDropsCostNothingAndLeaveNoTurret) {
     struct Case {
         const char* what;
         int col, row;

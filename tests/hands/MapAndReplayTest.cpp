@@ -358,8 +358,8 @@ TEST(BattleKeys, SpaceTogglesPauseAndEveryToggleIsKeptForTheRecord) {
     {
         HandsWorld h(twoRoads());
         for (bool paused : {true, false, true}) {
-            Stage::instance().postKey(KeyCode::Space, true);
-            Stage::instance().postKey(KeyCode::Space, false);
+            Stage::instance().postKey(InputAction::Pause, true);
+            Stage::instance().postKey(InputAction::Pause, false);
             h.frames(1);
             EXPECT_EQ(h.world->m_isPaused, paused);
         }

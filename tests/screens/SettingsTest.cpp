@@ -12,6 +12,7 @@
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "screens/GAMELayerMainMenuSetting.h"
+#include "screens/GAMELayerKeyList.h"
 #include "screens/HeadlessGame.h"
 
 using namespace bw;
@@ -184,4 +185,27 @@ TEST_F(SettingsFixture, DisplayButtonsSwitchFullScreenAndStepThroughTheWindowSiz
     display.setFullscreen(true);
     game.frames(1);
     EXPECT_EQ(full->titleText(), "Full screen: On");
+}
+
+// The list of keys: from the settings' Keys button, over the settings, closed by a click
+// anywhere and by the back key, leaving the settings where they were.
+TEST_F(SettingsFixture, TheKeysButtonOpensTheKeyListWhichAClickOrTheBackKeyCloses) {
+    GAMELayerPopup* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    for (int way = 0; way < 2; ++way) {
+        game.tap(settings, "btn_keys");
+        game.seconds(1.2f);  // the settings drop out, then the list drops in
+        auto* list = dynamic_cast<GAMELayerKeyList*>(GAMELayerPopup::topLayerPopup());
+        ASSERT_NE(list, nullptr) << way;
+        EXPECT_NE(GAMELayerKeyList::listText().find("Change the speed\tF, Tab"), std::string::npos);
+        if (way == 0) {
+            Stage::instance().postTouches(TouchPhase::Began, {{0, {40, 40}}});
+            Stage::instance().postTouches(TouchPhase::Ended, {{0, {40, 40}}});
+        } else {
+            Stage::instance().postKey(InputAction::Back, true);
+            Stage::instance().postKey(InputAction::Back, false);
+        }
+        game.seconds(1.2f);
+        EXPECT_EQ(GAMELayerPopup::topLayerPopup(), settings) << way;
+    }
 }

@@ -81,7 +81,7 @@ TEST(WorldBuild, RefusesATileThatWallsInAWalkingEnemyEvenWithThePathOpen) {
     w.world->m_battleGold = 10000;
     EXPECT_EQ(tryBuild(w, 7, 3, 0), Refusal::None);
     EXPECT_EQ(tryBuild(w, 7, 4, 1), Refusal::None);
-    EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::WouldBlock) << "the enemy in the corner would have no way out";
+    EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::ShutsInEnemy) << "the enemy in the corner would have no way out";
     e->dead(false);
     EXPECT_EQ(tryBuild(w, 7, 5, 0), Refusal::None) << "a dead enemy needs no route";
 }

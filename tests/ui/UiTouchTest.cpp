@@ -150,6 +150,49 @@ TEST_F(TouchUi, SwipeOnThePageBackgroundAndScrollToPageBothTurn) {
     EXPECT_EQ(turnedTo, (std::vector<int>{1, 0, 1}));
 }
 
+TEST_F(TouchUi, TheWheelTheKeysAndTheArrowsTurnPagesAndTheDotsShowWhereOneIs) {
+    auto* pages = static_cast<UiPageView*>(widget("page_view"));
+    ASSERT_EQ(pages->pageCount(), 2u);
+    auto* prev = GAMEUtility::seekNodeByName(pages, "page_prev");
+    auto* next = GAMEUtility::seekNodeByName(pages, "page_next");
+    ASSERT_TRUE(prev && next);
+    EXPECT_FALSE(prev->isVisible()) << "nothing before the first page";
+    EXPECT_TRUE(next->isVisible());
+    // Down turns on, up back; outside the view the wheel is not the view's.
+    stage.postWheel({400, 400}, -1);
+    frames(1);
+    EXPECT_EQ(pages->currentPage(), 1);
+    EXPECT_TRUE(prev->isVisible());
+    EXPECT_FALSE(next->isVisible());
+    stage.postWheel({400, 400}, -3);
+    frames(1);
+    EXPECT_EQ(pages->currentPage(), 1) << "the last page stays";
+    stage.postWheel({5, 5}, 1);
+    frames(1);
+    EXPECT_EQ(pages->currentPage(), 1);
+    stage.postWheel({400, 400}, 1);
+    frames(1);
+    EXPECT_EQ(pages->currentPage(), 0);
+    // The page keys, as the key table names them.
+    for (auto [action, page] : {std::pair{InputAction::PageRight, 1}, std::pair{InputAction::PageRight, 1},
+                                std::pair{InputAction::PageLeft, 0}}) {
+        stage.postKey(action, true);
+        stage.postKey(action, false);
+        frames(1);
+        EXPECT_EQ(pages->currentPage(), page);
+    }
+    EXPECT_TRUE(pages->turnBy(1));
+    EXPECT_FALSE(pages->turnBy(1));
+    pages->setArrowsShown(false);
+    EXPECT_FALSE(prev->isVisible());
+    // A hidden view takes no keys.
+    pages->setVisible(false);
+    stage.postKey(InputAction::PageLeft, true);
+    stage.postKey(InputAction::PageLeft, false);
+    frames(1);
+    EXPECT_EQ(pages->currentPage(), 1);
+}
+
 TEST_F(TouchUi, ASecondFingerOnAButtonDoesNotDisturbTheFingerDraggingThePages) {
     auto* pages = static_cast<UiPageView*>(widget("page_view"));
     touch(TouchPhase::Began, {550, 320}, 1);

@@ -12,12 +12,8 @@ using bw::test::ScratchDir;
 
 namespace {
 
-void pressF11(GameWindow& window) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_F11;
-    window.handleEvent(e, nullptr, {});
-}
+// What the runner does on the key table's full-screen key (F11).
+void pressF11(GameWindow& window) { window.toggleFullscreen(); }
 
 struct Seen {
     int width = 0, height = 0, x = 0, y = 0;

@@ -50,6 +50,7 @@ bool GAMETurretSelectLayer::init(GAMETurret* turret) {
     if (m_btnSold) m_btnSold->setTouchHandler([this](bw::UiWidget* s, bw::TouchPhase p) { btnSoldTouchEvent(s, p); });
     char text[24];
     if (auto* cost = dynamic_cast<bw::UiText*>(GAMEUtility::seekNodeByName(ui.get(), "levelup_cost"))) {
+        m_levelUpCost = cost;
         std::snprintf(text, sizeof text, "%d", turret->getLevelUpMoney());
         cost->setString(text);
     }
@@ -63,12 +64,21 @@ bool GAMETurretSelectLayer::init(GAMETurret* turret) {
     m_touchListener->onMoved = [](bw::Touch&, bw::Event&) {};
     m_touchListener->onEnded = [this](bw::Touch&, bw::Event&) { close(); };
     bw::Stage::instance().eventDispatcher().addListener(m_touchListener, this);
-    // The back key (Escape) closes the menu before it reaches the battle's pause menu.
+    // The back key (Escape) closes the menu before it reaches the battle's pause menu; the
+    // level-up and sell keys press the menu's buttons.
     auto keys = bw::KeyboardListener::create();
-    keys->onKeyReleased = [this](bw::KeyCode key, bw::Event& event) {
-        if (key != bw::KeyCode::Back) return;
-        event.stopPropagation();
-        close();
+    keys->onKeyReleased = [this](bw::InputAction key, bw::Event& event) {
+        bw::Rc<GAMETurretSelectLayer> self(this);
+        if (key == bw::InputAction::Back) {
+            event.stopPropagation();
+            close();
+        } else if (key == bw::InputAction::LevelUp) {
+            event.stopPropagation();
+            if (m_btnLevelUp && m_btnLevelUp->isEnabled()) btnLevelUpTouchEvent(m_btnLevelUp, bw::TouchPhase::Ended);
+        } else if (key == bw::InputAction::Sell) {
+            event.stopPropagation();
+            btnSoldTouchEvent(m_btnSold, bw::TouchPhase::Ended);
+        }
     };
     bw::Stage::instance().eventDispatcher().addListener(keys, this);
     scheduleUpdate();
@@ -97,6 +107,7 @@ void GAMETurretSelectLayer::update(float) {
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     const int gold = w ? w->m_battleGold : 0;
     setLevelUpAvailable(!(gold < m_turret->getLevelUpMoney() || m_turret->m_level >= GAMETurret::kMaxLevel));
+    if (m_levelUpCost) m_levelUpCost->setTextColor(GAMEUtility::priceColor(gold >= m_turret->getLevelUpMoney()));
     if (m_textLevel) {
         char text[24];
         if (m_turret->m_level >= GAMETurret::kMaxLevel) std::snprintf(text, sizeof text, "Max Level");

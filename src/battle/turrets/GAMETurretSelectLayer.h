@@ -36,6 +36,7 @@ public:
     bw::UiButton* m_btnLevelUp = nullptr;
     bw::UiButton* m_btnSold = nullptr;
     bw::UiText* m_textLevel = nullptr;
+    bw::UiText* m_levelUpCost = nullptr;
 
 private:
     void setLevelUpAvailable(bool on);

@@ -1,4 +1,5 @@
 #include "battle/units/GAMEEnemy.h"
+#include "battle/units/GAMEKillPopups.h"
 
 #include <algorithm>
 #include <cassert>
@@ -245,19 +246,9 @@ void GAMEEnemy::deadCallBack() {
 }
 
 void GAMEEnemy::showCostGold() {
-    bw::Node* p = parent();
-    if (!p) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "$ %d", m_costGold);
-    bw::Rc<bw::TextLabel> label = bw::TextLabel::create(text, "fonts/my_ttf.ttf", 20);
-    label->setTextColor({255, 255, 0});
-    GAME* game = GAME::getInstance();
-    if (game->m_scheduler) label->setScheduler(game->m_scheduler);
-    if (game->m_actionManager) label->setActionRunner(game->m_actionManager);
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(position().x, position().y + contentSize().height * 0.5f);
-    p->addChild(label, localZOrder() + 1);
-    label->runAction(bw::Chain::create({bw::GlideBy::create(0.3f, {0, 20}), bw::OpacityTo::fadeOut(0.3f), bw::Detach::create(true)}));
+    GAMEWorld* w = world();
+    if (!w || !w->m_killPopups || !parent()) return;
+    w->m_killPopups->show({position().x, position().y + contentSize().height * 0.5f}, m_costGold, GAMEWorld::kDraggedDepth - 1);
 }
 
 void GAMEEnemy::newEnemyAfterDead(int id, int count) {

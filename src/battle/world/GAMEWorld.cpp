@@ -1,4 +1,6 @@
 #include "battle/world/GAMEWorld.h"
+#include "battle/world/GAMEWorldPointer.h"
+#include "battle/units/GAMEKillPopups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +41,7 @@ long GAMEWorld::s_nextSeed = -1;
 
 namespace {
 
-const char* const kPlatformTimers[] = {"updateDataUI", "updateBuildTurret", "updateUseItem", "updatePathArrow"};
+const char* const kPlatformTimers[] = {"updateDataUI", "updateBuildTurret", "updateUseItem", "updatePathArrow", "updatePointer"};
 constexpr const char* kHintTileEven = "images/play_tiled_tip_1.png";
 constexpr const char* kHintTileOdd = "images/play_tiled_tip_2.png";
 
@@ -131,6 +133,7 @@ bool GAMEWorld::initMap() {
         return false;
     }
     m_map = map.get();
+    m_killPopups = std::make_unique<GAMEKillPopups>(*m_map);
     m_map->setName("battle_map");  // the tutorial lets drags through over it
     addChild(map, kMapDepth);
     const bw::Size content = m_map->contentSize();
@@ -244,6 +247,12 @@ void GAMEWorld::initTimers() {
     platform.schedule(this, kPlatformTimers[1], [this](float dt) { updateReadyToBuildTurretState(dt); }, 0);
     platform.schedule(this, kPlatformTimers[2], [this](float dt) { updateReadyToUseItemState(dt); }, 0);
     platform.schedule(this, kPlatformTimers[3], [this](float dt) { updatePathArrow(dt); }, 0);
+    platform.schedule(this, kPlatformTimers[4], [this](float dt) {
+        if (m_pointerHands) m_pointerHands->update(dt);
+    }, 0);
+    // Once now: a lesson that paused the stage before the first frame (the super turret's, on a
+    // continued battle whose charge is full) would otherwise leave the HUD at zero lives and gold.
+    updateDataUI(0);
 }
 
 void GAMEWorld::update(float dt) {
@@ -492,9 +501,37 @@ void GAMEWorld::exited() {
 }
 
 void GAMEWorld::keyProcess(bw::KeyCode key, bw::Event& event) {
+    using A = bw::InputAction;
     event.stopPropagation();
-    if (key == bw::KeyCode::Back) btnSettingTouchEvent();
-    else if (key == bw::KeyCode::Space) btnPlayTouchEvent();
+    GAMEWorldPointer* hands = m_pointerHands.get();
+    switch (key) {
+    case A::Back:
+        // A picked piece goes back first; then Escape is the way to the pause menu.
+        if (!hands || !hands->putBack()) btnSettingTouchEvent();
+        break;
+    case A::PutBack:
+        if (hands) hands->putBack();
+        break;
+    case A::KeepPicked:  // its press is heard in GAMEWorldTouch.cpp
+        if (hands) hands->setKeepPicked(false);
+        break;
+    case A::Pause: btnPlayTouchEvent(); break;
+    case A::SpeedUp: btnSpeedUpTouchEvent(); break;
+    case A::CallRound: GAMEWorldPointer::callRound(*this); break;
+    case A::PickTurretSlot1:
+    case A::PickTurretSlot2:
+    case A::PickTurretSlot3:
+    case A::PickTurretSlot4:
+    case A::PickTurretSlot5:
+        if (hands) hands->pickTurretSlot(static_cast<int>(key) - static_cast<int>(A::PickTurretSlot1));
+        break;
+    case A::UseItemSlot1:
+    case A::UseItemSlot2:
+    case A::UseItemSlot3:
+        if (hands) hands->useItemSlot(static_cast<int>(key) - static_cast<int>(A::UseItemSlot1));
+        break;
+    default: break;
+    }
 }
 
 void GAMEWorld::gameRestart() {

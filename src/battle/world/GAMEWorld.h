@@ -25,11 +25,13 @@
 
 class GAMEEnemy;
 class GAMEItem;
+class GAMEKillPopups;
 class GAMEPathArrow;
 class GAMEMap;
 class GAMERoundManage;
 class GAMESuperTurret;
 class GAMETurret;
+class GAMEWorldPointer;
 struct GAMETurretRecord;
 class GAMEWaveControlHud;
 
@@ -156,7 +158,8 @@ public:
     void showPathArrow(bool show, bw::Vec2 tile);
     void updatePathArrow(float dt);
     // --- turrets: the operations a player's touch ends in (GAMEWorldBuild.cpp) ---
-    enum class BuildRefusal { None, UnknownKind, NotEnoughGold, TileTaken, WouldBlock };
+    // WouldBlock: a path of the level would have no route; ShutsInEnemy: a walking enemy would not.
+    enum class BuildRefusal { None, UnknownKind, NotEnoughGold, TileTaken, WouldBlock, ShutsInEnemy };
     // Buildable, nothing built there, no item on it.
     bool isFreeTile(int x, int y) const;
     // Some ground path of the level / some walking enemy has no route (with the grid as it is).
@@ -164,7 +167,8 @@ public:
     bool checkEnemyBlocked();
     // Building on the free tile would leave a ground path or a walking enemy without a route:
     // the same answer as those two with the tile built, searching only where the tile matters.
-    bool wouldCutRoute(int col, int row);
+    // shutsInEnemy, when given, tells the second case (every path open, an enemy shut in).
+    bool wouldCutRoute(int col, int row, bool* shutsInEnemy = nullptr);
     // Puts a made turret on a tile (price, free tile, blocking rule, payment, grid, re-planning,
     // "turretPlaced"); the turret must not be on the map's turret list yet.
     BuildRefusal placeTurret(const bw::Rc<GAMETurret>& turret, int col, int row);
@@ -192,6 +196,9 @@ public:
     static constexpr float kMinMapScale = 1.0f;  // the player zooms out no further, unless the map starts smaller
     static constexpr float kMaxMapScale = 2.0f;
     static constexpr float kZoomRate = 1500;    // finger-distance change per 1.0 of scale
+    // Starts dragging a turret of kind `id` at a screen point (a finger on the bar, or a key that
+    // picked it); false when the gold is short or no turret is made.
+    bool beginTurretDrag(int id, bw::Vec2 screenPoint);
     bool onTouchTurretBegan(bw::Touch& touch, bw::Event& event);
     void onTouchTurretMoved(bw::Touch& touch, bw::Event& event);
     void onTouchTurretEnded(bw::Touch& touch, bw::Event& event);
@@ -203,7 +210,7 @@ public:
     // Starts dragging item `id` from the bar at a screen point; false when no item is made.
     bool beginItemDrag(int id, bw::Vec2 screenPoint);
     // --- items: the operations an item drag ends in (GAMEWorldItems.cpp) ---
-    enum class ItemRefusal { None, UnknownKind, NoUsesLeft, TileRefused, TileTaken, WouldBlock, NotNow };
+    enum class ItemRefusal { None, UnknownKind, NoUsesLeft, TileRefused, TileTaken, WouldBlock, ShutsInEnemy, NotNow };
     // Puts a made map item on a tile (the item's own rule, free tile, blocking rule for items that
     // block paths), lets it act and spends a use when it does.
     ItemRefusal placeItem(const bw::Rc<GAMEItem>& item, int col, int row);
@@ -280,6 +287,7 @@ public:
     bw::UiLoadingBar* m_barKill = nullptr;
     bw::UiLoadingBar* m_barTime = nullptr;
     std::vector<bw::Rc<bw::Sprite>> m_turretIcons;
+    std::vector<bw::UiText*> m_turretPriceTexts;  // each icon's price, red while it is out of reach
     std::vector<bw::Rc<bw::Sprite>> m_itemIcons;
     std::vector<bw::UiText*> m_itemTimesTexts;
     bw::UiButton* m_btnPlay = nullptr;
@@ -306,6 +314,10 @@ public:
     int m_callGold = 0;
     // The build phase's panel, the next-round strip and the call button; null without a HUD.
     GAMEWaveControlHud* m_waveHud = nullptr;
+    // The mouse and keyboard's ways in: picking by key, click to build, hovering, refusals.
+    std::unique_ptr<GAMEWorldPointer> m_pointerHands;
+    // The gold of kills, rising where they fell.
+    std::unique_ptr<GAMEKillPopups> m_killPopups;
 
 private:
     // The enemy sweep of the frame step: removes finished and escaped enemies, ticks the rest.

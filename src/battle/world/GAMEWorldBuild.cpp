@@ -73,7 +73,8 @@ bool keepsOwnWay(const GAMEEnemy& e, const std::vector<pathNode*>& route, int co
 
 } // namespace
 
-bool GAMEWorld::wouldCutRoute(int col, int row) {
+bool GAMEWorld::wouldCutRoute(int col, int row, bool* shutsInEnemy) {
+    if (shutsInEnemy) *shutsInEnemy = false;
     GAMEDataLevel* level = GAMEDataManager::_dataLevel;
     if (!level) return false;
     for (int i = 0; i < level->getPathCount(); ++i) {
@@ -90,7 +91,10 @@ bool GAMEWorld::wouldCutRoute(int col, int row) {
         if (!listed) route.insert(route.begin(), e->m_currNode);
         if (route.size() < 2) route.push_back(e->m_desNode);
         if (keepsOwnWay(*e, route, col, row)) continue;
-        if (m_routeCuts.cuts(route, col, row)) return true;
+        if (m_routeCuts.cuts(route, col, row)) {
+            if (shutsInEnemy) *shutsInEnemy = true;  // every path of the level stays open
+            return true;
+        }
     }
     return false;
 }
@@ -100,9 +104,10 @@ GAMEWorld::BuildRefusal GAMEWorld::placeTurret(const bw::Rc<GAMETurret>& turret,
     if (!turret || !m_map || !grid) return BuildRefusal::UnknownKind;
     if (!isFreeTile(col, row)) return BuildRefusal::TileTaken;
     if (m_battleGold < turret->m_buildCost[0]) return BuildRefusal::NotEnoughGold;
-    if (wouldCutRoute(col, row)) {
+    bool shutsInEnemy = false;
+    if (wouldCutRoute(col, row, &shutsInEnemy)) {
         bw::Stage::instance().eventDispatcher().dispatchCustomEvent("buildRefused");
-        return BuildRefusal::WouldBlock;
+        return shutsInEnemy ? BuildRefusal::ShutsInEnemy : BuildRefusal::WouldBlock;
     }
     grid->setHasBuilt(col, row, true);
     GAMESoundManage::getInstance()->playSound(SOUND_TURRET_PUT_DOWN);
@@ -178,6 +183,7 @@ const char* GAMEWorld::describe(BuildRefusal why) {
     case BuildRefusal::NotEnoughGold: return "not enough gold";
     case BuildRefusal::TileTaken: return "the tile is not free";
     case BuildRefusal::WouldBlock: return "it would cut off an enemy route";
+    case BuildRefusal::ShutsInEnemy: return "it would shut an enemy in";
     }
     return "refused";
 }

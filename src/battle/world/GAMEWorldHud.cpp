@@ -122,9 +122,12 @@ void GAMEWorld::updateDataUI(float dt) {
         float fill = need > 0 ? static_cast<float>(m_killedNum) / static_cast<float>(need) : 1.0f;
         m_barKill->setPercent((fill > 1 ? 1 : fill) * 100);
     }
-    for (auto& icon : m_turretIcons) {
-        const std::string& program = turretPrice(icon->tag()) > m_battleGold ? bw::Renderer::kGrayscaleProgram : std::string();
-        if (icon->programName() != program) icon->setProgramName(program);
+    for (size_t i = 0; i < m_turretIcons.size(); ++i) {
+        bw::Sprite& icon = *m_turretIcons[i];
+        const bool affordable = turretPrice(icon.tag()) <= m_battleGold;
+        const std::string& program = affordable ? std::string() : bw::Renderer::kGrayscaleProgram;
+        if (icon.programName() != program) icon.setProgramName(program);
+        if (i < m_turretPriceTexts.size() && m_turretPriceTexts[i]) m_turretPriceTexts[i]->setTextColor(GAMEUtility::priceColor(affordable));
     }
     for (bw::UiText* times : m_itemTimesTexts) setText(times, "x%d", GAMEDataManager::_dataItem->getItemLeftUseTimes(times->tag()));
 }
@@ -152,8 +155,10 @@ void GAMEWorld::initTurretBar() {
         icon->setTag(attr->id);
         icon->setPosition(slot->position());
         slot->parent()->addChild(icon);
-        setText(findIn<bw::UiText>(slot, "build_cost"), "%d", attr->buildCost1);
+        bw::UiText* price = findIn<bw::UiText>(slot, "build_cost");
+        setText(price, "%d", attr->buildCost1);
         m_turretIcons.push_back(icon);
+        m_turretPriceTexts.push_back(price);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEWorld.h"
+#include "battle/world/GAMEWorldPointer.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
@@ -139,8 +140,13 @@ void GAMEWorld::onTouchItemEnded(bw::Touch& touch, bw::Event&) {
         setColorTileVisible(false);
         showPathArrow(m_isPaused, {-1, -1});
     }
-    // Every refusal is silent: the item just goes away and keeps its use.
-    if (placeItem(item, m_lastTile[0], m_lastTile[1]) != ItemRefusal::None) item->removeFromParent(true);
+    // A refusal takes the item back with its use and says why where it was dropped.
+    const ItemRefusal why = placeItem(item, m_lastTile[0], m_lastTile[1]);
+    if (why != ItemRefusal::None) {
+        if (const char* reason = GAMEWorldPointer::reasonOfItem(static_cast<int>(why)); reason && m_pointerHands)
+            m_pointerHands->showRefusal(reason, touch.location - bw::Vec2(kItemLift * (m_map ? m_map->scale() : 1.0f), 0));
+        item->removeFromParent(true);
+    }
 }
 
 void GAMEWorld::onTouchItemCancelled() {
@@ -178,7 +184,8 @@ GAMEWorld::ItemRefusal GAMEWorld::placeItem(const bw::Rc<GAMEItem>& item, int co
     if (!onGrid(*grid, col, row) || !item->checkCanPut(col, row)) return ItemRefusal::TileRefused;
     if (grid->isHasBuilt(col, row) || isHaveItemPutted(col, row)) return ItemRefusal::TileTaken;
     if (item->m_isBlockPath) {
-        if (wouldCutRoute(col, row)) return ItemRefusal::WouldBlock;
+        bool shutsInEnemy = false;
+        if (wouldCutRoute(col, row, &shutsInEnemy)) return shutsInEnemy ? ItemRefusal::ShutsInEnemy : ItemRefusal::WouldBlock;
         grid->setHasBuilt(col, row, true);
     }
     item->setPosition(getMapPositionByTileCoordinate(bw::Vec2(static_cast<float>(col), static_cast<float>(row))));
@@ -237,6 +244,7 @@ const char* GAMEWorld::describe(ItemRefusal why) {
     case ItemRefusal::TileRefused: return "the item cannot go on that tile";
     case ItemRefusal::TileTaken: return "the tile is not free";
     case ItemRefusal::WouldBlock: return "it would cut off an enemy route";
+    case ItemRefusal::ShutsInEnemy: return "it would shut an enemy in";
     case ItemRefusal::NotNow: return "it cannot be used now";
     }
     return "refused";

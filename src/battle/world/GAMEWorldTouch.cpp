@@ -11,12 +11,14 @@
 #include "battle/turrets/GAMETurretRangeNode.h"
 #include "battle/world/GAMEMap.h"
 #include "battle/world/GAMEWorld.h"
+#include "battle/world/GAMEWorldPointer.h"
 #include "data/GAMEDataItem.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
 #include "map/Astar.h"
 #include "map/BuildingInfoMap.h"
+#include "platform/KeyboardListener.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TouchAllAtOnceListener.h"
@@ -45,6 +47,26 @@ bool aloneOnScreen() { return bw::Stage::instance().eventDispatcher().activeTouc
 
 void GAMEWorld::initTouchEvent() {
     bw::EventDispatcher& events = bw::Stage::instance().eventDispatcher();
+    m_pointerHands = std::make_unique<GAMEWorldPointer>(*this);
+    // A click while a key has picked a turret or item builds it, before anything else on the
+    // map (a turret under the pointer) sees the touch.
+    auto clickTouch = bw::TouchOneByOneListener::create();
+    clickTouch->setSwallowTouches(true);
+    clickTouch->onBegan = [this](bw::Touch& t, bw::Event&) { return m_pointerHands && m_pointerHands->clickBegan(t.location); };
+    clickTouch->onMoved = [](bw::Touch&, bw::Event&) {};
+    clickTouch->onEnded = [this](bw::Touch& t, bw::Event&) {
+        if (m_pointerHands) m_pointerHands->clickEnded(t.location);
+    };
+    events.addListener(clickTouch, this);
+    // Held keys (the layer's own listener hears releases only).
+    auto held = bw::KeyboardListener::create();
+    held->onKeyPressed = [this](bw::InputAction key, bw::Event&) {
+        if (key == bw::InputAction::KeepPicked && m_pointerHands) m_pointerHands->setKeepPicked(true);
+    };
+    held->onKeyReleased = [this](bw::InputAction key, bw::Event&) {
+        if (key == bw::InputAction::KeepPicked && m_pointerHands) m_pointerHands->setKeepPicked(false);
+    };
+    events.addListener(held, this);
     auto turretTouch = bw::TouchOneByOneListener::create();
     turretTouch->setSwallowTouches(true);
     turretTouch->onBegan = [this](bw::Touch& t, bw::Event& e) { return onTouchTurretBegan(t, e); };
@@ -86,15 +108,20 @@ bw::Sprite* GAMEWorld::itemIconAt(bw::Vec2 screenPoint) const {
 
 bool GAMEWorld::onTouchTurretBegan(bw::Touch& touch, bw::Event&) {
     if (m_isDragging || !m_map || m_isWin || m_isOver || !aloneOnScreen()) return false;
-    m_buildCheckPathIndex = 0;
     bw::Sprite* icon = turretIconAt(touch.location);
-    if (!icon) return false;
-    const GAMETurretAttr* attr = GAMEDataManager::_dataTurret->getTurretAttr(icon->tag());
+    return icon && beginTurretDrag(icon->tag(), touch.location);
+}
+
+bool GAMEWorld::beginTurretDrag(int id, bw::Vec2 screenPoint) {
+    if (m_isDragging || !m_map) return false;
+    m_buildCheckPathIndex = 0;
+    m_lastTile[0] = m_lastTile[1] = -1;
+    const GAMETurretAttr* attr = GAMEDataManager::_dataTurret->getTurretAttr(id);
     if (!attr || m_battleGold < attr->buildCost1) return false;
-    bw::Rc<GAMETurret> turret = GAMETurret::create(icon->tag());
+    bw::Rc<GAMETurret> turret = GAMETurret::create(id);
     if (!turret) return false;
     m_buildingTurret = turret;
-    turret->setPosition(mapPointOf(touch.location));
+    turret->setPosition(mapPointOf(screenPoint));
     m_map->addChild(turret, kDraggedDepth);
     if (bw::Rc<GAMETurretRangeNode> ring = GAMETurretRangeNode::create(turret->m_range, turret->m_minRange)) {
         ring->setVisible(false);
@@ -164,9 +191,12 @@ void GAMEWorld::onTouchTurretEnded(bw::Touch& touch, bw::Event&) {
     bw::Rc<GAMETurret> turret = std::move(m_buildingTurret);
     m_buildingTurret = nullptr;
     const bw::Vec2 t = getTileCoordinateByPosition(mapPointOf(touch.location) + bw::Vec2(0, kTurretLift));
-    // Every refusal is silent: the turret just goes away, nothing is paid. A battle that ended
-    // under the finger takes nothing more.
-    if (m_isWin || m_isOver || placeTurret(turret, static_cast<int>(t.x), static_cast<int>(t.y)) != BuildRefusal::None) {
+    // A refusal takes the turret back, nothing paid, and says why where it was dropped. A battle
+    // that ended under the finger takes nothing more.
+    const BuildRefusal why = m_isWin || m_isOver ? BuildRefusal::UnknownKind : placeTurret(turret, static_cast<int>(t.x), static_cast<int>(t.y));
+    if (why != BuildRefusal::None) {
+        if (const char* reason = GAMEWorldPointer::reasonOf(static_cast<int>(why)); reason && m_pointerHands && !m_isWin && !m_isOver)
+            m_pointerHands->showRefusal(reason, touch.location + bw::Vec2(0, kTurretLift * (m_map ? m_map->scale() : 1.0f)));
         turret->removeFromParent(true);
         return;
     }

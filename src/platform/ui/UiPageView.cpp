@@ -3,15 +3,114 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/KeyboardListener.h"
+#include "platform/Renderer.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
+#include "platform/ui/UiButton.h"
 
 namespace bw {
 
 Rc<UiPageView> UiPageView::create() { return makeRc<UiPageView>(); }
 
+namespace {
+constexpr int kIndicatorDepth = 1000;
+constexpr float kDotSpacing = 30.0f;
+constexpr float kDotFoot = -16.0f;  // below the view
+constexpr float kArrowScale = 0.6f;
+constexpr float kArrowInset = 8.0f;
+const char* const kDotFrame = "images/ui_page_dot.png";
+const char* const kDotLitFrame = "images/ui_page_dot_on.png";
+} // namespace
+
 UiPageView::UiPageView() {
     setClippingEnabled(true);
     setTouchEnabled(true);
+    // Keys arrive as the layer above would get them: a popup over the view takes them first.
+    auto keys = KeyboardListener::create();
+    keys->onKeyReleased = [this](InputAction action, Event& event) {
+        if (!isVisibleInTree() || pageCount() < 2) return;
+        if (action != InputAction::PageLeft && action != InputAction::PageRight) return;
+        turnBy(action == InputAction::PageLeft ? -1 : 1);
+        event.stopPropagation();
+    };
+    Stage::instance().eventDispatcher().addListener(keys, this);
+    m_dots = Node::create();
+    addChild(m_dots, kIndicatorDepth);
+    const char* names[2] = {"page_prev", "page_next"};
+    const char* pictures[2] = {"images/btn_round_left.png", "images/btn_round_right.png"};
+    for (int i = 0; i < 2; ++i) {
+        Rc<UiButton> arrow = UiButton::create();
+        arrow->setName(names[i]);
+        const std::string normal = pictures[i];
+        arrow->setImages(normal, normal.substr(0, normal.size() - 4) + "_pressed.png", "");
+        arrow->setScale(kArrowScale);
+        const int step = i == 0 ? -1 : 1;
+        arrow->setTouchHandler([this, step](UiWidget*, TouchPhase phase) {
+            if (phase == TouchPhase::Ended) turnBy(step);
+        });
+        m_arrows[i] = arrow;
+        addChild(arrow, kIndicatorDepth);
+    }
+    updateIndicator();
+}
+
+void UiPageView::visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty) {
+    const bool dots = m_dots && m_dots->isVisible();
+    if (dots) m_dots->setVisible(false);
+    UiWidget::visit(renderer, parentTransform, parentDirty);
+    if (!dots) return;
+    m_dots->setVisible(true);
+    if (isVisible()) m_dots->visit(renderer, parentTransform * nodeToParentTransform(), parentDirty);
+}
+
+void UiPageView::setArrowsShown(bool shown) {
+    m_arrowsShown = shown;
+    updateIndicator();
+}
+
+bool UiPageView::turnBy(int pages) {
+    const int target = std::clamp(m_current + pages, 0, std::max(0, static_cast<int>(m_pages.size()) - 1));
+    if (target == m_current) return false;
+    scrollToPage(target);
+    return true;
+}
+
+bool UiPageView::onWheel(Vec2 worldPoint, int notches) {
+    if (pageCount() < 2 || notches == 0 || !hitTestWithClipping(worldPoint)) return false;
+    // Up turns back, down turns on; a view at its end still takes the wheel.
+    turnBy(notches > 0 ? -1 : 1);
+    return true;
+}
+
+void UiPageView::updateIndicator() {
+    const Size size = contentSize();
+    const size_t count = m_pages.size();
+    while (m_dotSprites.size() < count) {
+        Rc<Sprite> dot = Sprite::createWithFrameName(kDotFrame);
+        if (!dot) dot = Sprite::create();
+        m_dots->addChild(dot);
+        m_dotSprites.push_back(dot);
+    }
+    while (m_dotSprites.size() > count) {
+        m_dotSprites.back()->removeFromParent(true);
+        m_dotSprites.pop_back();
+    }
+    const float first = size.width * 0.5f - kDotSpacing * 0.5f * static_cast<float>(count > 0 ? count - 1 : 0);
+    for (size_t i = 0; i < count; ++i) {
+        auto* dot = static_cast<Sprite*>(m_dotSprites[i].get());
+        dot->setSpriteFrame(static_cast<int>(i) == m_current ? kDotLitFrame : kDotFrame);
+        dot->setPosition({first + kDotSpacing * static_cast<float>(i), kDotFoot});
+    }
+    m_dots->setVisible(count > 1);
+    for (int i = 0; i < 2; ++i) {
+        if (!m_arrows[i]) continue;
+        const bool there = i == 0 ? m_current > 0 : m_current + 1 < static_cast<int>(count);
+        m_arrows[i]->setVisible(m_arrowsShown && count > 1 && there);
+        const Size a{m_arrows[i]->contentSize().width * kArrowScale, m_arrows[i]->contentSize().height * kArrowScale};
+        const float x = i == 0 ? kArrowInset + a.width * 0.5f : size.width - kArrowInset - a.width * 0.5f;
+        m_arrows[i]->setPosition({x, size.height * 0.5f});
+    }
 }
 
 void UiPageView::addPage(const Rc<Node>& page) {
@@ -20,6 +119,7 @@ void UiPageView::addPage(const Rc<Node>& page) {
     m_pages.push_back(page);
     addChild(page);
     layoutPages();
+    updateIndicator();
 }
 
 void UiPageView::removeAllPages() {
@@ -27,6 +127,7 @@ void UiPageView::removeAllPages() {
     m_pages.clear();
     m_current = 0;
     m_offset = 0;
+    updateIndicator();
 }
 
 void UiPageView::setContentSize(Size s) {
@@ -38,6 +139,7 @@ void UiPageView::setContentSize(Size s) {
     }
     m_offset = m_current * pageWidth();
     layoutPages();
+    updateIndicator();
 }
 
 void UiPageView::setCurrentPage(int index) {
@@ -62,6 +164,7 @@ void UiPageView::scrollToPage(int index) {
 void UiPageView::changePage(int index) {
     if (index == m_current) return;
     m_current = index;
+    updateIndicator();
     if (m_turned) {
         PageTurnedHandler fn = m_turned;
         Rc<UiPageView> keep(this);

@@ -2,7 +2,11 @@
 // Pages are its children, always the view's size; it clips them to its rectangle. A horizontal
 // drag that starts on a button or touchable cell inside a page is taken over here (that
 // element's touch is cancelled). Releasing past a fraction of the width turns one page; any
-// change of the current page tells the page-turned handler at once.
+// change of the current page tells the page-turned handler at once. On the desktop the mouse
+// wheel over the view and the pageLeft / pageRight keys turn a page too, and the view shows where
+// one is: a dot a page just under its foot (the current one lit) and an arrow at either side while
+// there is a page that way ("page_prev", "page_next"; a screen with arrows of its own turns them
+// off).
 #pragma once
 
 #include <functional>
@@ -39,6 +43,15 @@ public:
 
     void setPageTurnedHandler(PageTurnedHandler fn) { m_turned = std::move(fn); }
 
+    // The side arrows (on by default); the dots show whenever there are two pages or more.
+    void setArrowsShown(bool shown);
+    // One page on (+1) or back (-1), as the arrows, the wheel and the keys do; false at an end.
+    bool turnBy(int pages);
+    bool onWheel(Vec2 worldPoint, int notches) override;
+    // Pages and arrows are clipped to the view; the dots sit just under it, outside the clip,
+    // so they never cover a page's content.
+    void visit(Renderer& renderer, const Affine& parentTransform, bool parentDirty = true) override;
+
     void setContentSize(Size s) override;
 
 protected:
@@ -59,6 +72,8 @@ private:
     void changePage(int index);
     void animateTo(float offset);
     void layoutPages();
+    // Dots and arrows for the pages there are and the current one.
+    void updateIndicator();
     float pageWidth() const { return contentSize().width; }
 
     std::vector<Rc<Node>> m_pages;
@@ -70,6 +85,10 @@ private:
     bool m_scrolling = false;
     float m_scrollFrom = 0, m_scrollTo = 0, m_scrollTime = 0;
     PageTurnedHandler m_turned;
+    Rc<Node> m_dots;
+    std::vector<Rc<Node>> m_dotSprites;
+    Rc<Node> m_arrows[2];
+    bool m_arrowsShown = true;
 };
 
 } // namespace bw

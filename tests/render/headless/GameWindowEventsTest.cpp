@@ -47,8 +47,9 @@ TEST(GameWindowEvents, LifecycleEventsBecomeCallbacks) {
     SDL_Event f11{};
     f11.type = SDL_KEYDOWN;
     f11.key.keysym.sym = SDLK_F11;
-    window.handleEvent(f11, &input, cb); // no window: nothing to toggle, and not passed on as input
-    EXPECT_EQ(input.pending().size(), 1u);
+    window.handleEvent(f11, &input, cb); // the key table's full-screen action, for the runner to act on
+    ASSERT_EQ(input.pending().size(), 2u);
+    EXPECT_EQ(input.pending()[1].key.key, InputAction::FullScreen);
 
     // A touch in progress when the window loses focus is cancelled.
     SDL_Event down{};
@@ -56,8 +57,8 @@ TEST(GameWindowEvents, LifecycleEventsBecomeCallbacks) {
     down.button.button = SDL_BUTTON_LEFT;
     window.handleEvent(down, &input, cb);
     window.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), &input, cb);
-    ASSERT_EQ(input.pending().size(), 3u);
-    EXPECT_EQ(input.pending()[2].touch.phase, TouchPhase::Cancelled);
+    ASSERT_EQ(input.pending().size(), 4u);
+    EXPECT_EQ(input.pending()[3].touch.phase, TouchPhase::Cancelled);
     EXPECT_FALSE(input.mouseTouchActive());
 }
 

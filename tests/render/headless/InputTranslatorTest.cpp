@@ -46,14 +46,17 @@ const DesignView kView = DesignView::forWindow(1920, 1080);
 
 TEST(InputTranslator, LeftMouseIsOneTouchInDesignCoordinatesYUp) {
     InputTranslator in;
-    in.handle(mouseMotion(10, 10), kView); // no button: nothing
+    in.handle(mouseMotion(15, 15), kView); // no button: a hover, no touch
     in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 1080), kView);
     in.handle(mouseMotion(600, 540), kView);
     in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT), kView); // ignored
     in.handle(mouseButton(SDL_MOUSEBUTTONUP, 1920, 0), kView);
     std::vector<InputEvent> events;
     in.takeInto(events);
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::Hover);
+    EXPECT_EQ(events[0].touch.touches.at(0).location, Vec2(10, 710));
+    events.erase(events.begin());
     const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
     const Vec2 where[] = {{200, 0}, {400, 360}, {1280, 720}};
     for (int i = 0; i < 3; ++i) {
@@ -122,8 +125,16 @@ TEST(InputTranslator, EachWheelNotchIsAWholePinchOf150Units) {
     in.handle(e, kView);
     e.wheel.y = 1;
     in.handle(e, kView);
-    auto& ev = in.pending();
-    ASSERT_EQ(ev.size(), 12u) << "four events a notch";
+    auto all = in.pending();
+    // Each wheel event is the pinches of its notches and then the wheel itself (for paged views).
+    ASSERT_EQ(all.size(), 14u) << "four events a notch, and one wheel event for each turn";
+    EXPECT_EQ(all[8].kind, InputEvent::Kind::Wheel);
+    EXPECT_EQ(all[8].wheel, -2);
+    EXPECT_EQ(all[13].kind, InputEvent::Kind::Wheel);
+    EXPECT_EQ(all[13].wheel, 1);
+    std::vector<InputEvent> ev;
+    for (const auto& e : all)
+        if (e.kind == InputEvent::Kind::Touch) ev.push_back(e);
     auto span = [&](size_t i) { return ev[i].touch.touches[0].location.distance(ev[i].touch.touches[1].location); };
     const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended};
     const float change[] = {-150, -150, 150};
@@ -143,7 +154,14 @@ TEST(InputTranslator, RightOrMiddleDragIsTheOneFingerTouch) {
         in.handle(mouseMotion(450, 540), kView);
         in.handle(mouseButton(SDL_MOUSEBUTTONUP, 450, 540, SDL_BUTTON_LEFT), kView);  // not the button down: ignored
         in.handle(mouseButton(SDL_MOUSEBUTTONUP, 450, 540, button), kView);
-        auto& ev = in.pending();
+        std::vector<InputEvent> ev = in.pending();
+        if (button == SDL_BUTTON_RIGHT) {
+            // The right button also asks to put back what a key picked, before the pan starts.
+            ASSERT_EQ(ev.size(), 5u);
+            EXPECT_EQ(ev[0].kind, InputEvent::Kind::Key);
+            EXPECT_EQ(ev[0].key.key, InputAction::PutBack);
+            ev.erase(ev.begin(), ev.begin() + 2);
+        }
         ASSERT_EQ(ev.size(), 3u);
         EXPECT_EQ(ev[0].touch.phase, TouchPhase::Began);
         EXPECT_EQ(ev[1].touch.touches[0].location - ev[0].touch.touches[0].location, Vec2(100, 0));

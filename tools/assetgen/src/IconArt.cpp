@@ -34,7 +34,7 @@ const std::vector<std::string>& IconArt::names() {
                                                "pause", "ff", "ff2", "gear", "close", "back", "next", "left", "right",
                                                "plus", "check", "cross", "restart", "home", "trophy", "cart", "film",
                                                "heart", "flag", "skull", "clock", "shield", "wave", "friends", "hand",
-                                               "arrow_up", "ff3", "wing"};
+                                               "arrow_up", "ff3", "wing", "score"};
     return n;
 }
 
@@ -206,6 +206,16 @@ void IconArt::draw(cairo_t* cr, const std::string& name, double cx, double cy, d
         p.solid(Shapes::polygon({{cx, cy - S(17)}, {cx + S(15), cy - S(2)}, {cx + S(6), cy - S(2)}, {cx + S(6), cy + S(16)},
                                  {cx - S(6), cy + S(16)}, {cx - S(6), cy - S(2)}, {cx - S(15), cy - S(2)}}),
                 P::good, 1.4);
+    } else if (name == "score") {
+        // A silver medal on a blue ribbon: the battle's score, not the gold star of a level's rating.
+        p.solid(Shapes::polygon({{cx - S(13), cy - S(18)}, {cx - S(4), cy - S(18)}, {cx + S(3), cy - S(2)}, {cx - S(5), cy + S(1)}}),
+                P::gem.darker(0.15), 1.0);
+        p.solid(Shapes::polygon({{cx + S(13), cy - S(18)}, {cx + S(4), cy - S(18)}, {cx - S(3), cy - S(2)}, {cx + S(5), cy + S(1)}}),
+                P::gem, 1.0);
+        p.shadow(Shapes::circle(cx, cy + S(6), S(12)), 1.5, 1.5, 0.35);
+        p.solid(Shapes::circle(cx, cy + S(6), S(12)), P::metalLight, 2.0);
+        p.stroke(Shapes::circle(cx, cy + S(6), S(8)), P::metalDark, 1.5);
+        p.solid(Shapes::regular(cx, cy + S(6), S(5.5), 3, -90), P::metalDark, 0.8);
     }
 }
 

@@ -417,6 +417,13 @@ void InterfaceArt::describe(ArtOutput& out) {
     s.add("images/ui_slot.png", 100, 100, [](cairo_t* cr) { slot(cr, 100, 100, false); }, false);
     s.add("images/ui_slot_selected.png", 100, 100, [](cairo_t* cr) { slot(cr, 100, 100, true); }, false);
     s.add("images/ui_halo.png", 256, 256, [](cairo_t* cr) { halo(cr, 256); }, false);
+    // A paged view's dots: one a page, the current one lit.
+    s.add("images/ui_page_dot.png", 28, 28, [](cairo_t* cr) {
+        Painter(cr, 1).solid(Shapes::circle(14, 14, 7.5), P::panelLight.lighter(0.45), 2.0);
+    }, false);
+    s.add("images/ui_page_dot_on.png", 28, 28, [](cairo_t* cr) {
+        Painter(cr, 1).solid(Shapes::circle(14, 14, 10.5), P::uiGold, 2.0);
+    }, false);
     s.add("images/ui_ribbon.png", 520, 96, [](cairo_t* cr) {
         Painter p(cr, 1);
         for (int sgn = -1; sgn <= 1; sgn += 2) {
