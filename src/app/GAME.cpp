@@ -33,7 +33,7 @@ void GAME::deleteInstance() {
 
 GAME::~GAME() { end(); }
 
-void GAME::GAMEStart() {
+void GAME::GAMEStart(bool showStartScreen) {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
     GAMEResManage::createInstance();
@@ -45,10 +45,10 @@ void GAME::GAMEStart() {
     GAMEAddition::createInstance();
     GAMEHelpSystem::createInstance();
     GAMERateSystem::createInstance();
-    start();
+    start(showStartScreen);
 }
 
-void GAME::start() {
+void GAME::start(bool showStartScreen) {
     m_isPaused = false;
     m_pendingTime = 0;
     m_speed = 1;
@@ -58,7 +58,7 @@ void GAME::start() {
     m_actionManager = new bw::ActionRunner();
     bw::ActionRunner* runner = m_actionManager;
     m_scheduler->scheduleUpdate(runner, 0, [runner](float dt) { runner->update(dt); });
-    GAMESceneManager::getInstance()->startScene();
+    if (showStartScreen) GAMESceneManager::getInstance()->startScene();
 }
 
 void GAME::update(float dt) {

@@ -21,8 +21,10 @@ public:
     static GAME* getInstance();
     static void deleteInstance();
 
-    void GAMEStart();
-    void start();
+    // Without the start screen nothing is shown until the caller sets a scene (the simulator's
+    // battle): none of the start screen's work, the main menu's prefetch among it, is done.
+    void GAMEStart(bool showStartScreen = true);
+    void start(bool showStartScreen = true);
     void update(float dt);
     void pause();
     void resume();

@@ -15,10 +15,10 @@ GameApplication::~GameApplication() {
     GAME::deleteInstance();
 }
 
-bool GameApplication::applicationDidFinishLaunching() {
+bool GameApplication::applicationDidFinishLaunching(FirstScreen first) {
     if (m_launched) return true;
     m_launched = true;
-    GAME::getInstance()->GAMEStart();
+    GAME::getInstance()->GAMEStart(first == FirstScreen::Start);
     return true;
 }
 

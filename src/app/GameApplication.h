@@ -12,7 +12,9 @@ public:
     GameApplication(const GameApplication&) = delete;
     GameApplication& operator=(const GameApplication&) = delete;
 
-    bool applicationDidFinishLaunching();
+    enum class FirstScreen { Start, None };
+    // FirstScreen::None launches with no screen: for headless battles that set their own scene.
+    bool applicationDidFinishLaunching(FirstScreen first = FirstScreen::Start);
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
 

@@ -2,9 +2,6 @@
 
 #include "platform/Log.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 // libjpeg's header needs size_t and FILE declared first.
 #include <cstdio>
 #include <csetjmp>
@@ -279,16 +276,15 @@ void ImageCodec::premultiply(ImageData& image) {
 
 bool ImageCodec::writePng(const std::string& path, int width, int height, const uint8_t* rgba) {
     if (!rgba || width <= 0 || height <= 0) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        BW_LOG_ERROR("image: cannot wrap pixels for \"%s\": %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        BW_LOG_ERROR("image: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba, 0, nullptr)) {
+        BW_LOG_ERROR("image: cannot write \"%s\": %s", path.c_str(), image.message);
+        png_image_free(&image);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/NullAudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -186,6 +187,16 @@ bool MixerAudioEngine::isEffectPlaying(int handle) const {
 void MixerAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
     if (m_open) Mix_Volume(-1, mixVolume(m_effectsVolume));
+}
+
+// Here rather than with the engine base, so a program that installs only the null engine
+// (the simulator, the tests) does not link SDL2_mixer and the codecs it loads.
+std::unique_ptr<AudioEngine> AudioEngine::create(Resolver resolver) {
+    auto mixer = std::make_unique<MixerAudioEngine>(resolver);
+    std::string error;
+    if (mixer->open(error)) return mixer;
+    BW_LOG_WARN("audio: no sound device (%s); continuing without sound", error.c_str());
+    return std::make_unique<NullAudioEngine>(std::move(resolver));
 }
 
 } // namespace bw

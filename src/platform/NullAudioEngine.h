@@ -1,6 +1,7 @@
 // NullAudioEngine: the audio engine with no device. It checks that files exist (and logs
 // missing ones exactly like the real engine) and keeps the play/pause/volume state, so the
-// game and its tests behave the same; nothing is decoded and nothing ever finishes on its own.
+// game and its tests behave the same; nothing is decoded and nothing finishes on its own, but
+// for the oldest one-shot effect when more play than the mixer has channels.
 #pragma once
 
 #include "platform/AudioEngine.h"
@@ -12,6 +13,9 @@ namespace bw {
 
 class NullAudioEngine final : public AudioEngine {
 public:
+    // As many effects as the mixer has channels play at once; one more ends the oldest one-shot.
+    static constexpr size_t kMaxPlaying = 32;
+
     explicit NullAudioEngine(Resolver resolver) : AudioEngine(std::move(resolver)) {}
 
     const char* backendName() const override { return "null"; }
@@ -46,7 +50,11 @@ private:
     float m_effectsVolume = 1;
     bool m_effectsPaused = false;
     std::set<std::string> m_preloaded;
-    std::map<int, std::string> m_playing;
+    struct Effect {
+        std::string name;
+        bool loop = false;
+    };
+    std::map<int, Effect> m_playing;  // by handle, oldest first
     int m_nextHandle = 1;
 };
 

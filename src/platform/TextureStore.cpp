@@ -6,7 +6,6 @@
 #include "platform/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,10 +13,7 @@
 namespace bw {
 
 TextureStore::TextureStore(Renderer& renderer, Resolver resolver)
-    : m_renderer(renderer), m_sizesOnly(!renderer.needsPixels()), m_resolver(std::move(resolver)) {
-    // Loads the codecs once here, not concurrently from the worker.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
+    : m_renderer(renderer), m_sizesOnly(!renderer.needsPixels()), m_resolver(std::move(resolver)) {}
 
 TextureStore::~TextureStore() {
     {

@@ -201,7 +201,8 @@ int simulate(const SimOptions& o) {
     {
         bw::Stage& stage = bw::Stage::instance();
         GameApplication app;
-        app.applicationDidFinishLaunching();
+        // The battle is the only screen: no start screen, no prefetch of the main menu.
+        app.applicationDidFinishLaunching(GameApplication::FirstScreen::None);
         // Simulated battles have no player to teach: the tutorial would pause them at its first step.
         GAMEHelpSystem::deleteInstance();
         GAMEDataLevel* level = GAMEDataManager::_dataLevel;
@@ -283,7 +284,8 @@ int simulate(const SimOptions& o) {
                 for (const std::string& r : refusals) std::printf("refused: %s\n", r.c_str());
                 refusals.clear();
                 // One tick of the game clock a step, whatever the speed, so plan lines run on their tick.
-                stage.frame(GAME::kTick / static_cast<float>(world->m_gameSpeed));
+                // The opening frame only shows the battle and runs no tick; the ticks follow.
+                stage.frame(frames == 0 ? 0.0f : GAME::kTick / static_cast<float>(world->m_gameSpeed));
                 ++frames;
                 // A round's line is printed when the next one starts (or the battle ends).
                 const int r = world->roundManage() ? world->roundManage()->m_currRound : -1;

@@ -268,7 +268,10 @@ public:
     std::vector<bw::Rc<bw::Sprite>> m_colorTiles;
     bw::Rc<GAMERoundManage> m_roundManage;
     int m_lastTile[2] = {-1, -1};
-    std::map<int, bw::Variant> m_roundInfos;
+    // One per round started, for turning the battle back: gold, escapes, score, calls, the super
+    // turret's charge and every turret and item (a few dozen bytes each), kept typed rather than
+    // as property-list maps, which cost some 40 times as much.
+    std::map<int, GAMEBattleSnapshot::RoundInfo> m_roundInfos;
     float m_timeAccum = 0;
     int m_escapeLeft = 0;
     int m_killedNum = 0;

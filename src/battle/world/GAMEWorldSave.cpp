@@ -111,7 +111,7 @@ void GAMEWorld::gameSave() { level()->saveCurrLevelDataInBackground(captureSnaps
 
 void GAMEWorld::saveRoundInfo() {
     if (!m_roundManage) return;
-    m_roundInfos[m_roundManage->m_currRound] = bw::Variant(GAMEBattleSnapshot::roundInfoToMap(captureRoundInfo()));
+    m_roundInfos[m_roundManage->m_currRound] = captureRoundInfo();
 }
 
 // --- continuing ---
@@ -351,9 +351,8 @@ bool GAMEWorld::hasRoundInfo(unsigned roundsBack) const {
 bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
     if (!hasRoundInfo(roundsBack)) return false;
     const int round = m_roundManage->m_currRound - static_cast<int>(roundsBack);
-    auto found = m_roundInfos.find(round);
-    std::optional<GAMEBattleSnapshot::RoundInfo> info = GAMEBattleSnapshot::roundInfoFromMap(found->second.asMap());
-    if (!info) return false;
+    // A copy: tearing the battle down below must not touch what it is rebuilt from.
+    const GAMEBattleSnapshot::RoundInfo info = m_roundInfos.find(round)->second;
 
     // Tear down: the map takes its enemies, turrets, items, hint tiles and super turret with it.
     m_placingItem = nullptr;
@@ -378,14 +377,14 @@ bool GAMEWorld::readRoundInfo(unsigned roundsBack) {
 
     m_roundManage->m_enemyConfigs.clear();
     m_roundManage->setCurrRound(round);
-    m_battleGold = info->battleGold;
-    m_escapeLeft = info->escapeLeft;
-    m_scores = info->scores;
+    m_battleGold = info.battleGold;
+    m_escapeLeft = info.escapeLeft;
+    m_scores = info.scores;
     // The gold of calls made since that round's start is gone with the rest of its gold.
-    m_roundCalls = info->roundCalls;
-    m_callGold = info->callGold;
-    if (m_superTurret && info->superCharge) m_superTurret->setChargeValue(*info->superCharge);
-    for (const auto& t : info->turrets) restoreTurret(t);
-    for (const auto& it : info->items) restoreItem(it);
+    m_roundCalls = info.roundCalls;
+    m_callGold = info.callGold;
+    if (m_superTurret && info.superCharge) m_superTurret->setChargeValue(*info.superCharge);
+    for (const auto& t : info.turrets) restoreTurret(t);
+    for (const auto& it : info.items) restoreItem(it);
     return true;
 }

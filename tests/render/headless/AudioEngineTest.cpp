@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace bw {
 namespace {
@@ -84,6 +85,23 @@ TEST(NullAudioEngine, KeepsTheSameStateAsARealEngine) {
     writeTone(dir / "long.wav", 0.2f);
     NullAudioEngine audio(resolverIn(dir));
     exerciseCommonContract(audio);
+}
+
+// Its effects never finish by themselves, so a long headless run must not keep every one it played:
+// past the mixer's channel count the oldest one-shot ends, and loops play on.
+TEST(NullAudioEngine, KeepsNoMoreEffectsThanTheMixerHasChannels) {
+    auto dir = test::scratchDir();
+    writeTone(dir / "long.wav", 0.2f);
+    NullAudioEngine audio(resolverIn(dir));
+    const int loop = audio.playEffect("long.wav", true);
+    std::vector<int> shots;
+    for (int i = 0; i < 1000; ++i) shots.push_back(audio.playEffect("long.wav", false));
+    EXPECT_TRUE(audio.isEffectPlaying(loop));
+    int playing = 0;
+    for (int h : shots) playing += audio.isEffectPlaying(h);
+    EXPECT_EQ(playing, int(NullAudioEngine::kMaxPlaying) - 1);
+    EXPECT_TRUE(audio.isEffectPlaying(shots.back()));
+    EXPECT_FALSE(audio.isEffectPlaying(shots.front()));
 }
 
 TEST(MixerAudioEngine, PlaysOnTheDummyDriverAndFallsBackWithoutOne) {
