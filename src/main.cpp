@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
                            : "'" + v + "' is not WIDTHxHEIGHT with each a whole number from 64 to 8192";
             },
             ""));
+    cli.add_option("--language", o.language, "play in this language: en, zh, fr, de, es, ru, ja or pt (default: the "
+                   "settings' choice, else the desktop's locale)")
+        ->check(CLI::IsMember({"en", "zh", "fr", "de", "es", "ru", "ja", "pt"}));
     cli.add_option("--screenshot", o.screenshotPath, "write a PNG of frame --at-frame");
     bw::cli::wholeIn(cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot"), 0, 2147483647);
     bw::cli::wholeIn(cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)"),

@@ -2,6 +2,7 @@
 
 #include "app/GAMESceneManager.h"
 #include "data/GAMEDataManager.h"
+#include "data/GAMELanguage.h"
 #include "data/GAMEResManage.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
@@ -36,6 +37,7 @@ void GAME::GAMEStart() {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
     GAMEResManage::createInstance();
+    GAMELanguage::applyAtStart();
     GAMESoundMapping::createInstance();
     GAMESoundManage::createInstance();
     GAMEDataManager::createInstance();

@@ -25,6 +25,7 @@
 #include "battle/world/GAMEBattleSetup.h"
 #include "battle/turrets/GAMETurret.h"
 #include "battle/world/GAMEWorld.h"
+#include "data/GAMELanguage.h"
 #include "guidance/GAMEHelpSystem.h"
 #include "host/DesktopHost.h"
 #include "host/GAMEAddition.h"
@@ -325,6 +326,11 @@ bool GameRun::start() {
 #endif
     if (!options.windowSize.empty() && !GameRunOptions::parseWindowSize(options.windowSize, &width, &height)) {
         std::fprintf(stderr, "bulwark: window size '%s' is not WIDTHxHEIGHT\n", options.windowSize.c_str());
+        m_exitCode = 2;
+        return false;
+    }
+    if (!GAMELanguage::setCommandLineCode(options.language)) {
+        std::fprintf(stderr, "bulwark: '%s' is not a language of the game\n", options.language.c_str());
         m_exitCode = 2;
         return false;
     }

@@ -29,6 +29,7 @@ struct GameRunOptions {
     std::string screenshotPath;  // with screenshotFrame: write that frame to a PNG
     long screenshotFrame = -1;
     std::string windowSize;      // "WxH"; empty: the design size
+    std::string language;        // "en", "zh", ...: play in it whatever the settings and locale say
     long long monkeySeed = -1;   // >= 0: random input from that seed (soak runs)
 
     // "1280x720" into its two numbers (each 64 to 8192); false for anything else.

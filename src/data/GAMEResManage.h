@@ -1,7 +1,8 @@
 // GAMEResManage: symbolic resource identifiers to concrete resources: image paths (and sprites
 // made from them), localised texts, UI layout and effect animation file names. The values live in
-// four per-language property-list tables with English as the fallback for any missing one. It
-// also registers the "selfFrozen" shader program that gives a slowed enemy its frozen look.
+// four per-language property-list tables with English as the fallback for any missing one (and
+// for any entry a shorter table lacks). A fifth per-language file translates the texts written in
+// layouts and in code, keyed by their English text (English needs none). It also registers the "selfFrozen" shader program that gives a slowed enemy its frozen look.
 #pragma once
 
 #include <string>
@@ -53,6 +54,15 @@ public:
 
     size_t tableSize(GAMEResKeys::Table table) const;
 
+    // A layout's or the code's English text in the current language (itself when untranslated).
+    std::string getLabel(const std::string& english) const;
+    // A count in words, "%d" replaced by n. The translation is looked up under the English plural
+    // (many) and may be a dictionary of forms ("one", "few", "many", "other") chosen by the
+    // language's plural rule; untranslated, English takes one for 1 and many otherwise.
+    std::string getLabelCount(const std::string& one, const std::string& many, long n) const;
+    // The label translations of the current language (tests and the validator read them).
+    const bw::VariantMap& labels() const { return m_labels; }
+
     // The language table: the four files of each row, first row (English) being the fallback.
     struct LanguageRow {
         int language;
@@ -60,15 +70,19 @@ public:
         const char* texts;
         const char* uis;
         const char* effects;
+        const char* labels;  // null: no translations (English)
     };
     static const std::vector<LanguageRow>& languageTable();
 
 private:
     GAMEResManage();
     static bw::VariantList readTable(const char* file);
+    static bw::VariantMap readLabels(const char* file);
     const bw::Variant& entry(const bw::VariantList& table, int id) const;
 
     int m_language = English;
     bw::VariantList m_images, m_texts, m_uis, m_effects;
+    bw::VariantList m_englishTexts;  // entries a shorter translation lacks come from here
+    bw::VariantMap m_labels;
     static GAMEResManage* _instance;
 };

@@ -30,6 +30,7 @@ enum GAME_SAVE_ID : int {
     SAVE_ID_FB_SHARE_TIME = 201,
     SAVE_ID_HAS_RATED = 202,
     SAVE_ID_RATE_POPUP_TIME = 203,
+    SAVE_ID_LANGUAGE = 210,  // "" (follow the desktop) or a language code
     SAVE_ID_SEEN_ENEMIES = 230,  // the enemy kinds met in a battle, "14,15,21"
     // Every "xml/save.xml" holds at least this many keys.
     SAVE_ID_MIN_KEY_COUNT = 204,

@@ -281,7 +281,7 @@ void GAMEHelpSystem::presentStep() {
         if (!clear) BW_LOG_WARN("help %d step %d: no place for the speech box clear of the step's areas", m_currHelpId, m_currStep);
         const bw::Variant& text = res->getResText(step.textBg.text);
         const std::string words = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
-        auto label = bw::TextLabel::create(words, kTextFont, 30, {kTextBlockWidth, kTextBlockHeight}, bw::HAlign::Center,
+        auto label = bw::TextLabel::create(words, kTextFont, kTextSize, {kTextBlockWidth, kTextBlockHeight}, bw::HAlign::Center,
                                            bw::VAlign::Center);
         label->setPosition(box->position());
         if (step.textBg.hasScale) label->setScale(step.textBg.scale);  // the text shrinks with its box

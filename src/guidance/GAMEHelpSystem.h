@@ -35,6 +35,7 @@ public:
     // aside (not finished), so that it starts again at its next trigger instead of blocking the rest.
     static constexpr const char* kBattleEndedEvent = "battleEnded";
     static constexpr const char* kTextFont = "fonts/my_ttf.ttf";
+    static constexpr float kTextSize = 30;
     static constexpr const char* kTextBoxFrame = "images/help_xian_kuang.png";
     static constexpr float kTextBlockWidth = 400;  // the speech box's text is laid out in this block
     static constexpr float kTextBlockHeight = 280;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/GAMEResManage.h"
 #include "platform/ColorLayer.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Sprite.h"
@@ -60,7 +61,8 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
 
     const std::vector<DesktopHost::BoardEntry> rows = rowsFor(boards, only);
     auto titleOf = [](const DesktopHost::BoardEntry& b) { return b.title.empty() ? b.id : b.title; };
-    std::string heading = only.empty() ? "Leaderboards" : only;
+    const GAMEResManage* res = GAMEResManage::getInstance();
+    std::string heading = only.empty() ? res->getLabel("Leaderboards") : only;
     for (const auto& b : boards)
         if (!only.empty() && b.id == only) heading = titleOf(b);
 
@@ -96,7 +98,9 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
         y -= rowHeight;
     }
     if (rows.empty()) {
-        auto none = TextLabel::create(only.empty() ? "No scores yet." : "No score yet for " + heading + ".", kFontFile,
+        std::string words = res->getLabel(only.empty() ? "No scores yet." : "No score yet for %s.");
+        if (const size_t at = words.find("%s"); at != std::string::npos) words.replace(at, 2, heading);
+        auto none = TextLabel::create(words, kFontFile,
                                       20, {right - left, rowHeight * 2}, HAlign::Left, VAlign::Top);
         none->setTextColor(kTextColour);
         none->setAnchorPoint({0, 0});
@@ -104,7 +108,7 @@ void LeaderboardOverlay::build(const std::vector<DesktopHost::BoardEntry>& board
         panel->addChild(none);
     }
 
-    auto hint = TextLabel::create("Click or press Esc to close", kFontFile, 16, {panelSize.width, 30},
+    auto hint = TextLabel::create(res->getLabel("Click or press Esc to close"), kFontFile, 16, {panelSize.width, 30},
                                   HAlign::Center, VAlign::Center);
     hint->setTextColor({160, 160, 170});
     hint->setAnchorPoint({0, 0});

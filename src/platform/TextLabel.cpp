@@ -1,5 +1,6 @@
 #include "platform/TextLabel.h"
 
+#include "platform/FallbackText.h"
 #include "platform/FontCache.h"
 #include "platform/GraphicsContext.h"
 #include "platform/ImageCodec.h"
@@ -68,6 +69,7 @@ Rc<TextLabel> TextLabel::create(const std::string& text, const std::string& font
     l->m_text = text;
     l->m_fontFile = fontFile;
     l->m_fontSize = fontSize;
+    l->m_fitSize = fontSize;
     l->m_dimensions = dimensions;
     l->m_hAlign = h;
     l->m_vAlign = v;
@@ -138,6 +140,19 @@ void TextLabel::disableOutline() {
     markDirty();
 }
 
+void TextLabel::setMaxWidth(float width) {
+    if (width == m_maxWidth) return;
+    m_maxWidth = width;
+    markDirty();
+}
+
+bool TextLabel::overflowsAtDesignSize() const {
+    if (m_textSize.width <= 0) return false;
+    const float w = m_textSize.width, h = m_textSize.height;
+    if (m_dimensions.width > 0) return w > m_dimensions.width + 0.5f || (m_dimensions.height > 0 && h > m_dimensions.height + 0.5f);
+    return m_maxWidth > 0 && w > m_maxWidth + 0.5f;
+}
+
 Size TextLabel::textSize() {
     updateLayout();
     return m_textSize;
@@ -157,7 +172,7 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     }
     std::string fontPath = g->resolve(m_fontFile);
     if (fontPath.empty()) fontPath = m_fontFile;
-    const int points = std::max(1, int(std::lround(m_fontSize * scale)));
+    const int points = std::max(1, int(std::lround(m_fitSize * scale)));
     const int outline = int(std::lround(float(m_outline) * scale));
     TTF_Font* font = g->fonts().font(fontPath, points);
     if (!font) return false;
@@ -165,6 +180,12 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     if (m_text.empty()) return true;
     // Wrap at the box width (0: only at line breaks), leaving room for the outline.
     const int wrap = m_dimensions.width > 0 ? std::max(1, int(m_dimensions.width * scale) - 2 * outline) : 0;
+    if (FallbackText::needsFallback(font, m_text)) {
+        std::string fallbackPath = g->resolve(FallbackText::kFontName);
+        if (fallbackPath.empty()) fallbackPath = FallbackText::kSystemFont;
+        TTF_Font* fallback = g->fonts().font(fallbackPath, points);
+        if (fallback) return rasteriseMixed(*g, font, fallback, fontPath, fallbackPath, points, outline, wrap, out, lineHeight);
+    }
     ImageData inner;
     if (!rasteriseText(font, m_text, m_textColor, wrap, m_hAlign, inner)) {
         BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
@@ -185,14 +206,43 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     return true;
 }
 
+bool TextLabel::rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fallback, const std::string& fontPath,
+                               const std::string& fallbackPath, int points, int outline, int wrap, ImageData& out,
+                               int& lineHeight) {
+    const FallbackText::Layout layout = FallbackText::layout(font, fallback, m_text, wrap, m_hAlign);
+    lineHeight = layout.lineSkip;
+    ImageData inner;
+    if (!FallbackText::paint(layout, font, fallback, font, fallback, m_textColor, 0, inner)) {
+        BW_LOG_ERROR("text: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
+        return false;
+    }
+    ImageCodec::premultiply(inner);
+    TTF_Font* outlined = outline > 0 ? g.fonts().font(fontPath, points, outline) : nullptr;
+    TTF_Font* outlinedFallback = outline > 0 ? g.fonts().font(fallbackPath, points, outline) : nullptr;
+    ImageData ring;
+    if (outlined && outlinedFallback &&
+        FallbackText::paint(layout, outlined, outlinedFallback, font, fallback,
+                            {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b}, outline, ring)) {
+        ImageCodec::premultiply(ring);
+        if (m_outlineColor.a != 255)
+            for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
+        compositeOver(ring, inner, outline, outline);
+        out = std::move(ring);
+    } else {
+        out = std::move(inner);
+    }
+    ++m_renderCount;
+    return true;
+}
+
 bool TextLabel::measure(Size& size, int& lineHeight) {
     GraphicsContext* g = GraphicsContext::current();
     if (!g || m_dimensions.width > 0 || m_text.find('\n') != std::string::npos) return false;
     std::string fontPath = g->resolve(m_fontFile);
     if (fontPath.empty()) fontPath = m_fontFile;
-    const int points = std::max(1, int(std::lround(m_fontSize)));
+    const int points = std::max(1, int(std::lround(m_fitSize)));
     TTF_Font* font = g->fonts().font(fontPath, points);
-    if (!font) return false;
+    if (!font || FallbackText::needsFallback(font, m_text)) return false;  // two fonts: only the picture tells
     lineHeight = TTF_FontHeight(font);
     if (m_text.empty()) {
         size = {0, float(lineHeight)};
@@ -213,17 +263,29 @@ void TextLabel::updateLayout() {
         // size agrees on them; a sharper picture for a larger window is made at draw time.
         int lineHeight = 0;
         GraphicsContext* g = GraphicsContext::current();
-        Size measured;
-        if (g && !g->renderer().needsPixels() && measure(measured, lineHeight)) {
-            m_image = {};
-            m_textSize = measured;
-        } else {
-            rasterise(1.0f, m_image, lineHeight);
-            m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
-                                           : Size(0, float(lineHeight));
-            // Nobody sees the picture: keep the size only.
-            if (g && !g->renderer().needsPixels()) m_image = {};
+        const bool sizeOnly = g && !g->renderer().needsPixels();
+        // Lays the text out at m_fitSize: measured where nobody sees the picture and a measure
+        // can tell, else rasterised.
+        auto layOut = [&] {
+            Size measured;
+            if (sizeOnly && measure(measured, lineHeight)) {
+                m_image = {};
+                m_textSize = measured;
+            } else {
+                rasterise(1.0f, m_image, lineHeight);
+                m_textSize = m_image.width > 0 ? Size(float(m_image.width), float(m_image.height))
+                                               : Size(0, float(lineHeight));
+            }
+        };
+        m_fitSize = m_fontSize;
+        layOut();
+        // Too long for its box: one point smaller at a time, down to kMinShrink of the size.
+        while (overflowsAtDesignSize() && m_fitSize - 1 >= m_fontSize * kMinShrink) {
+            m_fitSize -= 1;
+            layOut();
         }
+        // Nobody sees the picture: keep the size only.
+        if (sizeOnly) m_image = {};
         m_imageScale = 1.0f;
         m_uploadDirty = true;
     }

@@ -13,7 +13,11 @@
 #include "platform/TextAtlas.h"
 #include "platform/Texture2D.h"
 
+typedef struct _TTF_Font TTF_Font;
+
 namespace bw {
+
+class GraphicsContext;
 
 class TextLabel : public Node {
 public:
@@ -38,6 +42,15 @@ public:
     void setTextColor(Color3 c);
     void enableOutline(Color4 color, int size);
     void disableOutline();
+    // A text without a box is kept within this width (0: no limit) by shrinking, as a boxed one
+    // is kept within its box (docs/layout-format.md, "Long texts").
+    void setMaxWidth(float width);
+    // The size the text is drawn at: its font size, or smaller where it had to shrink to fit.
+    float fittedFontSize() { updateLayout(); return m_fitSize; }
+    // True when the text does not fit its box (or maximum width) even at the smallest size.
+    bool overflows() { updateLayout(); return overflowsAtDesignSize(); }
+    // Texts shrink one point at a time down to this fraction of their font size.
+    static constexpr float kMinShrink = 0.7f;
 
     // Size of the rendered text alone (without the box).
     Size textSize();
@@ -52,7 +65,12 @@ public:
 
 private:
     void markDirty();
+    bool overflowsAtDesignSize() const;
     bool rasterise(float scale, ImageData& out, int& lineHeight);
+    // Text with characters the font lacks: those come from the fallback font, glyph by glyph.
+    bool rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fallback, const std::string& fontPath,
+                        const std::string& fallbackPath, int points, int outline, int wrap, ImageData& out,
+                        int& lineHeight);
     // The size rasterise would give at design scale without making the picture; false when
     // only the picture itself can tell (wrapped or several lines).
     bool measure(Size& size, int& lineHeight);
@@ -60,6 +78,8 @@ private:
     std::string m_text;
     std::string m_fontFile;
     float m_fontSize = 20;
+    float m_fitSize = 20;
+    float m_maxWidth = 0;
     Size m_dimensions;
     HAlign m_hAlign = HAlign::Left;
     VAlign m_vAlign = VAlign::Top;

@@ -161,7 +161,7 @@ void GAMELayerMainMenu::btnStartTouchEvent(bw::UiWidget*, bw::TouchPhase phase) 
 void GAMELayerMainMenu::showContinueOffer() {
     const bw::Variant& text = GAMEResManage::getInstance()->getResText("continue_game_popup_text");
     std::string question = text.type() == bw::Variant::Type::String ? text.asString() : std::string();
-    if (question.empty()) question = kContinueFallback;
+    if (question.empty()) question = GAMEResManage::getInstance()->getLabel(kContinueFallback);
     auto popup = GAMELayerCommonPopup::create(
         question, [] { GAMESceneManager::getInstance()->gotoLoadingScene(); },
         [] {

@@ -1,7 +1,12 @@
 #include "screens/GAMELayerMainMenuSetting.h"
 
+#include "data/GAMELanguage.h"
+#include "data/GAMEResManage.h"
+#include "platform/Log.h"
 #include "platform/ui/UiButton.h"
 #include "screens/GAMELayerKeyList.h"
+
+#include <cstdlib>
 
 bw::Rc<GAMELayerMainMenuSetting> GAMELayerMainMenuSetting::create() {
     auto layer = bw::makeRc<GAMELayerMainMenuSetting>();
@@ -26,6 +31,33 @@ bool GAMELayerMainMenuSetting::init() {
             else if (phase == bw::TouchPhase::Ended) GAMELayerKeyList::show();
         });
     }
+    if (bw::UiButton* language = findButton("btn_language")) {
+        language->setTouchHandler([this](bw::UiWidget*, bw::TouchPhase phase) {
+            if (phase == bw::TouchPhase::Began) playButtonSound();
+            else if (phase == bw::TouchPhase::Ended) chooseNextLanguage();
+        });
+        showLanguageChoice();
+    }
     runCommonShowLayer({});
     return true;
+}
+
+void GAMELayerMainMenuSetting::showLanguageChoice() {
+    bw::UiButton* button = findButton("btn_language");
+    if (!button) return;
+    const GAMELanguage::Info* chosen = GAMELanguage::byCode(GAMELanguage::storedChoice());
+    button->setTitleText(chosen ? chosen->nativeName : GAMEResManage::getInstance()->getLabel("Automatic"));
+}
+
+void GAMELayerMainMenuSetting::chooseNextLanguage() {
+    // Automatic, then every language in order, then Automatic again.
+    const auto& all = GAMELanguage::all();
+    const GAMELanguage::Info* chosen = GAMELanguage::byCode(GAMELanguage::storedChoice());
+    std::string next;
+    if (!chosen) next = all.front().code;
+    else if (chosen != &all.back()) next = (chosen + 1)->code;
+    GAMELanguage::storeChoice(next);
+    std::string code = next.empty() ? GAMELanguage::fromLocale([](const char* n) { return std::getenv(n); }) : next;
+    BW_LOG_INFO("language chosen: %s", GAMELanguage::apply(code).c_str());
+    showLanguageChoice();
 }

@@ -1,5 +1,7 @@
 #include "screens/GAMELayerPlayResult.h"
 
+#include "data/GAMEResManage.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -70,8 +72,8 @@ void GAMELayerPlayResult::initData() {
     m_goldTarget = o.goldReward;
     m_goldStep = m_goldTarget / kCountFrames;
     m_goldShown = 0;
-    if (m_labelTurretSold) m_labelTurretSold->setString(penaltyLabel(o.turretsSold, "turret sold", "turrets sold"));
-    if (m_labelItemUsed) m_labelItemUsed->setString(penaltyLabel(o.itemsUsed, "item used", "items used"));
+    if (m_labelTurretSold) m_labelTurretSold->setString(penaltyLabel(o.turretsSold, "%d turret sold", "%d turrets sold"));
+    if (m_labelItemUsed) m_labelItemUsed->setString(penaltyLabel(o.itemsUsed, "%d item used", "%d items used"));
 
     GAMEDataScores* scores = GAMEDataManager::_dataScores;
     GAMEDataStar* stars = GAMEDataManager::_dataStar;
@@ -81,7 +83,7 @@ void GAMELayerPlayResult::initData() {
 }
 
 std::string GAMELayerPlayResult::penaltyLabel(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return GAMEResManage::getInstance()->getLabelCount(one, many, count);
 }
 
 void GAMELayerPlayResult::entranceFinished() {

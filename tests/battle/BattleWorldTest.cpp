@@ -172,6 +172,21 @@ TEST_F(BattleWorld, PauseFreezesSpawnsMovementAndEffectsWhileTheDisplayRuns) {
     EXPECT_NE(e->position().x, at.x);
 }
 
+TEST_F(BattleWorld, TheHudShowsTheBattlesFiguresWhenTheStageIsPausedFromTheStart) {
+    TestLevel level;
+    level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)})};
+    Stage::instance().setPaused(true);  // as a lesson does that begins while the battle loads
+    GAMEWorld* w = start(level);
+    ASSERT_NE(w, nullptr);
+    ticks(3);
+    ASSERT_NE(w->m_textGoldNum, nullptr);
+    ASSERT_NE(w->m_textCanEscape, nullptr);
+    EXPECT_EQ(w->m_textGoldNum->string(), std::to_string(w->m_battleGold));
+    EXPECT_EQ(w->m_textCanEscape->string(), std::to_string(w->m_escapeLeft));
+    EXPECT_GT(w->m_escapeLeft, 0);
+    Stage::instance().setPaused(false);
+}
+
 TEST_F(BattleWorld, SpeedCyclesThroughThreeAndRestartGivesARunningBattleAtSpeedOne) {
     TestLevel level;
     level.rounds = {TestLevel::round({TestLevel::spawn(14, 0)})};

@@ -1,9 +1,12 @@
 // Leaving a battle and continuing it in a later run of the game: the round and its remaining
 // spawns, the automatic save of every fifth round, turrets at their level without payment,
 // enemies at their own speed, the paused start, and a snapshot that is read only once.
+#include <algorithm>
 #include <cmath>
 
 #include "SaveFixture.h"
+#include "guidance/GAMEHelpSystem.h"
+#include "app/GAMEUtility.h"
 #include "battle/units/GAMEEffectSlowDown.h"
 #include "battle/units/GAMESuperTurret.h"
 #include "battle/world/GAMEMap.h"
@@ -11,6 +14,7 @@
 #include "map/BuildingInfoMap.h"
 #include "map/GAMEPathArrow.h"
 #include "platform/Sprite.h"
+#include "platform/ui/UiText.h"
 
 using namespace bw;
 using bw::test::roundOf;
@@ -192,6 +196,43 @@ TEST_F(SaveFixture, AContinuedBattleWaitsPausedWithTilesAndRoutesShownUntilPlay)
     EXPECT_GT(w->battleSeconds(), clock);
 }
 
+// A full charge makes the super turret ready, and its lesson pauses the stage at once: the
+// battle must already be whole on screen, with the HUD showing its figures.
+TEST_F(SaveFixture, AContinuedBattleIsWholeWhenItsFullyChargedSuperTurretIsReady) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(60);
+    ASSERT_TRUE(w->buildTurret(10, 11, 2));
+    ASSERT_TRUE(w->m_superTurret);
+    w->m_superTurret->setChargeValue(GAMESuperTurret::kMaxChargeValue);
+    const int escapes = w->m_escapeLeft;
+    w->gameSave();
+
+    shutDown();
+    boot();
+    size_t turretsWhenReady = 0;
+    int readyPosts = 0;
+    auto& events = Stage::instance().eventDispatcher();
+    auto ready = events.addCustomListener("superEnterReady", [&](CustomEvent&) {
+        ++readyPosts;
+        if (GAMEWorld* now = world()) turretsWhenReady = now->m_turrets.size();
+        Stage::instance().setPaused(true);
+    });
+    w = openPlayScene();
+    ASSERT_TRUE(w);
+    ticks(3);
+    EXPECT_EQ(readyPosts, 1);
+    EXPECT_EQ(turretsWhenReady, 1u) << "the turret is back before the super turret announces itself";
+    EXPECT_FALSE(w->isRebuildPending());
+    EXPECT_EQ(w->m_turrets.size(), 1u);
+    EXPECT_TRUE(w->m_superTurret->m_isReadyMode);
+    ASSERT_NE(w->m_textCanEscape, nullptr);
+    EXPECT_EQ(w->m_textCanEscape->string(), std::to_string(escapes));
+    events.removeListener(ready.get());
+    Stage::instance().setPaused(false);
+}
+
 // Saved in its build phase, a battle comes back in it: its turrets standing, no round begun.
 TEST_F(SaveFixture, ABattleSavedInItsBuildPhaseContinuesInIt) {
     writeLevel(sevenRounds());
@@ -365,4 +406,31 @@ TEST_F(SaveFixture, ASnapshotWithNoEscapesLeftEndsInDefeatWhenContinued) {
     EXPECT_TRUE(w->m_isPaused);
     EXPECT_FALSE(tilesShown(w));
     EXPECT_FALSE(snapshotOnDisk());
+}
+
+// The same decided battle with the super turret fully charged: its lesson starts in the rebuild
+// and must be gone with the battle, leaving the defeat's button free and the stage running.
+TEST_F(SaveFixture, TheSuperTurretsLessonDoesNotOutliveAContinuedBattleThatEndsAtOnce) {
+    writeLevel(sevenRounds());
+    GAMEWorld* w = startNew();
+    ASSERT_TRUE(w);
+    ticks(30);
+    GAMEBattleSnapshot s = w->captureSnapshot();
+    s.escapeLeft = 0;
+    s.superCharge = GAMESuperTurret::kMaxChargeValue;
+    ASSERT_TRUE(level()->saveCurrLevelDataToFile(s.toMap()));
+
+    m_saves.dir().write("data/help/helpSystem.json", R"([{"id": 6, "trigEventName": "superEnterReady"}])");
+    std::vector<std::string> lesson;
+    GAMEHelpSystem::setTraceObserver([&](const std::string& line) { lesson.push_back(line); });
+    w = relaunchAndContinue();
+    ASSERT_TRUE(w);
+    ticks(3);
+    GAMEHelpSystem::setTraceObserver(nullptr);
+    EXPECT_EQ(lesson, (std::vector<std::string>{"help: 6 started", "help: 6 step 0", "help: 6 set aside"}));
+    EXPECT_TRUE(w->m_isOver);
+    EXPECT_FALSE(Stage::instance().isPaused());
+    EXPECT_EQ(GAMEUtility::seekNodeByName(Stage::instance().runningScene(), GAMEHelpSystem::kStepNodeName), nullptr);
+    EXPECT_TRUE(std::find(m_events.begin(), m_events.end(), "superEnterReady") < std::find(m_events.begin(), m_events.end(), "battleEnded"))
+        << "the lesson started inside the battle, so its end set it aside";
 }

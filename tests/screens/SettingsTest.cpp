@@ -3,6 +3,7 @@
 // volumes; the display buttons switch full screen and step through the window sizes.
 #include <gtest/gtest.h>
 
+#include "data/GAMELanguage.h"
 #include "data/GAMESaveManage.h"
 #include "data/GAMESoundManage.h"
 #include "data/GAMESoundMapping.h"
@@ -208,4 +209,41 @@ TEST_F(SettingsFixture, TheKeysButtonOpensTheKeyListWhichAClickOrTheBackKeyClose
         game.seconds(1.2f);
         EXPECT_EQ(GAMELayerPopup::topLayerPopup(), settings) << way;
     }
+}
+
+namespace {
+bool showsText(Node* node, const std::string& text) {
+    if (auto* t = dynamic_cast<UiText*>(node); t && t->string() == text) return true;
+    for (const auto& c : node->children())
+        if (showsText(c.get(), text)) return true;
+    return false;
+}
+} // namespace
+
+TEST_F(SettingsFixture, LanguageButtonStepsThroughTheLanguagesAndTheNextScreenSpeaksTheChoice) {
+    GAMELayerPopup* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    UiButton* language = button(popup, "btn_language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->titleText(), "Automatic");
+    // Every language in turn, then back to following the desktop.
+    for (const auto& info : GAMELanguage::all()) {
+        game.tap(popup, "btn_language");
+        EXPECT_EQ(language->titleText(), info.nativeName);
+        EXPECT_EQ(GAMELanguage::current(), info.code);
+    }
+    game.tap(popup, "btn_language");
+    EXPECT_EQ(GAMELanguage::storedChoice(), "");
+    EXPECT_EQ(GAMELanguage::current(), "en");  // the test presets' locale is C
+
+    game.tap(popup, "btn_language");
+    game.tap(popup, "btn_language");
+    EXPECT_EQ(language->titleText(), "简体中文");
+    EXPECT_EQ(GAMESaveManage::getInstance()->getSaveValue(SAVE_ID_LANGUAGE, Variant(""), true).asString(), "zh");
+    EXPECT_EQ(textOf(popup, "title"), "Settings") << "the open popup stays as it is";
+    game.tap(popup, "btn_close");
+    game.seconds(0.7f);
+    game.tap(game.screen(), "btn_play");
+    game.seconds(1.0f);
+    EXPECT_TRUE(showsText(game.screen(), "商店")) << "the level select after the choice is in Chinese";
 }

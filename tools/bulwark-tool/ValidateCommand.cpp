@@ -1,6 +1,7 @@
-// bulwark-tool validate [--data-dir DIR] [--level N] [--only levels|layouts|help]: checks the whole
-// data set the game reads (every level with its map, paths and rounds; every screen and effect
-// layout with the elements the code looks up; the tutorial's trigger list and help files). Prints
+// bulwark-tool validate [--data-dir DIR] [--level N] [--only levels|layouts|help|languages]: checks
+// the whole data set the game reads (every level with its map, paths and rounds; every screen and
+// effect layout with the elements the code looks up; the tutorial's trigger list and help files;
+// every text in every language fitting where it is shown). Prints
 // each problem, a line per family checked ("validate: help: ok (N checks)") and a last line for
 // all; exit 0 when there are no problems, 1 when there are, 2 for a bad argument.
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "HelpValidator.h"
+#include "LanguageValidator.h"
 #include "LayoutValidator.h"
 #include "LevelValidator.h"
 #include "ToolCommand.h"
@@ -27,8 +29,8 @@ struct ValidateOptions {
 void declare(CLI::App& cmd, ValidateOptions& o) {
     cmd.add_option("--data-dir", o.dataDir, "folder searched before the built-in data folders");
     bw::cli::wholeIn(cmd.add_option("--level", o.only, "check only this level"), 1, 18);
-    cmd.add_option("--only", o.part, "check only the levels, the layouts or the help files")
-        ->check(CLI::IsMember({"levels", "layouts", "help"}));
+    cmd.add_option("--only", o.part, "check only the levels, the layouts, the help files or the languages")
+        ->check(CLI::IsMember({"levels", "layouts", "help", "languages"}));
 }
 
 int validate(const ValidateOptions& o) {
@@ -64,9 +66,18 @@ int validate(const ValidateOptions& o) {
     }
     if ((part.empty() && only == 0) || part == "layouts") family("layouts", [&] { bw::tool::LayoutValidator(files, report).checkAll(); });
     if (all || part == "help") family("help", [&] { bw::tool::HelpValidator(files, enemies, report).checkAll(); });
+    std::vector<std::string> englishOnly;
+    if (all || part == "languages") {
+        family("languages", [&] {
+            bw::tool::LanguageValidator languages(files, report);
+            languages.checkAll();
+            englishOnly = languages.englishOnly();
+        });
+    }
 
     bw::Files::setCurrent(nullptr);
     report.print(stdout);
+    for (const auto& line : englishOnly) std::printf("note: not translated yet: %s\n", line.c_str());
     for (const auto& line : summary) std::printf("%s\n", line.c_str());
     if (report.problemCount()) {
         std::printf("validate: %zu problem(s)\n", report.problemCount());

@@ -351,9 +351,14 @@ def help_layouts():
 
 
 def main_menu_setting():
-    w, h = 720, 420
+    # The main menu's settings add the language row below the shared ones: its name in the left
+    # place, and a button showing the choice (each click takes the next language).
+    w, h = 720, 500
+    y = h - 405
+    language = [text("text_language", "Language", [w / 2 - 230, y], size=24),
+                button("btn_language", "btn_slate", [w / 2, y], title="Automatic", title_size=20, scale=0.9)]
     root = panel("main_menu_setting_root", size=[W, H], children=[
-        popup_bg("ui_panel_medium.png", [w, h], settings_rows(h - 110, w), title="Settings")])
+        popup_bg("ui_panel_medium.png", [w, h], settings_rows(h - 110, w) + language, title="Settings")])
     return document(root, [SHEET_UI])
 
 

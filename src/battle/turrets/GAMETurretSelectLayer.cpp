@@ -109,9 +109,10 @@ void GAMETurretSelectLayer::update(float) {
     setLevelUpAvailable(!(gold < m_turret->getLevelUpMoney() || m_turret->m_level >= GAMETurret::kMaxLevel));
     if (m_levelUpCost) m_levelUpCost->setTextColor(GAMEUtility::priceColor(gold >= m_turret->getLevelUpMoney()));
     if (m_textLevel) {
-        char text[24];
-        if (m_turret->m_level >= GAMETurret::kMaxLevel) std::snprintf(text, sizeof text, "Max Level");
-        else std::snprintf(text, sizeof text, "Level %d", m_turret->m_level);
+        GAMEResManage* res = GAMEResManage::getInstance();
+        const std::string text = m_turret->m_level >= GAMETurret::kMaxLevel
+                                     ? res->getLabel("Max Level")
+                                     : res->getLabelCount("Level %d", "Level %d", m_turret->m_level);
         if (m_textLevel->string() != text) m_textLevel->setString(text);
     }
 }

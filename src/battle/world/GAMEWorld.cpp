@@ -250,6 +250,9 @@ void GAMEWorld::initTimers() {
     platform.schedule(this, kPlatformTimers[4], [this](float dt) {
         if (m_pointerHands) m_pointerHands->update(dt);
     }, 0);
+    // Once now: a lesson that paused the stage before the first frame (the super turret's, on a
+    // continued battle whose charge is full) would otherwise leave the HUD at zero lives and gold.
+    updateDataUI(0);
 }
 
 void GAMEWorld::update(float dt) {

@@ -151,7 +151,6 @@ bool GAMEWorld::initWhenContinueGame() {
     m_scores = s.scores;
     m_roundCalls = s.roundCalls;
     m_callGold = s.callGold;
-    if (m_superTurret && s.superCharge) m_superTurret->setChargeValue(*s.superCharge);
     GAMEDataManager::_dataTurret->setCurrLevelSoldTurretNum(s.soldTurretNum);
     GAMEDataManager::_dataItem->setCurrLevelUseItemTimes(s.useItemTimes);
 
@@ -188,6 +187,9 @@ void GAMEWorld::rebuildContinuedBattle(float dt) {
     for (const auto& e : s.enemies) restoreEnemy(e);
     initTimers();
     initTouchEvent();
+    // Charged only now: a full charge announces the ready super turret, and its lesson pauses the
+    // stage, which would hold this rebuild back and leave an empty map under the lesson.
+    if (m_superTurret && s.superCharge) m_superTurret->setChargeValue(*s.superCharge);
     // Saved in its build phase (no round yet, no enemy): it opens in the phase again.
     if (s.round < 0 && s.enemies.empty() && m_roundManage && m_roundManage->m_currRound < 0) {
         openBuildPhase();

@@ -130,6 +130,20 @@ void LayoutLoader::bindClock(Node& node) const {
     if (m_scheduler) node.setScheduler(m_scheduler);
 }
 
+namespace {
+LayoutLoader::TextTranslator& textTranslator() {
+    static LayoutLoader::TextTranslator translator;
+    return translator;
+}
+} // namespace
+
+void LayoutLoader::setTextTranslator(TextTranslator translator) { textTranslator() = std::move(translator); }
+
+std::string LayoutLoader::translate(const std::string& text) {
+    const TextTranslator& t = textTranslator();
+    return t && !text.empty() ? t(text) : text;
+}
+
 Rc<UiLayout> LayoutLoader::loadFromText(const std::string& json, const std::string& fileName) {
     std::shared_ptr<LayoutDocument> doc = LayoutParser::parse(json, fileName);
     if (!doc) return nullptr;
@@ -243,7 +257,7 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         if (!def.pressed.empty()) b->setPressedImage(def.pressed.name, def.pressed.isFile);
         if (!def.disabled.empty()) b->setDisabledImage(def.disabled.name, def.disabled.isFile);
         if (!def.text.empty())
-            b->setTitle(def.text, def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize, def.textColor);
+            b->setTitle(translate(def.text), def.font.empty() ? UiText::kDefaultFont : def.font, def.fontSize, def.textColor);
         node = b;
         break;
     }
@@ -253,7 +267,7 @@ Rc<Node> LayoutLoader::buildElement(const LayoutElementDef& def, UiLayout& owner
         t->setAlignment(def.hAlign, def.vAlign);
         if (def.outline) t->enableOutline(def.outlineColor, def.outlineSize);
         if (def.hasSize) t->setBox(def.size);
-        t->setString(def.text);
+        t->setString(translate(def.text));
         node = t;
         break;
     }

@@ -55,6 +55,12 @@ public:
 
     void clearCache() { m_cache.clear(); }
 
+    // Every loader passes the texts of Text elements and button titles through this (the game
+    // puts them into the player's language); none installed: the file's text as it is.
+    using TextTranslator = std::function<std::string(const std::string& text)>;
+    static void setTextTranslator(TextTranslator translator);
+    static std::string translate(const std::string& text);
+
 private:
     Rc<UiLayout> buildDocument(const LayoutDocument& doc, std::vector<std::string>& chain);
     Rc<Node> buildElement(const LayoutElementDef& def, UiLayout& owner, std::vector<std::string>& chain);

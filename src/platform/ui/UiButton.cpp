@@ -61,6 +61,11 @@ void UiButton::setTitleText(const std::string& text) {
     else m_title->setString(text);
 }
 
+void UiButton::syncTitleWidth() {
+    // The button's picture sets its size (scale applies to both, so design units compare).
+    if (m_title && contentSize().width > 2 * kTitlePadding) m_title->setMaxWidth(contentSize().width - 2 * kTitlePadding);
+}
+
 std::string UiButton::titleText() const { return m_title ? m_title->string() : std::string(); }
 
 void UiButton::draw(Renderer& renderer, const Affine& worldTransform) {
@@ -81,6 +86,7 @@ void UiButton::draw(Renderer& renderer, const Affine& worldTransform) {
                   disabledLook ? std::string(Renderer::kGrayscaleProgram) : std::string());
     }
     if (m_title && !m_title->string().empty()) {
+        syncTitleWidth();
         m_title->updateLayout();
         Size box = contentSize(), text = m_title->contentSize();
         Affine centre;

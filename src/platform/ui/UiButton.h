@@ -35,12 +35,16 @@ public:
     // Title text in a TTF font, centred on the button.
     void setTitle(const std::string& text, const std::string& fontFile, float fontSize, Color3 color);
     void setTitleText(const std::string& text);
+    // The title's label (null without a title); it shrinks to stay within the button.
+    TextLabel* titleLabel() { syncTitleWidth(); return m_title.get(); }
     std::string titleText() const;
 
     bool showPicture(const std::string& name, bool isFile) override;
     void draw(Renderer& renderer, const Affine& worldTransform) override;
 
 private:
+    void syncTitleWidth();
+    static constexpr float kTitlePadding = 10;
     void setStateImage(int index, const std::string& name, bool isFile);
     Sprite* spriteForState();
 
