@@ -57,8 +57,16 @@ TEST(GeneratedMaps, LayersGroupsAndTilesetAreWhatTheBattleReads) {
         EXPECT_EQ(sheetW, tileset.child("image").attribute("width").as_int());
         EXPECT_EQ(sheetH, tileset.child("image").attribute("height").as_int());
         // Tiled counts every cell of the sheet; a different count is "corrected" on opening.
-        EXPECT_EQ(sheetW / 50 * (sheetH / 50), tileCount);
-        EXPECT_EQ(sheetW / 50, tileset.attribute("columns").as_int());
+        const int spacing = tileset.attribute("spacing").as_int(), margin = tileset.attribute("margin").as_int();
+        const int columns = (sheetW - 2 * margin + spacing) / (50 + spacing);
+        const int rows = (sheetH - 2 * margin + spacing) / (50 + spacing);
+        EXPECT_EQ(columns * rows, tileCount);
+        EXPECT_EQ(columns, tileset.attribute("columns").as_int());
+        // Every cell sits whole on the sheet, ringed by its own edge so a scaled map shows no seams.
+        EXPECT_GE(spacing, 2);
+        EXPECT_GE(margin, 1);
+        EXPECT_EQ(2 * margin + columns * 50 + (columns - 1) * spacing, sheetW);
+        EXPECT_EQ(2 * margin + rows * 50 + (rows - 1) * spacing, sheetH);
 
         // Tile layers ground0, ground1, ... with nothing between them; then pathNodes0.., buildingInfo.
         std::vector<std::string> layers, groups;

@@ -49,8 +49,12 @@ bool TileAtlas::writePng(const std::string& path, std::string& error) const {
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, imageWidth(), sheetHeight());
     cairo_t* cr = cairo_create(sheet);
     for (int i = 0; i < count(); ++i) {
-        cairo_set_source_surface(cr, m_tiles[static_cast<size_t>(i)], (i % kColumns) * 50, (i / kColumns) * 50);
-        cairo_paint(cr);
+        const int x = cellOrigin(i % kColumns), y = cellOrigin(i / kColumns);
+        cairo_set_source_surface(cr, m_tiles[static_cast<size_t>(i)], x, y);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, x - kMargin, y - kMargin, 50 + 2 * kMargin, 50 + 2 * kMargin);
+        cairo_fill(cr);
     }
     cairo_destroy(cr);
     cairo_status_t st = cairo_surface_write_to_png(sheet, path.c_str());

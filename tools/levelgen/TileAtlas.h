@@ -16,6 +16,11 @@ namespace bw::levelgen {
 class TileAtlas {
 public:
     static constexpr int kColumns = 16;
+    // Each tile on the sheet is ringed by one texel repeating its own edge: a map drawn scaled
+    // filters linearly, and without the ring the edge of a cell blends in the tile beside it on
+    // the sheet, drawing seams that cut plain ground into cells like building plots.
+    static constexpr int kMargin = 1;
+    static constexpr int kSpacing = 2;
 
     TileAtlas() = default;
     TileAtlas(const TileAtlas&) = delete;
@@ -27,13 +32,15 @@ public:
 
     int count() const { return static_cast<int>(m_tiles.size()); }
     int rows() const { return (count() + kColumns - 1) / kColumns; }
-    int imageWidth() const { return kColumns * 50; }
-    int imageHeight() const { return rows() * 50; }
+    int imageWidth() const { return span(kColumns); }
     // The sheet as written: at least one row, so an empty atlas still makes a picture.
-    int sheetHeight() const { return imageHeight() > 0 ? imageHeight() : 50; }
+    int sheetRows() const { return rows() > 0 ? rows() : 1; }
+    int sheetHeight() const { return span(sheetRows()); }
     // The tileset's tilecount as Tiled reads the sheet: every cell, the unused ones at the end of
     // the last row included (a smaller count is corrected when the map is opened).
-    int sheetCells() const { return kColumns * (sheetHeight() / 50); }
+    int sheetCells() const { return kColumns * sheetRows(); }
+    // Top-left texel of a tile's cell on the sheet.
+    static int cellOrigin(int cell) { return kMargin + cell * (50 + kSpacing); }
     cairo_surface_t* tile(int index) const { return m_tiles[static_cast<size_t>(index)]; }
     // Orders the sheet by tile key (terrain by terrain, so it reads well in the Tiled editor) and
     // returns, for every old index, its new one.
@@ -42,6 +49,7 @@ public:
     bool writePng(const std::string& path, std::string& error) const;
 
 private:
+    static int span(int cells) { return 2 * kMargin + cells * 50 + (cells - 1) * kSpacing; }
     template <class Draw>
     int add(const std::string& key, Draw draw);
 

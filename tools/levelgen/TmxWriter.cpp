@@ -83,6 +83,8 @@ bool TmxWriter::write(const std::string& path, const LevelDesign& d, const NodeL
     tileset.append_attribute("name") = ts.name.c_str();
     tileset.append_attribute("tilewidth") = kTile;
     tileset.append_attribute("tileheight") = kTile;
+    if (ts.spacing > 0) tileset.append_attribute("spacing") = ts.spacing;
+    if (ts.margin > 0) tileset.append_attribute("margin") = ts.margin;
     tileset.append_attribute("tilecount") = ts.tileCount;
     tileset.append_attribute("columns") = ts.columns;
     pugi::xml_node image = tileset.append_child("image");

@@ -21,6 +21,8 @@ public:
         int columns = 0;
         int imageWidth = 0;
         int imageHeight = 0;
+        int spacing = 0;
+        int margin = 0;
     };
 
     // Each object is a 30x30 rectangle inset 10 px into its cell, so the cell comes out the same

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         const std::string world = worldName(d.world);
         const TileAtlas& atlas = *atlases[world];
         TmxWriter::Tileset ts{world + "_terrain", world + "_terrain.png", atlas.sheetCells(), TileAtlas::kColumns,
-                              atlas.imageWidth(), atlas.sheetHeight()};
+                              atlas.imageWidth(), atlas.sheetHeight(), TileAtlas::kSpacing, TileAtlas::kMargin};
         const std::string num = std::to_string(n);
         report(TmxWriter::write((outDir / "maps" / ("level" + num + ".tmx")).string(), d, *layouts[n], *tiles[n], ts, error));
         report(MapPicture::write((outDir / "maps" / pictureName(n)).string(), *tiles[n], atlas, error));
