@@ -4,24 +4,17 @@
 // run on the same save shows none of them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "support/ScratchDir.h"
+#include "support/ToolRun.h"
 
 namespace {
 
 std::string runGame(const std::string& args, int& code) {
-    std::string out;
-    FILE* p = popen((std::string(BULWARK_BINARY_DIR) + "/bin/bulwark " + args + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int status = pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    bw::test::ToolResult r = bw::test::runGame(args);
+    code = r.code;
+    return r.out;
 }
 
 } // namespace
