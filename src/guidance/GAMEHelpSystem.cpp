@@ -54,20 +54,7 @@ bw::Node* findInScene(const std::string& name) {
 }
 
 // The node's own box, (0,0)-(content size), carried to the screen.
-bw::Rect screenRect(const bw::Node& node) {
-    const bw::Affine t = node.nodeToWorldTransform();
-    const bw::Size s = node.contentSize();
-    const bw::Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
-                                 t.apply({s.width, s.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const auto& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+bw::Rect screenRect(const bw::Node& node) { return node.worldBoundingBox(); }
 
 bw::Vec2 screenPosition(const bw::Node& node) {
     return node.parent() ? node.parent()->convertToWorldSpace(node.position()) : node.position();

@@ -70,6 +70,18 @@ struct Affine {
 
     static constexpr Affine identity() { return {}; }
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The axis-aligned bounds of the box (0,0)-(size) carried through this transform.
+    Rect boundsOf(Size size) const {
+        const Vec2 p[4] = {apply({0, 0}), apply({size.width, 0}), apply({0, size.height}), apply({size.width, size.height})};
+        float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+        for (const Vec2& q : p) {
+            minX = q.x < minX ? q.x : minX;
+            maxX = q.x > maxX ? q.x : maxX;
+            minY = q.y < minY ? q.y : minY;
+            maxY = q.y > maxY ? q.y : maxY;
+        }
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
     // this * other: apply other first, then this.
     constexpr Affine operator*(const Affine& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,

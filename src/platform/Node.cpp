@@ -150,17 +150,9 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::boundingBox() const {
-    Affine t = nodeToParentTransform();
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}), t.apply({0, m_contentSize.height}),
-                   t.apply({m_contentSize.width, m_contentSize.height})};
-    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (const auto& p : pts) {
-        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect Node::boundingBox() const { return nodeToParentTransform().boundsOf(m_contentSize); }
+
+Rect Node::worldBoundingBox() const { return nodeToWorldTransform().boundsOf(m_contentSize); }
 
 bool Node::hitTest(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);

@@ -80,6 +80,8 @@ public:
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
     // The node's rectangle (0,0)-(content size) in its parent's space (axis-aligned bounds).
     Rect boundingBox() const;
+    // The same rectangle carried to world space.
+    Rect worldBoundingBox() const;
     // True when the world point falls inside the node's own rectangle.
     bool hitTest(Vec2 world) const;
 

@@ -341,6 +341,21 @@ plist_t fromVariant(const Variant& value, int depth) {
     return nullptr;
 }
 
+// Takes a parsed root (null when libplist refused the bytes) and keeps it as a Variant.
+std::optional<Variant> keptRoot(plist_t root, const char* kind, size_t size) {
+    PlistPtr owner(root);
+    if (!root) {
+        BW_LOG_WARN("Plist: malformed %sproperty list (%zu bytes)", kind, size);
+        return std::nullopt;
+    }
+    Variant out;
+    if (!toVariant(root, 0, out)) {
+        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Variant> Plist::fromXml(std::string_view bytes) {
@@ -361,17 +376,7 @@ std::optional<Variant> Plist::fromXml(std::string_view bytes) {
     const std::string text(bytes);
     plist_t root = nullptr;
     plist_from_xml(text.c_str(), static_cast<uint32_t>(text.size()), &root);
-    PlistPtr owner(root);
-    if (!root) {
-        BW_LOG_WARN("Plist: malformed property list (%zu bytes)", bytes.size());
-        return std::nullopt;
-    }
-    Variant out;
-    if (!toVariant(root, 0, out)) {
-        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
-        return std::nullopt;
-    }
-    return out;
+    return keptRoot(root, "", bytes.size());
 }
 
 bool Plist::isBinary(std::string_view bytes) { return bytes.substr(0, 8) == "bplist00"; }
@@ -387,17 +392,7 @@ std::optional<Variant> Plist::fromBinary(std::string_view bytes) {
     }
     plist_t root = nullptr;
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    PlistPtr owner(root);
-    if (!root) {
-        BW_LOG_WARN("Plist: malformed binary property list (%zu bytes)", bytes.size());
-        return std::nullopt;
-    }
-    Variant out;
-    if (!toVariant(root, 0, out)) {
-        BW_LOG_WARN("Plist: the property list's root is not a value that can be kept");
-        return std::nullopt;
-    }
-    return out;
+    return keptRoot(root, "binary ", bytes.size());
 }
 
 std::optional<Variant> Plist::fromBytes(std::string_view bytes) {

@@ -61,6 +61,13 @@ void compositeOver(ImageData& dst, const ImageData& src, int ox, int oy) {
     }
 }
 
+// The outline (drawn at full strength) faded to its colour's alpha, with the text laid over it.
+void outlineUnder(ImageData& ring, const ImageData& inner, int outline, uint8_t alpha) {
+    if (alpha != 255)
+        for (auto& b : ring.pixels) b = uint8_t((b * alpha + 127) / 255);
+    compositeOver(ring, inner, outline, outline);
+}
+
 } // namespace
 
 Rc<TextLabel> TextLabel::create(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
@@ -195,9 +202,7 @@ bool TextLabel::rasterise(float scale, ImageData& out, int& lineHeight) {
     ImageData ring;
     if (outlined && rasteriseText(outlined, m_text, {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b},
                                   wrap > 0 ? wrap + 2 * outline : 0, m_hAlign, ring)) {
-        if (m_outlineColor.a != 255)
-            for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
-        compositeOver(ring, inner, outline, outline);
+        outlineUnder(ring, inner, outline, m_outlineColor.a);
         out = std::move(ring);
     } else {
         out = std::move(inner);
@@ -224,9 +229,7 @@ bool TextLabel::rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fal
         FallbackText::paint(layout, outlined, outlinedFallback, font, fallback,
                             {m_outlineColor.r, m_outlineColor.g, m_outlineColor.b}, outline, ring)) {
         ImageCodec::premultiply(ring);
-        if (m_outlineColor.a != 255)
-            for (auto& b : ring.pixels) b = uint8_t((b * m_outlineColor.a + 127) / 255);
-        compositeOver(ring, inner, outline, outline);
+        outlineUnder(ring, inner, outline, m_outlineColor.a);
         out = std::move(ring);
     } else {
         out = std::move(inner);

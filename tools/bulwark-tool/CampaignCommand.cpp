@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BattleBot.h"
+#include "ScratchFolder.h"
 #include "ToolCommand.h"
 #include "app/CommandLine.h"
 #include "app/GAME.h"
@@ -106,20 +107,6 @@ void declare(CLI::App& cmd, CampaignOptions& o) {
     cmd.add_option("--data-dir", o.dataDirs, "folder searched first for game data (repeatable)")->allow_extra_args(false);
     cmd.footer(kAbout);
 }
-
-struct ScratchFolder {
-    std::string path;
-    bool make() {
-        std::string t = (std::filesystem::temp_directory_path() / "bulwark-campaign-XXXXXX").string();
-        if (!::mkdtemp(t.data())) return false;
-        path = t;
-        return true;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
 
 std::string idList(const std::vector<int>& ids) {
     std::string out = "[";
@@ -271,7 +258,7 @@ std::string purchasesJson(const std::vector<Purchase>& bought) {
 
 int campaign(const CampaignOptions& o) {
     ScratchFolder scratch;
-    if (o.saveDir.empty() && !scratch.make()) {
+    if (o.saveDir.empty() && !scratch.make("bulwark-campaign")) {
         std::fprintf(stderr, "bulwark-tool campaign: cannot make a scratch save folder\n");
         return 1;
     }

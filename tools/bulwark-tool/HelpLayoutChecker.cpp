@@ -39,19 +39,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 Rect around(Vec2 centre, Size size) { return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height}; }
 
 // The node's own box carried to the screen, as the tutorial measures it.
-Rect screenRect(const Node& node) {
-    const Affine t = node.nodeToWorldTransform();
-    const Size s = node.contentSize();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}), t.apply({s.width, s.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const auto& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect screenRect(const Node& node) { return node.worldBoundingBox(); }
 
 Vec2 screenPosition(const Node& node) { return node.parent() ? node.parent()->convertToWorldSpace(node.position()) : node.position(); }
 

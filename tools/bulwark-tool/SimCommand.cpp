@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BattleBot.h"
+#include "ScratchFolder.h"
 #include "ToolCommand.h"
 #include "app/CommandLine.h"
 #include "guidance/GAMEHelpSystem.h"
@@ -121,21 +122,6 @@ struct RoundCounts {
     int spawned = 0, killed = 0, escaped = 0;
 };
 
-// The scratch save folder of a run without --save-dir: the player's own saves are never touched.
-struct ScratchFolder {
-    std::string path;
-    bool make() {
-        std::string t = (std::filesystem::temp_directory_path() / "bulwark-sim-XXXXXX").string();
-        if (!::mkdtemp(t.data())) return false;
-        path = t;
-        return true;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // Every turret that stood on the map, in placement order.
 std::string turretsJson(const GAMEWorld& world) {
     std::string out = "[";
@@ -175,7 +161,7 @@ int simulate(const SimOptions& o) {
     }
 
     ScratchFolder scratch;
-    if (o.saveDir.empty() && !scratch.make()) {
+    if (o.saveDir.empty() && !scratch.make("bulwark-sim")) {
         std::fprintf(stderr, "bulwark-tool sim: cannot make a scratch save folder\n");
         return 1;
     }

@@ -562,16 +562,7 @@ void GAMEEnemy::updateZorder() {
     if (m_selfSprite && m_moveNode) {
         // The sprite's box in map space.
         const bw::Affine toMap = nodeToParentTransform() * m_moveNode->nodeToParentTransform() * m_selfSprite->nodeToParentTransform();
-        const bw::Size s = m_selfSprite->contentSize();
-        const bw::Vec2 corners[4] = {toMap.apply({0, 0}), toMap.apply({s.width, 0}), toMap.apply({0, s.height}), toMap.apply({s.width, s.height})};
-        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-        for (const bw::Vec2& c : corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
-        const bw::Rect box(minX, minY, maxX - minX, maxY - minY);
+        const bw::Rect box = toMap.boundsOf(m_selfSprite->contentSize());
         auto touches = [&](const pathNode* n) {
             const bw::Vec2 corner = positionAt(n->x, n->y);
             return box.intersects(bw::Rect(corner.x, corner.y, kTileSize, kTileSize));

@@ -10,18 +10,7 @@ namespace bw {
 
 namespace {
 
-Rect worldBounds(const Affine& world, Size size) {
-    Vec2 corners[4] = {world.apply({0, 0}), world.apply({size.width, 0}), world.apply({0, size.height}),
-                       world.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect worldBounds(const Affine& world, Size size) { return world.boundsOf(size); }
 
 } // namespace
 
