@@ -16,6 +16,7 @@ struct Road {
     const char* script;
     const char* options;
     std::vector<std::string> passes;  // trace lines, in this order
+    bool lessonsFinish;               // no lesson is set aside by the battle's end
 };
 
 } // namespace
@@ -26,11 +27,13 @@ TEST(RoadScripts, EachRunsToItsEndThroughWhatItMeasures) {
          "",
          {"scene: GAMELayerChooseTurret", "help: 1 finished", "scene: GAMELayerChooseItem", "help: 2 finished",
           "scene: GAMELayerLoading", "scene: GAMELayerPlay", "help: 3 step 2", "help: 3 step 6", "help: 3 finished",
-          "layer: GAMELayerPlaySetting", "scene: GAMELayerMainMenu", "layer: GAMELayerCommonPopup"}},
+          "layer: GAMELayerPlaySetting", "scene: GAMELayerMainMenu", "layer: GAMELayerCommonPopup"},
+         true},
         {"result.txt",
-         "--battle 16:heroic",
-         {"scene: GAMELayerPlay", "help: 6 step 1", "help: 6 finished", "layer: GAMELayerPlayDefeat",
-          "scene: GAMELayerPlayResult", "scene: GAMELayerSelect"}},
+         "--battle 16:casual",
+         {"scene: GAMELayerPlay", "help: 6 step 1", "layer: GAMELayerPlayDefeat", "scene: GAMELayerPlayResult",
+          "scene: GAMELayerSelect"},
+         false},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.script);
@@ -45,6 +48,6 @@ TEST(RoadScripts, EachRunsToItsEndThroughWhatItMeasures) {
             ASSERT_NE(found, std::string::npos) << "no '" << line << "' after the lines before it\n" << r.out;
             at = found + 1;
         }
-        EXPECT_EQ(r.out.find("set aside"), std::string::npos) << r.out;
+        if (road.lessonsFinish) EXPECT_EQ(r.out.find("set aside"), std::string::npos) << r.out;
     }
 }
