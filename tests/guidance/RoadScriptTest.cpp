@@ -49,6 +49,8 @@ TEST(RoadScripts, EachRunsToItsEndThroughWhatItMeasures) {
             ASSERT_NE(found, std::string::npos) << "no '" << line << "' after the lines before it\n" << r.out;
             at = found + 1;
         }
-        if (road.lessonsFinish) EXPECT_EQ(r.out.find("set aside"), std::string::npos) << r.out;
+        if (road.lessonsFinish) {
+            EXPECT_EQ(r.out.find("set aside"), std::string::npos) << r.out;
+        }
     }
 }
