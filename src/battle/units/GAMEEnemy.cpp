@@ -21,6 +21,7 @@
 #include "map/Astar.h"
 #include "map/NodeMap.h"
 #include "map/pathNode.h"
+#include "platform/ActionRunner.h"
 #include "platform/Actions.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -225,6 +226,7 @@ void GAMEEnemy::dead(bool payGold) {
     dropHealthBar();
     if (m_moveNode) m_moveNode->setVisible(false);
     if (m_deadNode) m_deadNode->setVisible(true);
+    if (isRunning()) holdDeathAnimation(false);
     bool animating = false;
     if (m_deadTimeline && std::fabs(m_direction - kNoDirection) >= kEpsilon) {
         animating = m_deadTimeline->playAnimation(kDeadAnimations[headingOf(m_direction)], false);
@@ -238,6 +240,15 @@ void GAMEEnemy::dead(bool payGold) {
     case 23: runAction(bw::Invoke::create([this] { newEnemyAfterDead(14, 4); })); break;
     default: break;
     }
+}
+
+// The death animation waits, paused at its first frame, for as long as the enemy lives; holding
+// its node in the action runner keeps thousands of idle timelines out of every frame's step.
+void GAMEEnemy::holdDeathAnimation(bool hold) {
+    bw::ActionRunner* runner = m_deadNode ? m_deadNode->actionRunner() : nullptr;
+    if (!runner) return;
+    if (hold) runner->pauseTarget(m_deadNode);
+    else runner->resumeTarget(m_deadNode);
 }
 
 void GAMEEnemy::deadCallBack() {
@@ -580,6 +591,23 @@ void GAMEEnemy::updateZorder() {
 
 // --- frame and life ---
 
+void GAMEEnemy::prefetchForUpdate() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_position);
+    __builtin_prefetch(&m_transformDirty);
+    __builtin_prefetch(&m_state);
+    __builtin_prefetch(&m_currNode);
+    __builtin_prefetch(&m_effects);
+}
+
+void GAMEEnemy::prefetchHealthBar() const {
+    if (const bw::Node* bar = m_healthBar.get()) {
+        __builtin_prefetch(reinterpret_cast<const char*>(bar) + 112);
+        __builtin_prefetch(reinterpret_cast<const char*>(bar) + 148);
+    }
+    if (!m_path.empty()) __builtin_prefetch(m_path.data());
+}
+
 void GAMEEnemy::update(float dt) {
     if (isDead()) return;
     updateEffect(dt);
@@ -592,6 +620,7 @@ void GAMEEnemy::update(float dt) {
 
 void GAMEEnemy::entered() {
     bw::Node::entered();
+    holdDeathAnimation(!isDead());
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", "enemyShow", m_id);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(name);
