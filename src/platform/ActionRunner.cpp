@@ -161,13 +161,14 @@ void ActionRunner::update(float dt) {
 void ActionRunner::prefetchAhead(size_t i) const {
     // A battle runs thousands of entries, each a separate allocation holding separately allocated
     // actions: walking them is a chain of cache misses. Fetch the entry a few places ahead, and
-    // the first action of a nearer one (whose entry was fetched earlier), while this one steps.
+    // the first action of a nearer one (whose entry was fetched earlier) unless it is paused,
+    // while this one steps.
     constexpr size_t kEntryAhead = 8, kActionAhead = 4;
     const size_t n = m_entries.size();
     if (i + kEntryAhead < n)
         if (const Entry* ahead = m_entries[i + kEntryAhead].get()) __builtin_prefetch(ahead);
     if (i + kActionAhead < n)
-        if (const Entry* ahead = m_entries[i + kActionAhead].get(); ahead && !ahead->actions.empty())
+        if (const Entry* ahead = m_entries[i + kActionAhead].get(); ahead && !ahead->paused && !ahead->actions.empty())
             if (const Action* a = ahead->actions.front().get()) {
                 __builtin_prefetch(a);
                 __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);

@@ -199,6 +199,8 @@ void GAMEEnemy::beHealth(int amount, int) {
 void GAMEEnemy::showHealthBar() {
     if (!m_healthBar) return;
     m_healthBar->setVisible(true);
+    m_healthBarShown = true;
+    if (m_healthBarStale) placeHealthBar();
     m_healthBar->updateBar(static_cast<float>(m_health) / static_cast<float>(m_originalHealth));
 }
 
@@ -478,7 +480,17 @@ void GAMEEnemy::updatePosition(float dt) {
     p.x += s * std::cos(r);
     p.y += s * std::sin(r);
     setPosition(p);
-    if (m_healthBar) m_healthBar->setPosition(p.x, p.y + contentSize().height * 0.5f + m_healthBarOffset);
+    // A bar still hidden (no hit yet) is placed when it is shown: at thousands of enemies, touching
+    // every bar every frame costs a cache miss or two each.
+    if (!m_healthBar) return;
+    if (m_healthBarShown) placeHealthBar();
+    else m_healthBarStale = true;
+}
+
+void GAMEEnemy::placeHealthBar() {
+    m_healthBarStale = false;
+    const bw::Vec2 p = position();
+    m_healthBar->setPosition(p.x, p.y + contentSize().height * 0.5f + m_healthBarOffset);
 }
 
 bool GAMEEnemy::checkCollision() {
@@ -601,7 +613,7 @@ void GAMEEnemy::prefetchForUpdate() const {
 }
 
 void GAMEEnemy::prefetchHealthBar() const {
-    if (const bw::Node* bar = m_healthBar.get()) {
+    if (const bw::Node* bar = m_healthBarShown ? m_healthBar.get() : nullptr) {
         __builtin_prefetch(reinterpret_cast<const char*>(bar) + 112);
         __builtin_prefetch(reinterpret_cast<const char*>(bar) + 148);
     }

@@ -53,7 +53,7 @@ public:
     bool isDead() const { return hasState(kStateDead); }
     // Dead, death finished or escaped: turrets, collisions and the super turret ignore it.
     bool isOutOfPlay() const { return hasState(kOutOfPlay); }
-    virtual bool isFlying() const { return false; }
+    bool isFlying() const { return m_flying; }
 
     // --- fighting ---
     // attackType equal to m_immuneType is ignored; health below 1 kills (gold paid).
@@ -117,6 +117,9 @@ protected:
     bw::Rc<GAMEEnemyHealthBar> m_healthBar;
     std::vector<bw::Rc<GAMEEffect>> m_effects;
     bool m_frozenLook = false;
+    bool m_flying = false;         // set once by the flying kind
+    bool m_healthBarShown = false;
+    bool m_healthBarStale = false;  // moved while its bar was hidden: the bar is placed when shown
     bw::Node* m_selfSprite = nullptr;
 
 public:
@@ -143,6 +146,7 @@ protected:
     bw::Node* selfSprite() const { return m_selfSprite; }
     void showHealthBar();
     void dropHealthBar();
+    void placeHealthBar();
     void holdDeathAnimation(bool hold);
     // Loads one animation layout by effect key onto the game clock; null (logged) on failure.
     bw::Rc<bw::Node> loadAnimation(const std::string& effectKey, bw::Timeline** timeline);
