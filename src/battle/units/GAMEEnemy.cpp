@@ -605,18 +605,14 @@ void GAMEEnemy::updateZorder() {
 
 void GAMEEnemy::prefetchForUpdate() const {
     __builtin_prefetch(this);
-    __builtin_prefetch(&m_position);
-    __builtin_prefetch(&m_transformDirty);
+    prefetchGeometry();
     __builtin_prefetch(&m_state);
-    __builtin_prefetch(&m_currNode);
+    __builtin_prefetch(&m_path);
     __builtin_prefetch(&m_effects);
 }
 
 void GAMEEnemy::prefetchHealthBar() const {
-    if (const bw::Node* bar = m_healthBarShown ? m_healthBar.get() : nullptr) {
-        __builtin_prefetch(reinterpret_cast<const char*>(bar) + 112);
-        __builtin_prefetch(reinterpret_cast<const char*>(bar) + 148);
-    }
+    if (const bw::Node* bar = m_healthBarShown ? m_healthBar.get() : nullptr) bar->prefetchGeometry();
     if (!m_path.empty()) __builtin_prefetch(m_path.data());
 }
 
