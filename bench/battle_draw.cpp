@@ -414,9 +414,12 @@ double percentile(std::vector<double> v, double p) {
 // enemies or more, run frame by frame as the game runs it (the stage's frame moves the battle one
 // tick: shots, hits, deaths, kill pop-ups, effects, the HUD's numbers), then drawn. Each iteration
 // is one frame; the enemies the turrets killed are replaced between frames, outside the clock.
-// Counters: work_ms_p50/p99/max are the frame's work up to the end of drawing (what --stats
-// counts), frame_ms_p50/p99 add waiting for the rasteriser to finish the frame (glFinish), fps is
-// frames a second at that pace with nothing else in the loop.
+// Argument 1, as the window runs: the frame is presented through the window's pacing (at most 60
+// a second), so work_ms (the frame up to the end of drawing, what --stats counts) includes any
+// wait for the rasteriser to let go of a texture the frame changes; fps is frames presented a
+// second and over_16.7ms counts the frames whose work missed the interval. Argument 0, unpaced:
+// each frame waits for the rasteriser to finish it (glFinish); frame_ms is that whole cost and fps
+// what the machine could show with nothing else in the loop.
 void BM_LateBattleScreen(benchmark::State& state) {
     constexpr int kLateWidth = 1280, kLateHeight = 720, kLateEnemies = 120, kLateTurrets = 48;
     static Game game;
@@ -454,29 +457,40 @@ void BM_LateBattleScreen(benchmark::State& state) {
                 frame.reserve(size_t(state.max_iterations));
                 size_t fewest = world->m_enemies.size();
                 using Clock = std::chrono::steady_clock;
+                const bool paced = state.range(0) != 0;
+                const auto start = Clock::now();
+                int over = 0;
                 for (auto _ : state) {
                     const auto t0 = Clock::now();
                     stage.frame(GameApplication::kFrameInterval);
                     g.drawFrame(stage.drawRoot() ? stage.drawRoot() : root, view);
                     const auto t1 = Clock::now();
-                    glFinish();
+                    if (paced) window.swap();
+                    else glFinish();
                     const auto t2 = Clock::now();
                     const double workMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
                     const double frameMs = std::chrono::duration<double, std::milli>(t2 - t0).count();
                     work.push_back(workMs);
                     frame.push_back(frameMs);
+                    if (workMs > 1000.0 / 60.0) ++over;
                     state.SetIterationTime(frameMs / 1000.0);
                     fewest = std::min(fewest, world->m_enemies.size());
                     topUp(world, kLateEnemies);
                 }
+                const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                 double total = 0;
                 for (double f : frame) total += f;
                 state.counters["work_ms_p50"] = percentile(work, 0.50);
                 state.counters["work_ms_p99"] = percentile(work, 0.99);
                 state.counters["work_ms_max"] = percentile(work, 1.0);
-                state.counters["frame_ms_p50"] = percentile(frame, 0.50);
-                state.counters["frame_ms_p99"] = percentile(frame, 0.99);
-                state.counters["fps"] = total > 0 ? 1000.0 * double(frame.size()) / total : 0;
+                if (paced) {
+                    state.counters["fps"] = elapsed > 0 ? double(frame.size()) / elapsed : 0;
+                    state.counters["over_16.7ms"] = over;
+                } else {
+                    state.counters["frame_ms_p50"] = percentile(frame, 0.50);
+                    state.counters["frame_ms_p99"] = percentile(frame, 0.99);
+                    state.counters["fps"] = total > 0 ? 1000.0 * double(frame.size()) / total : 0;
+                }
                 state.counters["fewest_enemies"] = double(fewest);
                 state.counters["battle_ticks"] = double(game->ticks());
                 report(state, g, 0, 0);
@@ -490,7 +504,7 @@ void BM_LateBattleScreen(benchmark::State& state) {
     }
     window.close();
 }
-// Ten seconds of battle.
-BENCHMARK(BM_LateBattleScreen)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Ten seconds of battle each way.
+BENCHMARK(BM_LateBattleScreen)->Arg(1)->Arg(0)->ArgName("paced")->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
