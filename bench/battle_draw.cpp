@@ -5,6 +5,8 @@
 // - BM_BattleFrame: the same counts as plain sprites from the real sheets on a real map, ordered by
 //   drawing depth, then the higher on the map first, with projectiles, effects and the play HUD:
 //   the scene is fixed, so figures compare across engine changes.
+// - BM_LateBattleScreen: the play screen at 1280 x 720 with a late battle running, frame by frame,
+//   paced as the window paces it and unpaced: frames a second and the frame's work percentiles.
 // User counters: draw_calls, quads, texture_switches of one frame; renderer_cpu_ms is the frame
 // thread's time from beginFrame to the end of endFrame (visit, batching, the upload and the GL
 // calls), without waiting for the GPU.
