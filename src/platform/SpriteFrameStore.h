@@ -1,9 +1,10 @@
 // SpriteFrameStore: the sprite-frame cache. Reads sprite sheets (XML property lists, format
-// in docs/sprite-sheet-format.md) with libplist's C API, loads their page through the texture
+// in docs/sprite-sheet-format.md) through SpriteSheetListing, loads their page through the texture
 // store, and keeps frames by name and by sheet. Frame-thread only.
 #pragma once
 
 #include "platform/SpriteFrame.h"
+#include "platform/SpriteSheetListing.h"
 #include "platform/Variant.h"
 
 #include <map>
@@ -46,7 +47,7 @@ public:
     size_t size() const { return m_frames.size(); }
 
 private:
-    bool addParsedSheet(const std::string& sheetName, const std::optional<VariantMap>& root, TexturePtr page);
+    bool addParsedSheet(const std::string& sheetName, const std::optional<SpriteSheetListing>& listing, TexturePtr page);
 
     struct Entry {
         SpriteFramePtr frame;
