@@ -18,19 +18,14 @@ public:
 
     bool listing(SpriteSheetListing& out) {
         if (m_text.find('\0') != std::string_view::npos) return false;
+        // The prolog as the generator writes it, each part optional; any other form is the
+        // general reader's to judge.
         space();
-        if (take("<?xml") && !skipPast("?>")) return false;
+        take(R"(<?xml version="1.0" encoding="UTF-8"?>)");
         space();
-        if (take("<!DOCTYPE")) {
-            const size_t close = m_text.find_first_of("[<>", m_at);
-            if (close == std::string_view::npos || m_text[close] != '>') return false;
-            m_at = close + 1;
-        }
+        take(R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)");
         space();
-        if (!take("<plist") || m_at >= m_text.size() || (m_text[m_at] != ' ' && m_text[m_at] != '>')) return false;
-        const size_t close = m_text.find_first_of("<>", m_at);
-        if (close == std::string_view::npos || m_text[close] != '>' || m_text[close - 1] == '/') return false;
-        m_at = close + 1;
+        if (!take(R"(<plist version="1.0">)") && !take("<plist>")) return false;
         space();
         if (!take("<dict>")) return false;
         bool sawFrames = false, sawMetadata = false;
@@ -183,13 +178,6 @@ private:
     bool take(std::string_view what) {
         if (m_text.compare(m_at, what.size(), what) != 0) return false;
         m_at += what.size();
-        return true;
-    }
-
-    bool skipPast(std::string_view what) {
-        const size_t found = m_text.find(what, m_at);
-        if (found == std::string_view::npos) return false;
-        m_at = found + what.size();
         return true;
     }
 
