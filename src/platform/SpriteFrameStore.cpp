@@ -72,17 +72,24 @@ bool SpriteFrameStore::addSheets(const std::vector<std::string>& sheetNames) {
         if (hasSheet(name) && !m_purgedFrom.count(name)) continue;
         work.push_back({name, m_textures.resolve(name)});
     }
-    // Reading and parsing touch nothing of the store: they run on their own threads.
+    // Sheets in the plain form are read here at once: their scan is quicker than starting a thread
+    // (and than waiting for one on a busy machine). Any other goes through the property-list
+    // reader, which touches nothing of the store, on a few threads.
+    std::vector<std::pair<size_t, std::string>> general;
+    for (size_t i = 0; i < work.size(); ++i) {
+        std::string xml;
+        work[i].read = !work[i].path.empty() && readText(work[i].path, xml);
+        if (!work[i].read) continue;
+        work[i].listing = SpriteSheetListing::scanPlain(xml);
+        if (!work[i].listing) general.emplace_back(i, std::move(xml));
+    }
     std::atomic<size_t> next{0};
     auto parse = [&] {
-        for (size_t i = next++; i < work.size(); i = next++) {
-            std::string xml;
-            work[i].read = !work[i].path.empty() && readText(work[i].path, xml);
-            if (work[i].read) work[i].listing = SpriteSheetListing::read(xml);
-        }
+        for (size_t k = next++; k < general.size(); k = next++)
+            work[general[k].first].listing = SpriteSheetListing::read(general[k].second);
     };
     const size_t threads = BrowserStorage::hasThreads
-                               ? std::min<size_t>(work.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
+                               ? std::min<size_t>(general.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
                                : 1;
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(parse);

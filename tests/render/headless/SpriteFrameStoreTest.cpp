@@ -114,6 +114,23 @@ TEST_F(SpriteFrameStoreTest, BadSheetsLogAndKeepWhatParses) {
     EXPECT_TRUE(log.contains("cannot find \"images/absent.plist\""));
 }
 
+// Several sheets at once, some in the plain form and some only the plist reader reads: every
+// frame is filed and a missing sheet is named.
+TEST_F(SpriteFrameStoreTest, SheetsAddedTogetherKeepTheirFramesWhicheverReaderReadsThem) {
+    write("images/plain.plist", sheet(frameEntry("p.png", "{{0,0},{4,4}}", false), "page.png"));
+    write("images/commented.plist", sheet("<!-- by hand -->" + frameEntry("c.png", "{{4,0},{4,4}}", false), "page.png"));
+    write("images/entity.plist", sheet(frameEntry("e&amp;f.png", "{{8,0},{4,4}}", true), "page.png"));
+    test::LogCapture log;
+    EXPECT_FALSE(frames.addSheets({"images/plain.plist", "images/commented.plist", "images/absent.plist", "images/entity.plist"}));
+    EXPECT_TRUE(log.contains("cannot find \"images/absent.plist\""));
+    ASSERT_TRUE(frames.find("p.png"));
+    ASSERT_TRUE(frames.find("c.png"));
+    ASSERT_TRUE(frames.find("e&f.png"));
+    EXPECT_EQ(frames.find("c.png")->rect(), Rect(4, 0, 4, 4));
+    EXPECT_TRUE(frames.find("e&f.png")->rotated());
+    EXPECT_EQ(frames.size(), 3u);
+}
+
 // The direct scan takes the plain form only; a sheet outside it is read by the property-list
 // reader, and either way the listing is the same.
 TEST(SpriteSheetListing, TheDirectScanAgreesWithThePlistReaderOrStepsAside) {
