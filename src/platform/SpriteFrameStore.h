@@ -32,8 +32,8 @@ public:
     std::string pageNameOf(const std::string& sheetName) const;
     // Parses sheet text already in memory (the sheet's name groups its frames).
     bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
-    // addSheet for each, with the files read and parsed on a few threads at once and the frames
-    // filed here in the order given: the same frames and log lines, a fraction of the wait.
+    // addSheet for each, the frames filed in the order given: the same frames and log lines.
+    // Sheets only the plist reader reads are parsed on a few threads at once.
     bool addSheets(const std::vector<std::string>& sheetNames);
 
     void add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName = {});
