@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -174,10 +173,6 @@ void GameWindow::swap() {
     // The browser shows the frame when the call-back returns and calls it again at its own pace.
     return;
 #endif
-    // A window's swap hands the frame to the driver, but an offscreen surface's swap does nothing: without
-    // this a software rasteriser piles frame after frame up and draws them all at the next texture update,
-    // which then waits for every one of them on the frame thread.
-    glFlush();
     const double wait = m_pacer.waitBeforeSwap(secondsNow());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     const double began = secondsNow();
