@@ -19,6 +19,7 @@
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "app/MemoryLog.h"
 #include "app/MonkeyPlayer.h"
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
@@ -238,6 +239,9 @@ private:
     std::unique_ptr<GameApplication> m_app;
     bw::WindowCallbacks m_callbacks;
     std::unique_ptr<MonkeyPlayer> m_monkey;
+    std::unique_ptr<MemoryLog> m_memoryLog;
+    double m_runSeconds = 0;     // the run's clock: the frames' steps added up
+    bool m_windowClosed = false; // the player closed the window: a quit even with --stay-open
     bool m_fixedSteps = false;
     Uint64 m_last = 0;
     std::vector<bw::InputEvent> m_events;
@@ -421,7 +425,10 @@ bool GameRun::start() {
     GameApplication* app = m_app.get();
     m_callbacks.background = [app] { app->applicationDidEnterBackground(); };
     m_callbacks.foreground = [app] { app->applicationWillEnterForeground(); };
-    m_callbacks.quit = [&stage] { stage.requestQuit(); };
+    m_callbacks.quit = [this, &stage] {
+        m_windowClosed = true;
+        stage.requestQuit();
+    };
     m_callbacks.resized = [&stage](int w, int h) {
         stage.setWindowSize(w, h);
         bw::DesignView v = bw::DesignView::forWindow(w, h);
@@ -429,6 +436,7 @@ bool GameRun::start() {
     };
 
     if (options.monkeySeed >= 0) m_monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
+    if (options.memoryLogSeconds > 0) m_memoryLog = std::make_unique<MemoryLog>(options.memoryLogSeconds);
 
     // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
     m_fixedSteps = (options.headless || options.frames >= 0 || m_haveScript || m_monkey) && !options.realTime;
@@ -515,6 +523,12 @@ bool GameRun::frame() {
     m_screen.settleLoads(m_fixedSteps);
     runPlan();
     stage.frame(dt);
+    m_runSeconds += dt;
+    if (options.stayOpen && stage.quitRequested() && !m_windowClosed) {
+        stage.cancelQuit();
+        BW_LOG_INFO("stay-open: the game asked to quit; the main menu opens again");
+        GAMESceneManager::getInstance()->gotoMenuScene();
+    }
     if (m_showStats && !m_statsOverlay) m_statsOverlay = bw::FrameStatsOverlay::create();
     if (stage.isFrameLoopRunning()) m_screen.draw(stage, m_showStats ? m_statsOverlay.get() : nullptr);
     const Uint64 frameEnd = SDL_GetPerformanceCounter();
@@ -528,6 +542,12 @@ bool GameRun::frame() {
             std::fflush(stdout);
         }
         if (m_statsOverlay) m_statsOverlay->show(m_frameStats.summary());
+    }
+
+    if (m_memoryLog && m_memoryLog->due(m_runSeconds)) {
+        m_memoryLog->add(MemoryLog::measure(m_runSeconds));
+        std::printf("%s\n", MemoryLog::line(m_memoryLog->samples().back()).c_str());
+        std::fflush(stdout);
     }
 
     if (!options.screenshotPath.empty() && m_frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
@@ -575,6 +595,14 @@ int GameRun::finish() {
         if (m_options.stats && m_frameStats.closeWindow()) {
             m_frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
             std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
+        }
+        if (m_memoryLog && !m_memoryLog->samples().empty()) {
+            // The state at the end (unless just taken), then how far it moved from the first minute's level.
+            if (m_runSeconds > m_memoryLog->samples().back().seconds + 0.5) {
+                m_memoryLog->add(MemoryLog::measure(m_runSeconds));
+                std::printf("%s\n", MemoryLog::line(m_memoryLog->samples().back()).c_str());
+            }
+            std::printf("%s\n", m_memoryLog->summary().c_str());
         }
         if (m_options.stats)
             for (const ScreenWork& w : m_screenWork)

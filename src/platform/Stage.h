@@ -90,6 +90,7 @@ public:
     // Quit request (window close, the game's exit); the main loop watches it.
     void requestQuit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
+    void cancelQuit() { m_quitRequested = false; }
 
     // Drops every scene (with exit call-ins and clean-up), timers, actions and listeners.
     void shutdown();
