@@ -43,6 +43,7 @@
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
 #include "platform/KeyTable.h"
+#include "platform/MallocPolicy.h"
 #include "platform/Log.h"
 #include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
@@ -366,6 +367,7 @@ bool GameRun::start() {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([this] { m_screen.graphics->purgeUnused(); });
+    stage.setSceneSettledHook([this] { m_screen.graphics->sweepScreensLeft(); });
     if (options.traceEvents) {
         stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
             std::printf("event: %s\n", name.c_str());
@@ -625,6 +627,7 @@ int GameRun::finish() {
     GAMEHelpSystem::setTraceObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
+    stage.setSceneSettledHook(nullptr);
     bw::HostBridge::setCurrent(nullptr);
     m_host.reset();
     bw::Audio::shutdown();
@@ -653,6 +656,7 @@ void browserFrame(void* arg) {
 } // namespace
 
 int GameRunner::run(const GameRunOptions& options) {
+    bw::MallocPolicy::apply();
 #ifdef __EMSCRIPTEN__
     // The run outlives this call: the browser's frame call-back drives it (no blocking loop).
     auto* run = new GameRun(options);

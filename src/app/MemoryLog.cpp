@@ -24,6 +24,18 @@ double heapMegabytes() {
 #endif
 }
 
+// The process's own resident pages (RssAnon in /proc/self/status), 0 where there is none.
+double anonymousMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[128];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return double(kb) / 1024.0;
+}
+
 double growthPct(double level, double value) { return level > 0 ? (value - level) / level * 100.0 : 0; }
 
 } // namespace
@@ -42,6 +54,7 @@ MemorySample MemoryLog::measure(double seconds) {
     MemorySample s;
     s.seconds = seconds;
     s.rssMb = bw::FrameStatistics::residentMegabytes();
+    s.anonMb = anonymousMegabytes();
     s.heapMb = heapMegabytes();
     s.textureMb = double(bw::Texture2D::liveBytes()) / kMb;
     s.textures = long(bw::Texture2D::liveCount());
@@ -50,8 +63,8 @@ MemorySample MemoryLog::measure(double seconds) {
 
 std::string MemoryLog::line(const MemorySample& s) {
     char text[160];
-    std::snprintf(text, sizeof text, "memory: t=%.0f rss_mb=%.1f heap_mb=%.1f texture_mb=%.1f textures=%ld", s.seconds,
-                  s.rssMb, s.heapMb, s.textureMb, s.textures);
+    std::snprintf(text, sizeof text, "memory: t=%.0f rss_mb=%.1f anon_mb=%.1f heap_mb=%.1f texture_mb=%.1f textures=%ld",
+                  s.seconds, s.rssMb, s.anonMb, s.heapMb, s.textureMb, s.textures);
     return text;
 }
 
@@ -66,9 +79,9 @@ std::string MemoryLog::summary() const {
     char text[320];
     std::snprintf(text, sizeof text,
                   "memory: level_t=%.0f level_rss_mb=%.1f end_t=%.0f end_rss_mb=%.1f rss_growth_pct=%.1f "
-                  "rss_peak_growth_pct=%.1f heap_growth_pct=%.1f texture_growth_pct=%.1f",
+                  "rss_peak_growth_pct=%.1f anon_growth_pct=%.1f heap_growth_pct=%.1f texture_growth_pct=%.1f",
                   level.seconds, level.rssMb, end.seconds, end.rssMb, growthPct(level.rssMb, end.rssMb),
-                  growthPct(level.rssMb, peak), growthPct(level.heapMb, end.heapMb),
+                  growthPct(level.rssMb, peak), growthPct(level.anonMb, end.anonMb), growthPct(level.heapMb, end.heapMb),
                   growthPct(level.textureMb, end.textureMb));
     return text;
 }

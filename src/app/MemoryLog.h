@@ -11,6 +11,7 @@
 struct MemorySample {
     double seconds = 0;   // on the run's clock
     double rssMb = 0;     // resident set
+    double anonMb = 0;    // of which the process's own pages (the rest is files: code, fonts, data)
     double heapMb = 0;    // malloc'd and not freed (0 where the C library cannot say)
     double textureMb = 0; // pixels of every live texture, at their upload format
     long textures = 0;    // live textures
@@ -28,10 +29,10 @@ public:
 
     // This process now.
     static MemorySample measure(double seconds);
-    // "memory: t=S rss_mb=X heap_mb=X texture_mb=X textures=N"
+    // "memory: t=S rss_mb=X anon_mb=X heap_mb=X texture_mb=X textures=N"
     static std::string line(const MemorySample& s);
     // "memory: level_t=S level_rss_mb=X end_t=S end_rss_mb=X rss_growth_pct=X rss_peak_growth_pct=X
-    // heap_growth_pct=X texture_growth_pct=X"; the level is the first sample at or after the
+    // anon_growth_pct=X heap_growth_pct=X texture_growth_pct=X"; the level is the first sample at or after the
     // settle time (the last sample when the run was shorter). Empty with no samples.
     std::string summary() const;
 

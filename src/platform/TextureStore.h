@@ -65,6 +65,11 @@ public:
     bool remove(const std::string& name);
     // Drops every cached texture that nothing outside the store holds; returns how many.
     size_t purgeUnused();
+    // Drops the cached textures nothing outside the store holds that were not asked for (load,
+    // loadAsync, add) since the sweep before; returns how many. Run when a screen has replaced
+    // the one before, it lets go of the screens left behind while what the new screen prefetched
+    // for the next one (asked for before this sweep) stays until the sweep after.
+    size_t sweep();
     size_t size() const { return m_cache.size(); }
 
 private:
@@ -82,6 +87,7 @@ private:
     };
 
     std::string keyFor(const std::string& name) const;
+    void markAsked(const std::string& key);
     // A picture decoded by a worker and not yet uploaded, taken for a synchronous load.
     TexturePtr takeDecoded(const std::string& path);
     void workerLoop();
@@ -92,6 +98,8 @@ private:
     const bool m_sizesOnly;  // copied here so the workers never call into the renderer
     Resolver m_resolver;
     std::map<std::string, TexturePtr> m_cache; // by resolved path
+    std::map<std::string, uint64_t> m_askedIn; // cache key -> the sweep count when last asked for
+    uint64_t m_sweeps = 0;
 
     // Frame-thread state.
     std::map<std::string, std::vector<Callback>> m_waiting; // path -> call-backs of in-flight decodes
