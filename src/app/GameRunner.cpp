@@ -367,7 +367,15 @@ bool GameRun::start() {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([this] { m_screen.graphics->purgeUnused(); });
-    stage.setSceneSettledHook([this] { m_screen.graphics->sweepScreensLeft(); });
+    // The menus keep the pictures of the screens seen (coming back to one would decode them
+    // again, a frame over budget); the battle, the largest screen by far, starts without what the
+    // screens before it left behind (the menus' and the loading screen's backgrounds), and
+    // leaving it purges what it held (GAMELayerPlay::exited).
+    stage.setSceneSettledHook([this] {
+        bw::TextureStore& textures = m_screen.graphics->textures();
+        if (GAMEWorld::existingGameWorld()) textures.sweep();
+        textures.screenChanged();
+    });
     if (options.traceEvents) {
         stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
             std::printf("event: %s\n", name.c_str());

@@ -61,9 +61,6 @@ public:
     size_t pump() { return m_textures.pump(); }
     // Drops cached textures, frames and fonts nothing uses.
     void purgeUnused();
-    // After a change of screen: drops the cached textures nothing uses that were not asked for
-    // since the change before (TextureStore::sweep). Sheets' frames and fonts stay.
-    size_t sweepScreensLeft() { return m_textures.sweep(); }
 
     // One frame: begin, visit root (if any), end. The caller swaps the window afterwards.
     void drawFrame(Node* root, const DesignView& view, Color4 clearColor = {0, 0, 0, 255});

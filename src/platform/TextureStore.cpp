@@ -53,7 +53,7 @@ TexturePtr TextureStore::find(const std::string& name) const {
     return it == m_cache.end() ? nullptr : it->second;
 }
 
-void TextureStore::markAsked(const std::string& key) { m_askedIn[key] = m_sweeps; }
+void TextureStore::markAsked(const std::string& key) { m_askedIn[key] = m_screens; }
 
 TexturePtr TextureStore::load(const std::string& name) {
     std::string path = resolve(name);
@@ -137,7 +137,7 @@ size_t TextureStore::sweep() {
     size_t removed = 0;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         auto asked = m_askedIn.find(it->first);
-        const bool recent = asked != m_askedIn.end() && asked->second == m_sweeps;
+        const bool recent = asked != m_askedIn.end() && asked->second == m_screens;
         if (it->second->refCount() == 1 && !recent) {
             if (asked != m_askedIn.end()) m_askedIn.erase(asked);
             it = m_cache.erase(it);
@@ -146,7 +146,6 @@ size_t TextureStore::sweep() {
             ++it;
         }
     }
-    ++m_sweeps;
     return removed;
 }
 

@@ -212,15 +212,15 @@ TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
     EXPECT_EQ(renderer.liveTextureCount(), live - 1);
 }
 
-// After a change of screen the sweep drops what the screens left behind held, but keeps what was
-// asked for since the sweep before (a prefetch for the next screen), and what is still held.
-TEST_F(TextureStoreTest, SweepKeepsWhatWasAskedForSinceTheSweepBefore) {
+// The sweep drops what the screens before held, but keeps what was asked for on the screen just
+// left (a prefetch, the new screen's own pictures) and what is still held.
+TEST_F(TextureStoreTest, SweepKeepsWhatTheScreenJustLeftAskedFor) {
     for (const char* name : {"old.png", "held.png", "prefetched.png", "asked_again.png", "sync.png"})
         writeImage(dir / name, 2, 2);
     auto held = store.load("held.png");
     store.load("old.png");
     store.load("asked_again.png");
-    store.sweep();  // the screen that loaded them is now the one before
+    store.screenChanged();  // the screen that loaded them is now the one before
     store.loadAsync("prefetched.png", [](const TexturePtr&) {});
     store.loadAsync("asked_again.png", [](const TexturePtr&) {});
     store.load("sync.png");
@@ -229,7 +229,8 @@ TEST_F(TextureStoreTest, SweepKeepsWhatWasAskedForSinceTheSweepBefore) {
     EXPECT_EQ(store.find("old.png"), nullptr);
     for (const char* name : {"held.png", "prefetched.png", "asked_again.png", "sync.png"})
         EXPECT_NE(store.find(name), nullptr) << name;
-    // Not asked for again: the next sweep lets them go, all but the one still held.
+    // Not asked for on the next screen: they go, all but the one still held.
+    store.screenChanged();
     EXPECT_EQ(store.sweep(), 3u);
     EXPECT_EQ(store.find("held.png"), held);
     EXPECT_EQ(store.size(), 1u);
