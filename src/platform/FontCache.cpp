@@ -1,9 +1,11 @@
 #include "platform/FontCache.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <SDL_ttf.h>
 
+#include <optional>
 #include <tuple>
 
 namespace bw {
@@ -25,6 +27,20 @@ void FontCache::clear() {
     for (auto& [key, f] : m_fonts)
         if (f) TTF_CloseFont(f);
     m_fonts.clear();
+    m_files.clear();  // after the fonts that read them
+}
+
+TTF_Font* FontCache::open(const std::string& path, int pointSize) {
+    // Every size and outline of a file reads the same bytes: read once, the faces parse them from
+    // memory rather than through a file seek and read for each table and glyph.
+    auto file = m_files.find(path);
+    if (file == m_files.end()) {
+        std::optional<std::string> bytes = Files::readRegularFile(path);
+        if (!bytes || bytes->empty()) return TTF_OpenFont(path.c_str(), pointSize);  // its error, as before
+        file = m_files.emplace(path, std::move(*bytes)).first;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pointSize) : TTF_OpenFont(path.c_str(), pointSize);
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
@@ -32,7 +48,7 @@ TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
     auto key = std::make_tuple(path, pointSize, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pointSize);
+    TTF_Font* f = path.empty() ? nullptr : open(path, pointSize);
     if (!f) {
         BW_LOG_ERROR("text: cannot open font \"%s\" at %d: %s", path.c_str(), pointSize,
                      path.empty() ? "no such file" : TTF_GetError());
