@@ -34,6 +34,7 @@
 #include "platform/Audio.h"
 #include "platform/DisplayControl.h"
 #include "platform/Files.h"
+#include "platform/FontCache.h"
 #include "platform/FrameStatistics.h"
 #include "screens/GAMELayerPopup.h"
 #include "platform/FrameStatsOverlay.h"
@@ -375,6 +376,8 @@ bool GameRun::start() {
         bw::TextureStore& textures = m_screen.graphics->textures();
         if (GAMEWorld::existingGameWorld()) textures.sweep();
         textures.screenChanged();
+        // Fonts of screens long left: random input's languages and sizes add up otherwise.
+        m_screen.graphics->fonts().screenChanged();
     });
     if (options.traceEvents) {
         stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {

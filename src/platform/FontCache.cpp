@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace bw {
@@ -24,10 +25,44 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, f] : m_fonts)
-        if (f) TTF_CloseFont(f);
+    for (auto& [key, face] : m_fonts)
+        if (face.font) TTF_CloseFont(face.font);
     m_fonts.clear();
     m_files.clear();  // after the fonts that read them
+}
+
+size_t FontCache::openFaces() const {
+    size_t n = 0;
+    for (const auto& [key, face] : m_fonts)
+        if (face.font) ++n;
+    return n;
+}
+
+size_t FontCache::screenChanged() {
+    size_t closed = 0;
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        // Failures stay: they hold nothing, and their log line is not repeated.
+        if (it->second.font && m_screens - it->second.askedIn >= kKeptScreens) {
+            TTF_CloseFont(it->second.font);
+            it = m_fonts.erase(it);
+            ++closed;
+        } else {
+            ++it;
+        }
+    }
+    if (closed > 0) {
+        std::set<std::string> inUse;
+        for (const auto& [key, face] : m_fonts)
+            if (face.font) inUse.insert(std::get<0>(key));
+        for (auto it = m_files.begin(); it != m_files.end();) {
+            if (inUse.count(it->first)) ++it;
+            else it = m_files.erase(it);  // its faces are all closed
+        }
+        BW_LOG_DEBUG("text: closed %zu fonts not asked for on the last %d screens; %zu open", closed,
+                     int(kKeptScreens), openFaces());
+    }
+    ++m_screens;
+    return closed;
 }
 
 TTF_Font* FontCache::open(const std::string& path, int pointSize) {
@@ -37,6 +72,8 @@ TTF_Font* FontCache::open(const std::string& path, int pointSize) {
     if (file == m_files.end()) {
         std::optional<std::string> bytes = Files::readRegularFile(path);
         if (!bytes || bytes->empty()) return TTF_OpenFont(path.c_str(), pointSize);  // its error, as before
+        ++m_filesRead;
+        BW_LOG_DEBUG("text: read font file \"%s\" (%zu bytes)", path.c_str(), bytes->size());
         file = m_files.emplace(path, std::move(*bytes)).first;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size()));
@@ -47,16 +84,20 @@ TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
     if (!m_ready) return nullptr;
     auto key = std::make_tuple(path, pointSize, outline);
     auto it = m_fonts.find(key);
-    if (it != m_fonts.end()) return it->second;
+    if (it != m_fonts.end()) {
+        it->second.askedIn = m_screens;
+        return it->second.font;
+    }
     TTF_Font* f = path.empty() ? nullptr : open(path, pointSize);
     if (!f) {
         BW_LOG_ERROR("text: cannot open font \"%s\" at %d: %s", path.c_str(), pointSize,
                      path.empty() ? "no such file" : TTF_GetError());
     } else {
+        ++m_facesOpened;
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);
     }
-    m_fonts[key] = f; // failures are remembered so the log line is not repeated every frame
+    m_fonts[key] = Face{f, m_screens}; // failures are remembered so the log line is not repeated every frame
     return f;
 }
 
