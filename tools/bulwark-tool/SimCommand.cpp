@@ -40,6 +40,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Stage.h"
+#include "platform/TextLabel.h"
 #include "screens/GAMELayerLoading.h"
 #include "screens/GAMELayerPlay.h"
 
@@ -174,6 +175,9 @@ int simulate(const SimOptions& o) {
     auto resolve = [](const std::string& n) { return bw::Files::current().fullPath(n); };
     auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly), resolve);
     graphics->install();
+    // Nobody reads a label here and the bot and plans act through game calls, not taps on text:
+    // no text is measured, so no font (nor SDL2_ttf) is opened.
+    bw::TextLabel::setMeasuredWithoutPixels(false);
     bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
     bw::DesktopHost host;
     bw::HostBridge::setCurrent(&host);
