@@ -45,7 +45,7 @@ TEST(SimCommand, ABattleLoadsNoDrawingTextGlOrHashingLibrary) {
         std::vector<std::string> loaded, notLoaded;
     };
     bw::test::ScratchDir dir;
-    const std::vector<std::string> all = {"libcairo", "libGLESv2", "libcrypto", "libSDL2_ttf", "libSDL2-", "libfreetype"};
+    const std::vector<std::string> all = {"libcairo", "libGLESv2", "libcrypto", "libSDL2_ttf", "libSDL2-", "libfreetype", "libjpeg"};
     const std::vector<Run> runs = {
         {"sim --level 16 --difficulty heroic --seed 7", {}, all},
         {"sim --level 2 --difficulty tough --seed 7 --bot --max-seconds 60", {}, all},
