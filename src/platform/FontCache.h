@@ -34,7 +34,6 @@ public:
     // clear(): callers use it and let go.
     TTF_Font* font(const std::string& path, int pointSize, int outline = 0);
     void clear();
-    bool ready() const { return m_ready; }
 
     // A new screen has settled: closes the faces not asked for on the last kKeptScreens screens
     // (and the bytes of a file whose last face that was). Returns how many faces it closed.
@@ -51,8 +50,10 @@ private:
         uint64_t askedIn = 0;      // the screen it was last asked for on
     };
 
+    bool start();
     TTF_Font* open(const std::string& path, int pointSize);
 
+    bool m_started = false;
     bool m_ready = false;
     uint64_t m_screens = 0;
     size_t m_facesOpened = 0;

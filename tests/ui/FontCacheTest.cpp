@@ -37,7 +37,7 @@ struct FontCacheKeeping : ::testing::Test {
     Files files;
     FontCache cache;
     std::string latin = files.fullPath("fonts/my_ttf.ttf");
-    void SetUp() override { ASSERT_TRUE(cache.ready() && !latin.empty()); }
+    void SetUp() override { ASSERT_FALSE(latin.empty()); }
 };
 
 } // namespace
