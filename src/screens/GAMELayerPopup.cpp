@@ -221,7 +221,9 @@ void GAMELayerPopup::popLayerPopup() {
         });
         return;
     }
-    close();
+    // Out of the stack now, so this is the drop-out; not the virtual close, which a popup may
+    // guard against a second call (the one that brought us here).
+    GAMELayerPopup::close();
 }
 
 void GAMELayerPopup::addLayerPopup(GAMELayerPopup* popup) {
