@@ -45,6 +45,19 @@ void applyKey(Node& node, TimelineDef::Property p, float a, float b, float c, co
         if (auto* w = dynamic_cast<UiWidget*>(&node)) {
             w->showPicture(key.text, key.textIsFile);
         } else if (auto* s = dynamic_cast<Sprite*>(&node)) {
+            // Walking enemies change frames all the time: look each key's frame up once.
+            GraphicsContext* g = key.textIsFile || key.text.empty() ? nullptr : GraphicsContext::current();
+            if (g) {
+                SpriteFrameStore& frames = g->frames();
+                if (key.shownGeneration != frames.generation()) {
+                    key.shownFrame = frames.find(key.text).get();
+                    key.shownGeneration = frames.generation();
+                }
+                if (key.shownFrame) {
+                    s->setSpriteFrame(SpriteFramePtr(key.shownFrame));
+                    break;
+                }
+            }
             UiPicture::show(*s, key.text, key.textIsFile);
         }
         break;
