@@ -10,17 +10,23 @@
 
 namespace bw {
 
-FontCache::FontCache() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
-        return;
-    }
-    m_ready = true;
-}
+FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     clear();
     if (m_ready) TTF_Quit();
+}
+
+// SDL_ttf starts with the first font asked for: a run that opens none never loads it.
+bool FontCache::start() {
+    if (m_started) return m_ready;
+    m_started = true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
+        return false;
+    }
+    m_ready = true;
+    return true;
 }
 
 void FontCache::clear() {
@@ -44,7 +50,7 @@ TTF_Font* FontCache::open(const std::string& path, int pointSize) {
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
-    if (!m_ready) return nullptr;
+    if (!start()) return nullptr;
     auto key = std::make_tuple(path, pointSize, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;

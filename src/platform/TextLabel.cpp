@@ -238,6 +238,10 @@ bool TextLabel::rasteriseMixed(GraphicsContext& g, TTF_Font* font, TTF_Font* fal
     return true;
 }
 
+bool TextLabel::s_measuredWithoutPixels = true;
+
+void TextLabel::setMeasuredWithoutPixels(bool measured) { s_measuredWithoutPixels = measured; }
+
 bool TextLabel::measure(Size& size, int& lineHeight) {
     GraphicsContext* g = GraphicsContext::current();
     if (!g || m_dimensions.width > 0 || m_text.find('\n') != std::string::npos) return false;
@@ -281,7 +285,12 @@ void TextLabel::updateLayout() {
             }
         };
         m_fitSize = m_fontSize;
-        layOut();
+        if (sizeOnly && !s_measuredWithoutPixels) {
+            m_image = {};
+            m_textSize = Size(0, m_fontSize);
+        } else {
+            layOut();
+        }
         // Too long for its box: one point smaller at a time, down to kMinShrink of the size.
         while (overflowsAtDesignSize() && m_fitSize - 1 >= m_fontSize * kMinShrink) {
             m_fitSize -= 1;

@@ -4,7 +4,8 @@
 // alignment, wrapping at the box width, text colour baked in (the node colour still tints),
 // optional outline. Layout runs on the CPU at design size, so headless sizes equal drawn ones;
 // in a window larger than the design the picture is rasterised again at the window's scale.
-// For a renderer that shows no pixels (the simulator's) a one-line label is only measured.
+// For a renderer that shows no pixels a one-line label is only measured; a run that needs no
+// text sizes either (the simulator's battles) can turn measuring off as well.
 #pragma once
 
 #include "platform/Node.h"
@@ -51,6 +52,9 @@ public:
     bool overflows() { updateLayout(); return overflowsAtDesignSize(); }
     // Texts shrink one point at a time down to this fraction of their font size.
     static constexpr float kMinShrink = 0.7f;
+    // Off: where the renderer needs no pixels, labels open no font; each is as wide as nothing and
+    // one font size tall. For runs in which no size can matter. On by default.
+    static void setMeasuredWithoutPixels(bool measured);
 
     // Size of the rendered text alone (without the box).
     Size textSize();
@@ -74,6 +78,8 @@ private:
     // The size rasterise would give at design scale without making the picture; false when
     // only the picture itself can tell (wrapped or several lines).
     bool measure(Size& size, int& lineHeight);
+
+    static bool s_measuredWithoutPixels;
 
     std::string m_text;
     std::string m_fontFile;
