@@ -17,7 +17,15 @@ struct TextAtlas::Page {
         int cursor = 0;          // first never-used column
         std::vector<Span> free;  // places given back
     };
-    TexturePtr texture;
+    // Two textures take turns: a page that gets new text in a frame writes it to the one the
+    // previous frame did not draw from, so the upload never waits for that frame's drawing to
+    // finish (a software rasteriser would stall the frame thread for it). The one not on show
+    // remembers what it lacks and catches up from the pixels when its turn comes.
+    TexturePtr textures[2];
+    std::vector<Area> behind[2];  // areas written since this texture was last on show
+    int shown = 0;                // the texture labels draw from
+    uint64_t shownFrom = 0;       // the renderer's framesEnded() when it went on show
+    std::vector<uint8_t> pixels;  // the whole page, rows from the top
     uint64_t serial = 0;
     std::vector<Row> rows;
     int used = 0; // live slots
@@ -59,7 +67,7 @@ void TextAtlas::Slot::release() {
     m_page = nullptr;
 }
 
-const Texture2D* TextAtlas::Slot::texture() const { return m_page ? m_page->texture.get() : nullptr; }
+const Texture2D* TextAtlas::Slot::texture() const { return m_page ? m_page->textures[m_page->shown].get() : nullptr; }
 
 uint64_t TextAtlas::Slot::rendererSerial() const { return m_page ? m_page->serial : 0; }
 
@@ -118,9 +126,11 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
         }
     if (!page) {
         auto fresh = std::make_shared<Page>();
-        // Left uninitialised: only places (each with its border) are ever written and sampled.
-        fresh->texture = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
-        if (!fresh->texture) return slot;
+        // Left uninitialised on the GPU: only places (each with its border) are ever sampled.
+        fresh->textures[0] = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
+        if (!fresh->textures[0]) return slot;
+        fresh->shownFrom = m_renderer.framesEnded();
+        fresh->pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
         fresh->serial = m_renderer.serial();
         if (!reserve(*fresh, w, h, slot)) return slot;
         m_pages.push_back(fresh);
@@ -131,13 +141,63 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
     slot.m_width = w;
     slot.m_height = h;
 
-    // The picture inside a transparent border.
-    m_scratch.assign(size_t(w) * h * 4, 0);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&m_scratch[(size_t(y + 1) * w + 1) * 4], &image.pixels[size_t(y) * image.width * 4],
-                    size_t(image.width) * 4);
-    page->texture->updateRegion(slot.m_x, slot.m_y, w, h, m_scratch.data());
+    // The picture inside a transparent border, onto the page's pixels.
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = &page->pixels[(size_t(slot.m_y + y) * kPageSize + size_t(slot.m_x)) * 4];
+        if (y == 0 || y == h - 1) {
+            std::memset(row, 0, size_t(w) * 4);
+            continue;
+        }
+        std::memset(row, 0, 4);
+        std::memcpy(row + 4, &image.pixels[size_t(y - 1) * image.width * 4], size_t(image.width) * 4);
+        std::memset(row + size_t(w - 1) * 4, 0, 4);
+    }
+    upload(*page, {slot.m_x, slot.m_y, w, h});
     return slot;
+}
+
+void TextAtlas::upload(Page& page, const Area& area) {
+    const uint64_t frame = m_renderer.framesEnded();
+    if (page.shownFrom != frame) {
+        // The texture on show may be in a frame still being drawn: write to the other one.
+        const int next = 1 - page.shown;
+        if (!page.textures[next]) {
+            page.textures[next] = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
+            if (page.textures[next]) page.textures[next]->updateRegion(0, 0, kPageSize, kPageSize, page.pixels.data());
+        } else {
+            for (const Area& a : page.behind[next]) copyArea(page, next, a);
+        }
+        page.behind[next].clear();
+        if (page.textures[next]) {
+            page.shown = next;
+            page.shownFrom = frame;
+        }
+    }
+    copyArea(page, page.shown, area);
+    if (page.textures[1 - page.shown]) {
+        // Many scattered areas catch up as one.
+        std::vector<Area>& behind = page.behind[1 - page.shown];
+        behind.push_back(area);
+        if (behind.size() > kMaxBehind) {
+            int x0 = kPageSize, y0 = kPageSize, x1 = 0, y1 = 0;
+            for (const Area& a : behind) {
+                x0 = std::min(x0, a.x);
+                y0 = std::min(y0, a.y);
+                x1 = std::max(x1, a.x + a.width);
+                y1 = std::max(y1, a.y + a.height);
+            }
+            behind.assign(1, {x0, y0, x1 - x0, y1 - y0});
+        }
+    }
+}
+
+void TextAtlas::copyArea(Page& page, int texture, const Area& a) {
+    if (!page.textures[texture]) return;
+    m_scratch.resize(size_t(a.width) * a.height * 4);
+    for (int y = 0; y < a.height; ++y)
+        std::memcpy(&m_scratch[size_t(y) * a.width * 4], &page.pixels[(size_t(a.y + y) * kPageSize + size_t(a.x)) * 4],
+                    size_t(a.width) * 4);
+    page.textures[texture]->updateRegion(a.x, a.y, a.width, a.height, m_scratch.data());
 }
 
 void TextAtlas::purgeEmptyPages() {

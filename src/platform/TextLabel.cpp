@@ -320,10 +320,9 @@ void TextLabel::draw(Renderer& renderer, const Affine& world) {
         if (g && &g->renderer() == &renderer) m_slot = g->textAtlas().place(m_image);
         if (m_slot) {
             m_texture = nullptr;
-        } else if (m_texture && m_textureRenderer == renderer.serial() && m_texture->pixelWidth() == m_image.width &&
-                   m_texture->pixelHeight() == m_image.height) {
-            m_texture->update(m_image.pixels.data());
         } else {
+            // A new texture rather than new pixels in the old one, which a frame still being
+            // drawn may use (the upload would wait for it).
             m_texture = Texture2D::fromPixels(renderer, PixelFormat::RGBA8888, m_image.width, m_image.height,
                                               m_image.pixels.data());
         }
