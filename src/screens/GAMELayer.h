@@ -69,6 +69,11 @@ public:
     // Called with every popup and overlay (the battle's victory and defeat layers) that comes on
     // screen, for --trace-scenes.
     static void setShownObserver(std::function<void(GAMELayer*)> observer);
+    // Decodes the pictures of a screen's layout (or one picture file) on the texture workers, so
+    // the screen a player is likely to open next builds without decoding on the frame thread;
+    // ready (optional) runs on the frame thread once they are in.
+    static void prefetchLayout(GAME_RES_UI_ID id, std::function<void()> ready = {});
+    static void prefetchPicture(const std::string& file);
 
     void entered() override;
 

@@ -64,6 +64,8 @@ void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::s
     std::function<void(const LayoutElementDef&)> visit = [&](const LayoutElementDef& def) {
         for (const LayoutElementDef::ImageRef* ref : {&def.image, &def.normal, &def.pressed, &def.disabled})
             if (ref->isFile) addName(ref->name);
+        if (def.type == LayoutElementDef::Type::BitmapText && !def.font.empty())
+            for (const std::string& page : BitmapFont::pageFiles(def.font, g->textures())) addName(page);
         if (def.type == LayoutElementDef::Type::Layout && !def.file.empty() &&
             std::find(chain.begin(), chain.end(), def.file) == chain.end() &&
             static_cast<int>(chain.size()) <= kMaxEmbedDepth) {
