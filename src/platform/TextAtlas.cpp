@@ -17,14 +17,12 @@ struct TextAtlas::Page {
         int cursor = 0;          // first never-used column
         std::vector<Span> free;  // places given back
     };
-    // Two textures take turns: a page that gets new text in a frame writes it to the one the
-    // previous frame did not draw from, so the upload never waits for that frame's drawing to
-    // finish (a software rasteriser would stall the frame thread for it). The one not on show
-    // remembers what it lacks and catches up from the pixels when its turn comes.
-    TexturePtr textures[2];
-    std::vector<Area> behind[2];  // areas written since this texture was last on show
-    int shown = 0;                // the texture labels draw from
-    uint64_t shownFrom = 0;       // the renderer's framesEnded() when it went on show
+    // A texture a submitted frame drew from is never written again: an upload into it would wait
+    // until that frame is drawn (on a software rasteriser, up to a whole frame's drawing, often
+    // longer under load). The first new text of a frame makes the page a new texture from its
+    // pixels; later ones that frame go into that one, which nothing has drawn from yet.
+    TexturePtr texture;
+    uint64_t madeAt = 0;          // the renderer's framesEnded() when the texture was made
     std::vector<uint8_t> pixels;  // the whole page, rows from the top
     uint64_t serial = 0;
     std::vector<Row> rows;
@@ -67,7 +65,7 @@ void TextAtlas::Slot::release() {
     m_page = nullptr;
 }
 
-const Texture2D* TextAtlas::Slot::texture() const { return m_page ? m_page->textures[m_page->shown].get() : nullptr; }
+const Texture2D* TextAtlas::Slot::texture() const { return m_page ? m_page->texture.get() : nullptr; }
 
 uint64_t TextAtlas::Slot::rendererSerial() const { return m_page ? m_page->serial : 0; }
 
@@ -127,9 +125,9 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
     if (!page) {
         auto fresh = std::make_shared<Page>();
         // Left uninitialised on the GPU: only places (each with its border) are ever sampled.
-        fresh->textures[0] = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
-        if (!fresh->textures[0]) return slot;
-        fresh->shownFrom = m_renderer.framesEnded();
+        fresh->texture = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
+        if (!fresh->texture) return slot;
+        fresh->madeAt = m_renderer.framesEnded();
         fresh->pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
         fresh->serial = m_renderer.serial();
         if (!reserve(*fresh, w, h, slot)) return slot;
@@ -156,48 +154,23 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
     return slot;
 }
 
-void TextAtlas::upload(Page& page, const Area& area) {
+void TextAtlas::upload(Page& page, const Area& a) {
     const uint64_t frame = m_renderer.framesEnded();
-    if (page.shownFrom != frame) {
-        // The texture on show may be in a frame still being drawn: write to the other one.
-        const int next = 1 - page.shown;
-        if (!page.textures[next]) {
-            page.textures[next] = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
-            if (page.textures[next]) page.textures[next]->updateRegion(0, 0, kPageSize, kPageSize, page.pixels.data());
-        } else {
-            for (const Area& a : page.behind[next]) copyArea(page, next, a);
-        }
-        page.behind[next].clear();
-        if (page.textures[next]) {
-            page.shown = next;
-            page.shownFrom = frame;
+    if (page.madeAt != frame) {
+        // The texture may be in a frame still being drawn: the page becomes a new one.
+        TexturePtr fresh = Texture2D::fromPixels(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, page.pixels.data());
+        if (fresh) {
+            fresh->setPremultiplied(true);
+            page.texture = std::move(fresh);
+            page.madeAt = frame;
+            return; // the new texture has every place already
         }
     }
-    copyArea(page, page.shown, area);
-    if (page.textures[1 - page.shown]) {
-        // Many scattered areas catch up as one.
-        std::vector<Area>& behind = page.behind[1 - page.shown];
-        behind.push_back(area);
-        if (behind.size() > kMaxBehind) {
-            int x0 = kPageSize, y0 = kPageSize, x1 = 0, y1 = 0;
-            for (const Area& a : behind) {
-                x0 = std::min(x0, a.x);
-                y0 = std::min(y0, a.y);
-                x1 = std::max(x1, a.x + a.width);
-                y1 = std::max(y1, a.y + a.height);
-            }
-            behind.assign(1, {x0, y0, x1 - x0, y1 - y0});
-        }
-    }
-}
-
-void TextAtlas::copyArea(Page& page, int texture, const Area& a) {
-    if (!page.textures[texture]) return;
     m_scratch.resize(size_t(a.width) * a.height * 4);
     for (int y = 0; y < a.height; ++y)
         std::memcpy(&m_scratch[size_t(y) * a.width * 4], &page.pixels[(size_t(a.y + y) * kPageSize + size_t(a.x)) * 4],
                     size_t(a.width) * 4);
-    page.textures[texture]->updateRegion(a.x, a.y, a.width, a.height, m_scratch.data());
+    page.texture->updateRegion(a.x, a.y, a.width, a.height, m_scratch.data());
 }
 
 void TextAtlas::purgeEmptyPages() {

@@ -4,9 +4,9 @@
 // (a new text, a destroyed label). Pages are shelves of rows; a freed place is reused by the next
 // picture that fits its row. Pictures larger than a page are refused (the label keeps a texture of
 // its own). Every place has a one-pixel transparent border, so filtering never reads a neighbour.
-// New text never goes into a texture the previous frame drew from: each page keeps its pixels and
-// two textures that take turns (see Page), since an upload into a texture still being drawn from
-// waits for that drawing. Frame-thread only.
+// New text never goes into a texture a frame already handed to the renderer drew from (an upload
+// into a texture still being drawn from waits for that drawing): each page keeps its pixels and
+// becomes a new texture at the first new text of a frame (see Page). Frame-thread only.
 #pragma once
 
 #include "platform/Texture2D.h"
@@ -63,14 +63,11 @@ public:
     void purgeEmptyPages();
 
 private:
-    // Areas a texture may fall behind by before they are merged into one.
-    static constexpr size_t kMaxBehind = 16;
     struct Area {
         int x, y, width, height;
     };
     bool reserve(Page& page, int width, int height, Slot& slot);
     void upload(Page& page, const Area& area);
-    void copyArea(Page& page, int texture, const Area& area);
 
     Renderer& m_renderer;
     std::vector<std::shared_ptr<Page>> m_pages;

@@ -79,9 +79,24 @@ void GAMELayer::prefetchLayout(GAME_RES_UI_ID id, std::function<void()> ready) {
     });
 }
 
-void GAMELayer::prefetchPicture(const std::string& file) {
+void GAMELayer::prefetchNext(GAME_RES_UI_ID id) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(id);
+    const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+    if (file.empty()) return; // the screen reports the missing entry when it builds
+    for (const std::string& picture : bw::LayoutLoader::shared().pictureFiles(file, true)) prefetchPicture(picture);
+}
+
+void GAMELayer::decodeAhead(const std::string& file) {
     if (bw::GraphicsContext* g = bw::GraphicsContext::current(); g && !file.empty())
         g->textures().loadAsync(file, [](const bw::TexturePtr&) {});
+}
+
+void GAMELayer::prefetchPicture(const std::string& file) {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    if (!g || file.empty()) return;
+    g->textures().loadAsync(file, [held = m_heldPictures](const bw::TexturePtr& texture) {
+        if (texture) held->push_back(texture);
+    });
 }
 
 void GAMELayer::setShownObserver(std::function<void(GAMELayer*)> observer) { shownObserver() = std::move(observer); }

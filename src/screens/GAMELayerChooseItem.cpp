@@ -32,7 +32,7 @@ bw::Rc<GAMELayerChooseItem> GAMELayerChooseItem::create() {
 bool GAMELayerChooseItem::init() {
     if (!initChoiceScreen(UI_CHOOSE_ITEM_CSB, "btn_play")) return false;
     // Play leads to the loading screen.
-    prefetchLayout(UI_LOADING_CSB);
+    prefetchNext(UI_LOADING_CSB);
     m_currItemId = GAMEDataItem::kFirstItemId;
     std::vector<bw::UiWidget*> cells;
     if (!wireCells("item_page", GAMEDataItem::kFirstItemId, GAMEDataItem::kLastItemId,

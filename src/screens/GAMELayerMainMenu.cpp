@@ -50,7 +50,7 @@ bool GAMELayerMainMenu::init() {
     GAMESoundManage::getInstance()->playMusic(SOUND_MUSIC_MAIN_1, true);
     if (!initRootNode(UI_MAIN_MENU_CSB, true, false, false)) return false;
     // Play leads to the level select: its pictures decode while the player looks at the menu.
-    prefetchLayout(UI_SELECT_CSB, nullptr);
+    prefetchNext(UI_SELECT_CSB);
     initAction();
     wire("btn_play", &GAMELayerMainMenu::btnStartTouchEvent);
     wire("btn_setting", &GAMELayerMainMenu::btnSettingTouchEvent);

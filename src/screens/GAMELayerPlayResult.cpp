@@ -29,7 +29,7 @@ bool GAMELayerPlayResult::init(bool win) {
     m_isWin = win;
     if (!initRootNode(UI_PLAY_RESULT_CSB, true, false, false)) return false;
     // The menu button leads back to the level select (restart to the loading screen).
-    prefetchLayout(UI_SELECT_CSB);
+    prefetchNext(UI_SELECT_CSB);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(win ? "levelWin" : "levelFail");
     if (win) GAMEAddition::getInstance()->levelWin();
     else GAMEAddition::getInstance()->levelFail();

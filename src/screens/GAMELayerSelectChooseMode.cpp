@@ -41,7 +41,7 @@ bool GAMELayerSelectChooseMode::init() {
     runCommonShowLayer({});
     initUI();
     // A difficulty chosen leads to the turret choice.
-    prefetchLayout(UI_CHOOSE_TURRET_CSB);
+    prefetchNext(UI_CHOOSE_TURRET_CSB);
     return true;
 }
 

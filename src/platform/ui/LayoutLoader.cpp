@@ -51,14 +51,14 @@ std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& 
 }
 
 void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain,
-                                   std::vector<std::string>& out) {
+                                   std::vector<std::string>& out, bool loadedSheets) {
     GraphicsContext* g = GraphicsContext::current();
     if (!g) return;
     auto addName = [&](const std::string& name) {
         if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
     };
     for (const std::string& sheet : doc.sheets) {
-        if (g->frames().hasSheet(sheet)) continue; // its page is loaded already
+        if (!loadedSheets && g->frames().hasSheet(sheet)) continue; // its page is loaded already
         addName(g->frames().pageNameOf(sheet));
     }
     std::function<void(const LayoutElementDef&)> visit = [&](const LayoutElementDef& def) {
@@ -71,7 +71,7 @@ void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::s
             static_cast<int>(chain.size()) <= kMaxEmbedDepth) {
             if (std::shared_ptr<const LayoutDocument> inner = document(def.file)) {
                 chain.push_back(def.file);
-                collectPictures(*inner, chain, out);
+                collectPictures(*inner, chain, out, loadedSheets);
                 chain.pop_back();
             }
         }
@@ -81,12 +81,12 @@ void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::s
     visit(doc.root);
 }
 
-std::vector<std::string> LayoutLoader::pictureFiles(const std::string& fileName) {
+std::vector<std::string> LayoutLoader::pictureFiles(const std::string& fileName, bool loadedSheets) {
     std::vector<std::string> out;
     std::shared_ptr<const LayoutDocument> doc = document(fileName);
     if (!doc) return out;
     std::vector<std::string> chain{fileName};
-    collectPictures(*doc, chain, out);
+    collectPictures(*doc, chain, out, loadedSheets);
     return out;
 }
 

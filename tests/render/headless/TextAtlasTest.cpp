@@ -120,8 +120,8 @@ ImageData filled(int w, int h, uint8_t value) {
 
 // Frame after frame a label gets a new text (sometimes many at once, sometimes into a place just
 // freed): the page's texture on show always holds every live text with its clear border, and no
-// frame writes to the texture the frame before it drew from.
-TEST(TextAtlas, NewTextGoesToATextureThePreviousFrameDidNotDraw) {
+// frame writes to a texture an earlier frame drew from.
+TEST(TextAtlas, NewTextNeverGoesToATextureAnEarlierFrameDrew) {
     PixelKeepingRenderer renderer;
     TextAtlas atlas(renderer);
     struct Live {
@@ -129,7 +129,7 @@ TEST(TextAtlas, NewTextGoesToATextureThePreviousFrameDidNotDraw) {
         uint8_t value;
     };
     std::vector<Live> live;
-    const Texture2D* drawnLastFrame = nullptr;
+    std::set<uint32_t> drawnBefore;
     for (int frame = 0; frame < 12; ++frame) {
         renderer.beginFrame(DesignView::forWindow(1280, 720));
         // Frame 3 frees two texts; frames 4 and 7 place more than a texture may fall behind by.
@@ -141,16 +141,14 @@ TEST(TextAtlas, NewTextGoesToATextureThePreviousFrameDidNotDraw) {
             ASSERT_TRUE(live.back().slot);
         }
         const Texture2D* shown = live.back().slot.texture();
-        if (drawnLastFrame) {
-            EXPECT_FALSE(renderer.written.count(drawnLastFrame->id())) << "frame " << frame;
-        }
+        for (uint32_t id : renderer.written) EXPECT_FALSE(drawnBefore.count(id)) << "frame " << frame;
         for (const Live& l : live) {
             ASSERT_EQ(l.slot.texture(), shown);
             EXPECT_EQ(renderer.red(shown, l.slot.x(), l.slot.y()), l.value) << "frame " << frame;
             EXPECT_EQ(renderer.red(shown, l.slot.x() + l.slot.width() - 1, l.slot.y() + l.slot.height() - 1), l.value);
             EXPECT_EQ(renderer.red(shown, l.slot.x() - 1, l.slot.y()), 0) << "border, frame " << frame;
         }
-        drawnLastFrame = shown;
+        drawnBefore.insert(shown->id());
         renderer.endFrame();
     }
     EXPECT_EQ(atlas.pageCount(), 1u);
