@@ -198,8 +198,14 @@ void TextLabel::draw(Renderer& renderer, const Affine& world) {
     }
     if (m_image.width == 0) return;
     if (m_uploadDirty || (!m_slot && !m_texture) || m_textureRenderer != renderer.serial()) {
+        // A text that changes from moment to moment (a counter) takes a small texture of its own:
+        // on the atlas every change would make its page a new texture.
+        const uint64_t frame = renderer.framesEnded();
+        const bool changing = m_uploads > 0 && frame - m_lastUpload <= kChangingFrames;
+        m_lastUpload = frame;
+        ++m_uploads;
         m_slot = {}; // first, so the new picture may take the old one's place
-        if (g && &g->renderer() == &renderer) m_slot = g->textAtlas().place(m_image);
+        if (!changing && g && &g->renderer() == &renderer) m_slot = g->textAtlas().place(m_image);
         if (m_slot) {
             m_texture = nullptr;
         } else {

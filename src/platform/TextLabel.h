@@ -88,8 +88,7 @@ private:
     Color4 m_outlineColor{0, 0, 0, 255};
     int m_outline = 0;
 
-    bool m_layoutDirty = true;  // the text or its style changed since the last layout
-    bool m_sizesKnown = false;  // m_fitSize, m_textSize and m_overflows are those of the text
+    bool m_layoutDirty = true;  // m_fitSize, m_textSize, m_overflows are not yet the text's
     bool m_overflows = false;
     uint64_t m_version = 0;     // counts changes of text or style; a picture belongs to one
     bool m_uploadDirty = false;
@@ -105,6 +104,11 @@ private:
     TextAtlas::Slot m_slot;  // where the picture sits on the atlas, or
     TexturePtr m_texture;    // its own texture when it does not fit a page
     uint64_t m_textureRenderer = 0;
+    // Pictures uploaded, and the renderer's frame of the last: a new picture within
+    // kChangingFrames of the one before does not go onto the atlas.
+    static constexpr uint64_t kChangingFrames = 30;
+    int m_uploads = 0;
+    uint64_t m_lastUpload = 0;
     ProgramBinding m_program;
 };
 

@@ -56,8 +56,7 @@ public:
     // SDL_ttf refuses (the image is then empty). An empty text paints an empty image.
     static bool paint(const Style& style, float fitSize, float scale, FontCache& fonts, ImageData& out);
 
-    // A picture being made: ready() once it is (always from the frame thread's point of view at
-    // once when painting in place).
+    // A picture being made; ready() once it is (at once when painted in place).
     class Job {
     public:
         bool ready() const { return m_ready.load(std::memory_order_acquire); }

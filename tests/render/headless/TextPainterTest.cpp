@@ -1,6 +1,7 @@
 // Text pictures made on the painter's worker are the pictures the frame thread makes in place
 // (same pixels, same fit), and a label painted in the background shows its picture once it is
-// ready, with the layout the worker found.
+// ready, with the layout the worker found. A counter that changes frame after frame keeps off the
+// atlas (each change there would make a page a new texture), a settled text goes onto it.
 #include "platform/FallbackText.h"
 #include "platform/FontCache.h"
 #include "platform/GraphicsContext.h"
@@ -107,6 +108,36 @@ TEST(TextPainter, ALabelPaintedInTheBackgroundShowsItsPictureWhenReady) {
     r.endFrame();
     EXPECT_NE(label->drawnTexture(), nullptr);
     graphics->textPainter().finish();
+    graphics.reset();
+}
+
+TEST(TextPainter, ACounterChangingEveryFrameKeepsOffTheAtlas) {
+    if (!*BULWARK_TEST_FONT) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    auto graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), [](const std::string& n) { return n; });
+    graphics->install();
+    Renderer& r = graphics->renderer();
+    Rc<TextLabel> title = TextLabel::create("Victory", BULWARK_TEST_FONT, 20);
+    Rc<TextLabel> counter = TextLabel::create("0", BULWARK_TEST_FONT, 20);
+    auto frame = [&] {
+        r.beginFrame(DesignView::forWindow(1280, 720));
+        title->visit(r, Affine::identity());
+        counter->visit(r, Affine::identity());
+        r.endFrame();
+    };
+    frame();
+    const Texture2D* page = title->drawnTexture();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(counter->drawnTexture(), page) << "both texts start on the atlas";
+    for (int i = 1; i <= 20; ++i) {
+        counter->setString(std::to_string(i * 37));
+        frame();
+    }
+    EXPECT_NE(counter->drawnTexture(), title->drawnTexture()) << "the counter has a texture of its own";
+    EXPECT_EQ(title->drawnTexture(), page) << "and the page was not made anew for it";
+    for (int i = 0; i < 40; ++i) frame();
+    counter->setString("9999");
+    frame();
+    EXPECT_EQ(counter->drawnTexture(), title->drawnTexture()) << "a change after a quiet while goes onto the atlas";
     graphics.reset();
 }
 
