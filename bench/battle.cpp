@@ -1,16 +1,27 @@
 // The battle step of a real level (level 7, two path layers with bridges) with N enemies on the
-// map (the argument: 100, 300, 1,000, 3,000) and 60 turrets of every kind firing at them: one
-// game-clock tick, the world's frame and every animation, projectile and effect. Goals: 1 ms or
-// less a step at 300; us_per_enemy at 3,000 within 1.3x of that at 300.
+// map and 60 turrets of every kind firing at them: one game-clock tick, the world's frame and
+// every animation, projectile and effect. Goals: 1 ms or less a step at 300; us_per_enemy at
+// 3,000 within 1.3x of that at 300.
+//
+//   bench_battle [--enemies=100,300,1000,3000] [benchmark flags]
+//
+// After the table it prints each count's us_per_enemy (the lowest of its repetitions: the run
+// least disturbed by other work on the machine) and the ratio of the largest count to 300.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
 #include <filesystem>
 #include <utility>
 #include <vector>
 #include <memory>
+#include <unistd.h>
 
 #include "app/GAME.h"
 #include "app/GameApplication.h"
@@ -135,6 +146,78 @@ void BM_BattleStep(benchmark::State& state) {
     graphics.reset();
     bw::Files::setCurrent(nullptr);
 }
-BENCHMARK(BM_BattleStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+// The counts of the --enemies list; null (with the reason on stderr) for a malformed one.
+bool parseCounts(const char* text, std::vector<long>* counts) {
+    counts->clear();
+    const std::string list(text);
+    size_t at = 0;
+    while (at <= list.size()) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        const std::string item = list.substr(at, comma - at);
+        char* end = nullptr;
+        const long n = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || n < 1 || n > 100000) {
+            std::fprintf(stderr, "bench_battle: --enemies: '%s' is not a whole number from 1 to 100000\n", item.c_str());
+            return false;
+        }
+        counts->push_back(n);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// Keeps each count's us_per_enemy from the measured runs (not the aggregates) as they are shown.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    FigureReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+    std::map<long, double> best;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto figure = run.counters.find("us_per_enemy");
+            const auto count = countOf(run.benchmark_name());
+            if (figure == run.counters.end() || count <= 0) continue;
+            auto [it, fresh] = best.emplace(count, figure->second.value);
+            if (!fresh) it->second = std::min(it->second, static_cast<double>(figure->second.value));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static long countOf(const std::string& name) {
+        const size_t slash = name.rfind('/');
+        return slash == std::string::npos ? 0 : std::strtol(name.c_str() + slash + 1, nullptr, 10);
+    }
+};
 
 } // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> counts{100, 300, 1000, 3000};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        constexpr const char* kFlag = "--enemies=";
+        if (i > 0 && std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
+            if (!parseCounts(argv[i] + std::strlen(kFlag), &counts)) return 2;
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
+    auto* bench = benchmark::RegisterBenchmark("BM_BattleStep", BM_BattleStep)->Unit(benchmark::kMicrosecond);
+    for (long n : counts) bench->Arg(n);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.best.empty()) return 0;
+    std::printf("us_per_enemy (lowest of the repetitions):");
+    for (const auto& [n, us] : reporter.best) std::printf(" %ld: %.3f", n, us);
+    std::printf("\n");
+    const auto base = reporter.best.find(300);
+    const auto top = std::prev(reporter.best.end());
+    if (base != reporter.best.end() && top->first > base->first && base->second > 0)
+        std::printf("ratio %ld/300: %.2f\n", top->first, top->second / base->second);
+    return 0;
+}

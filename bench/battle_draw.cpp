@@ -5,6 +5,8 @@
 // - BM_BattleFrame: the same counts as plain sprites from the real sheets on a real map, ordered by
 //   drawing depth, then the higher on the map first, with projectiles, effects and the play HUD:
 //   the scene is fixed, so figures compare across engine changes.
+// - BM_LateBattleScreen: the play screen at 1280 x 720 with a late battle running, frame by frame,
+//   paced as the window paces it and unpaced: frames a second and the frame's work percentiles.
 // User counters: draw_calls, quads, texture_switches of one frame; renderer_cpu_ms is the frame
 // thread's time from beginFrame to the end of endFrame (visit, batching, the upload and the GL
 // calls), without waiting for the GPU.
@@ -16,6 +18,9 @@
 #include "battle/world/GAMEWorld.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
+#include "guidance/GAMEHelpFile.h"
+#include "guidance/GAMEHelpSystem.h"
+#include "host/GAMEAddition.h"
 #include "map/BuildingInfoMap.h"
 #include "map/NodeMap.h"
 #include "map/pathNode.h"
@@ -29,6 +34,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Stage.h"
+#include "platform/Screenshot.h"
 #include "platform/Sprite.h"
 #include "platform/TileMap.h"
 #include "platform/ui/LayoutLoader.h"
@@ -40,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -252,7 +259,7 @@ BENCHMARK(BM_BattleFrame_GLES2Offscreen)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmar
 
 // Turrets of the twelve kinds in turn on the buildable tiles nearest the roads, through the world's
 // own build rule.
-void buildTurrets(GAMEWorld* world) {
+void buildTurrets(GAMEWorld* world, int count = kTurrets) {
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
     NodeMap* nodes = NodeMap::sharedMap();
     std::vector<std::pair<int, std::pair<int, int>>> tiles; // (distance to a road, (col, row))
@@ -270,16 +277,16 @@ void buildTurrets(GAMEWorld* world) {
     std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     int kind = 0;
     for (const auto& [d, tile] : tiles) {
-        if (int(world->m_turrets.size()) >= kTurrets) break;
+        if (int(world->m_turrets.size()) >= count) break;
         world->m_battleGold = 1000000;
         if (world->buildTurret(kTurretKinds[kind % 12], tile.first, tile.second)) ++kind;
     }
 }
 
 // Enemies of all kinds in turn on every path, spread along the roads.
-void topUp(GAMEWorld* world) {
+void topUp(GAMEWorld* world, int count = kEnemies) {
     int n = 0;
-    while (int(world->m_enemies.size()) < kEnemies && n < kEnemies * 4) {
+    while (int(world->m_enemies.size()) < count && n < count * 4) {
         bw::Rc<GAMEEnemy> e = GAMEEnemy::create(kEnemyKinds[n % 17]);
         const int path = n % GAMEDataManager::_dataLevel->getPathCount();
         ++n;
@@ -292,12 +299,17 @@ void topUp(GAMEWorld* world) {
 }
 
 // Boots the game on a graphics context and runs `draw` on a battle in full swing.
-void withBattle(benchmark::State& state, bw::GraphicsContext& g, const std::function<void(bw::Node*)>& draw) {
+// `turrets` and `enemies` are the counts to build and to keep on the roads; a seasoned player has
+// seen every lesson, so none holds the battle.
+void withBattle(benchmark::State& state, bw::GraphicsContext& g, const std::function<void(bw::Node*, GAMEWorld*)>& draw,
+                int turrets = kTurrets, int enemies = kEnemies, bool seasoned = false) {
     auto resolve = Game::resolver();
     bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
     {
         GameApplication app;
         app.applicationDidFinishLaunching();
+        if (seasoned)
+            for (int id = 1; id <= GAMEHelpFile::kMaxHelpId; ++id) GAMEHelpSystem::getInstance()->setCurrHelpFinished(id);
         GAMEBattleSetup::prepare(6, 1, GAMEBattleSetup::defaultTurretLoadout(6), {});
         GAMELayerLoading::addBattleSheets();
         GAMEWorld::setBattleSeed(1);
@@ -310,17 +322,17 @@ void withBattle(benchmark::State& state, bw::GraphicsContext& g, const std::func
             scene->addChild(play);
             bw::Stage::instance().replaceScene(scene, 0);
             bw::Stage::instance().frame(0);
-            buildTurrets(world);
-            topUp(world);
+            buildTurrets(world, turrets);
+            topUp(world, enemies);
             bw::Scheduler* clock = GAME::getInstance()->m_scheduler;
             for (int i = 0; i < 120; ++i) {
                 clock->update(GAME::kTick);
                 bw::Stage::instance().frame(GAME::kTick);
             }
-            topUp(world);
+            topUp(world, enemies);
             state.counters["enemies"] = double(world->m_enemies.size());
             state.counters["turrets"] = double(world->m_turrets.size());
-            draw(bw::Stage::instance().drawRoot());
+            draw(bw::Stage::instance().drawRoot(), world);
         }
     }
     bw::Stage::instance().shutdown();
@@ -333,7 +345,7 @@ void BM_BattleWorldFrame_NullRenderer(benchmark::State& state) {
     bw::GraphicsContext g(std::make_unique<bw::NullRenderer>(), Game::resolver());
     g.install();
     g.renderer().setTextureSlotLimit(int(state.range(0)));
-    withBattle(state, g, [&](bw::Node* root) {
+    withBattle(state, g, [&](bw::Node* root, GAMEWorld*) {
         const bw::DesignView view = bw::DesignView::forWindow(kWidth, kHeight);
         g.drawFrame(root, view);
         double seconds = 0;
@@ -370,7 +382,7 @@ void BM_BattleWorldFrame_GLES2Offscreen(benchmark::State& state) {
         bw::GraphicsContext g(std::move(renderer), Game::resolver());
         g.install();
         g.renderer().setTextureSlotLimit(int(state.range(0)));
-        withBattle(state, g, [&](bw::Node* root) {
+        withBattle(state, g, [&](bw::Node* root, GAMEWorld*) {
             const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
             g.drawFrame(root, view);
             glFinish();
@@ -387,5 +399,114 @@ void BM_BattleWorldFrame_GLES2Offscreen(benchmark::State& state) {
     window.close();
 }
 BENCHMARK(BM_BattleWorldFrame_GLES2Offscreen)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// --- a late battle on the screen, as the player sees it --------------------------------------------
+
+// Nearest-rank percentile of an unsorted copy.
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = size_t(std::ceil(p * double(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+// The real play screen at 1280 x 720 in the offscreen window with the renderer's own choice of
+// texture slots (one on a software rasteriser): level 7 with 48 turrets and the roads kept at 120
+// enemies or more, run frame by frame as the game runs it (the stage's frame moves the battle one
+// tick: shots, hits, deaths, kill pop-ups, effects, the HUD's numbers), then drawn. Each iteration
+// is one frame; the enemies the turrets killed are replaced between frames, outside the clock.
+// Argument 1, as the window runs: the frame is presented through the window's pacing (at most 60
+// a second), so work_ms (the frame up to the end of drawing, what --stats counts) includes any
+// wait for the rasteriser to let go of a texture the frame changes; fps is frames presented a
+// second and over_16.7ms counts the frames whose work missed the interval. Argument 0, unpaced:
+// each frame waits for the rasteriser to finish it (glFinish); frame_ms is that whole cost and fps
+// what the machine could show with nothing else in the loop.
+void BM_LateBattleScreen(benchmark::State& state) {
+    constexpr int kLateWidth = 1280, kLateHeight = 720, kLateEnemies = 120, kLateTurrets = 48;
+    static Game game;
+    files().setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle-draw").string());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bw::GameWindow window;
+    bw::GameWindow::Options o;
+    o.width = kLateWidth;
+    o.height = kLateHeight;
+    o.hidden = true;
+    o.vsync = false;
+    if (!window.open(o)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    {
+        auto renderer = std::make_unique<bw::GLES2Renderer>();
+        if (!renderer->ok()) {
+            state.SkipWithError("the GLES2 renderer did not start");
+            return;
+        }
+        bw::GraphicsContext g(std::move(renderer), Game::resolver());
+        g.install();
+        const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
+        bw::Stage::instance().setWindowSize(view.pixelWidth, view.pixelHeight);
+        GAMEAddition::setViewScale(view.scale, view.scale);
+        withBattle(
+            state, g,
+            [&](bw::Node* root, GAMEWorld* world) {
+                bw::Stage& stage = bw::Stage::instance();
+                GAME* game = GAME::getInstance();
+                game->resume();
+                std::vector<double> work, frame;
+                work.reserve(size_t(state.max_iterations));
+                frame.reserve(size_t(state.max_iterations));
+                size_t fewest = world->m_enemies.size();
+                using Clock = std::chrono::steady_clock;
+                const bool paced = state.range(0) != 0;
+                const auto start = Clock::now();
+                int over = 0;
+                for (auto _ : state) {
+                    const auto t0 = Clock::now();
+                    stage.frame(GameApplication::kFrameInterval);
+                    g.drawFrame(stage.drawRoot() ? stage.drawRoot() : root, view);
+                    const auto t1 = Clock::now();
+                    if (paced) window.swap();
+                    else glFinish();
+                    const auto t2 = Clock::now();
+                    const double workMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                    const double frameMs = std::chrono::duration<double, std::milli>(t2 - t0).count();
+                    work.push_back(workMs);
+                    frame.push_back(frameMs);
+                    if (workMs > 1000.0 / 60.0) ++over;
+                    state.SetIterationTime(frameMs / 1000.0);
+                    fewest = std::min(fewest, world->m_enemies.size());
+                    topUp(world, kLateEnemies);
+                }
+                const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                double total = 0;
+                for (double f : frame) total += f;
+                state.counters["work_ms_p50"] = percentile(work, 0.50);
+                state.counters["work_ms_p99"] = percentile(work, 0.99);
+                state.counters["work_ms_max"] = percentile(work, 1.0);
+                if (paced) {
+                    state.counters["fps"] = elapsed > 0 ? double(frame.size()) / elapsed : 0;
+                    state.counters["over_16.7ms"] = over;
+                } else {
+                    state.counters["frame_ms_p50"] = percentile(frame, 0.50);
+                    state.counters["frame_ms_p99"] = percentile(frame, 0.99);
+                    state.counters["fps"] = total > 0 ? 1000.0 * double(frame.size()) / total : 0;
+                }
+                state.counters["fewest_enemies"] = double(fewest);
+                state.counters["battle_ticks"] = double(game->ticks());
+                report(state, g, 0, 0);
+                state.counters.erase("renderer_cpu_ms");
+                if (const char* shot = std::getenv("BULWARK_BENCH_SCREENSHOT")) {
+                    g.drawFrame(stage.drawRoot(), view);
+                    bw::Screenshot::savePng(g.renderer(), shot);
+                }
+            },
+            kLateTurrets, kLateEnemies, true);
+    }
+    window.close();
+}
+// Ten seconds of battle each way.
+BENCHMARK(BM_LateBattleScreen)->Arg(1)->Arg(0)->ArgName("paced")->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

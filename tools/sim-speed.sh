@@ -16,16 +16,23 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# Runs one battle; prints "WALL_SECONDS SIM_SECONDS REPORT" (the report without its wall time).
+# The clock is bash's own (microseconds): reading it starts no process, where a `date` and a pipe
+# around the run would add a few milliseconds of their own to a run of 25.
+[ -n "${EPOCHREALTIME:-}" ] || { echo "sim-speed.sh: needs bash 5 (EPOCHREALTIME)" >&2; exit 2; }
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
+# Runs one battle; prints "NANOSECONDS SIM_SECONDS REPORT" (the report without its wall time).
 run() {
   local bin=$1; shift
   local t0 t1 out
-  t0=$(date +%s%N)
-  out=$("$bin" sim "$@" --seed 7 2>/dev/null | tail -1)
-  t1=$(date +%s%N)
+  t0=${EPOCHREALTIME//[.,]/}
+  "$bin" sim "$@" --seed 7 >"$report" 2>/dev/null
+  t1=${EPOCHREALTIME//[.,]/}
+  out=$(tail -1 "$report")
   local sim
   sim=$(sed -n 's/.*"sim_seconds":\([0-9.]*\).*/\1/p' <<<"$out")
-  echo "$(( t1 - t0 )) ${sim:-0} $(sed 's/"wall_seconds":[0-9.]*,//' <<<"$out" | cksum | cut -d' ' -f1)"
+  echo "$(( (t1 - t0) * 1000 )) ${sim:-0} $(sed 's/"wall_seconds":[0-9.]*,//' <<<"$out" | cksum | cut -d' ' -f1)"
 }
 
 best() { # the fastest of `repeat` runs: "NANOSECONDS SIM REPORT"

@@ -47,6 +47,7 @@ private:
     };
 
     Entry* find(Node* target) const;
+    void prefetchAhead(size_t i) const;
     // An action of the entry was stopped or finished: tidy it at the next purge.
     void markChanged(Entry* e);
     void purge();

@@ -1,10 +1,12 @@
 #include "platform/FontCache.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <SDL_ttf.h>
 
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace bw {
@@ -36,10 +38,28 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
-    std::lock_guard<std::mutex> lock(libraryMutex());
-    for (auto& [key, f] : m_fonts)
-        if (f) TTF_CloseFont(f);
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        for (auto& [key, f] : m_fonts)
+            if (f) TTF_CloseFont(f);
+    }
     m_fonts.clear();
+    m_files.clear();  // after the fonts that read them
+}
+
+TTF_Font* FontCache::open(const std::string& path, int pointSize) {
+    // Every size and outline of a file reads the same bytes: read once, the faces parse them from
+    // memory rather than through a file seek and read for each table and glyph.
+    auto file = m_files.find(path);
+    if (file == m_files.end()) {
+        std::optional<std::string> bytes = Files::readRegularFile(path);
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        if (!bytes || bytes->empty()) return TTF_OpenFont(path.c_str(), pointSize);  // its error, as before
+        file = m_files.emplace(path, std::move(*bytes)).first;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size()));
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    return rw ? TTF_OpenFontRW(rw, 1, pointSize) : TTF_OpenFont(path.c_str(), pointSize);
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
@@ -47,18 +67,15 @@ TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
     auto key = std::make_tuple(path, pointSize, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(libraryMutex());
-        f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pointSize);
-        if (f) {
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-            if (outline > 0) TTF_SetFontOutline(f, outline);
-        }
-    }
-    if (!f)
+    TTF_Font* f = path.empty() ? nullptr : open(path, pointSize);
+    if (!f) {
         BW_LOG_ERROR("text: cannot open font \"%s\" at %d: %s", path.c_str(), pointSize,
                      path.empty() ? "no such file" : TTF_GetError());
+    } else {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    }
     m_fonts[key] = f; // failures are remembered so the log line is not repeated every frame
     return f;
 }

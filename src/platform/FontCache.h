@@ -25,7 +25,10 @@ public:
     bool ready() const { return m_ready; }
 
 private:
+    TTF_Font* open(const std::string& path, int pointSize);
+
     bool m_ready = false;
+    std::map<std::string, std::string> m_files;  // the bytes of each file a font was opened from
     std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
 };
 

@@ -314,6 +314,11 @@ void GLES2Renderer::submitFrame(const Vertex* vertices, size_t quadCount, const 
                        reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
     }
     setScissor(nullptr);
+    // Start the rasteriser now, while the window waits out the frame interval: a pbuffer's swap
+    // (the offscreen driver) flushes nothing, so a software rasteriser would otherwise hold frames
+    // back until the next frame changes a texture they read (the text atlas, when a number on the
+    // HUD changes) and make that frame wait for all of them.
+    glFlush();
 }
 
 bool GLES2Renderer::compileProgram(ShaderProgram& program, std::string& error) {

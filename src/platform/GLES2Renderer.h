@@ -1,8 +1,9 @@
 // GLES2Renderer: the OpenGL ES 2 backend. A frame's vertices go up once into one vertex buffer
 // (orphaned each frame) and every batch draws from it at its offset through one prebuilt index
 // buffer; the attribute layout is set once. Program, blend, bound textures and scissor are cached,
-// so only changes reach GL. Premultiplied blending; scissor for clip rectangles. Needs a current GL
-// context (GameWindow makes one) for its whole life, on the thread that made it.
+// so only changes reach GL; the frame is flushed once submitted. Premultiplied blending; scissor for
+// clip rectangles. Needs a current GL context (GameWindow makes one) for its whole life, on the
+// thread that made it.
 #pragma once
 
 #include "platform/Renderer.h"

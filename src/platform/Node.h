@@ -84,6 +84,11 @@ public:
     Rect worldBoundingBox() const;
     // True when the world point falls inside the node's own rectangle.
     bool hitTest(Vec2 world) const;
+    // Asks the cache for the position and transform fields, for a caller about to move many nodes.
+    void prefetchGeometry() const {
+        __builtin_prefetch(&m_position);
+        __builtin_prefetch(&m_transformDirty);
+    }
 
     // --- appearance ---
     bool isVisible() const { return m_visible; }

@@ -3,7 +3,6 @@
 #include "platform/Plist.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace bw::plistfields {
 
@@ -55,9 +54,10 @@ std::string string(const VariantMap& dict, const char* key, const std::string& f
 
 namespace {
 
-// Pulls every number out of a braces form, checking the braces balance and the count.
-bool numbersIn(const std::string& text, size_t expected, std::vector<float>& out) {
-    out.clear();
+// Pulls every number out of a braces form into out (room for `expected`), checking the braces
+// balance and the count.
+bool numbersIn(const std::string& text, size_t expected, float* out) {
+    size_t count = 0;
     int depth = 0;
     const char* p = text.c_str();
     while (*p) {
@@ -67,31 +67,31 @@ bool numbersIn(const std::string& text, size_t expected, std::vector<float>& out
         if (c == ',' || c == ' ' || c == '\t') { ++p; continue; }
         char* end = nullptr;
         float v = std::strtof(p, &end);
-        if (end == p) return false;
-        out.push_back(v);
+        if (end == p || count == expected) return false;
+        out[count++] = v;
         p = end;
     }
-    return depth == 0 && out.size() == expected;
+    return depth == 0 && count == expected;
 }
 
 } // namespace
 
 bool parseVec2(const std::string& text, Vec2& out) {
-    std::vector<float> n;
+    float n[2];
     if (!numbersIn(text, 2, n)) return false;
     out = {n[0], n[1]};
     return true;
 }
 
 bool parseSize(const std::string& text, Size& out) {
-    std::vector<float> n;
+    float n[2];
     if (!numbersIn(text, 2, n)) return false;
     out = {n[0], n[1]};
     return true;
 }
 
 bool parseRect(const std::string& text, Rect& out) {
-    std::vector<float> n;
+    float n[4];
     if (!numbersIn(text, 4, n)) return false;
     out = Rect(n[0], n[1], n[2], n[3]);
     return true;

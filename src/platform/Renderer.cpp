@@ -140,6 +140,9 @@ std::string Renderer::multiTextureFragmentSource(int slots, bool grayscale) {
 Renderer::Renderer() : m_handle(std::make_shared<Renderer*>(this)) {
     static uint64_t next = 0;
     m_serial = ++next;
+    m_staged.reserve(4096);
+    m_runs.reserve(1024);
+    m_groups.reserve(256);
     m_vertices.reserve(4 * 4096);
     m_commands.reserve(64);
     m_deferredDeletes.reserve(16);
@@ -238,6 +241,7 @@ bool Renderer::compileBatched(const std::vector<ShaderProgram*>& members, std::s
 // slot count change.
 void Renderer::rebuildBatchedProgram() {
     if (m_installing) return;
+    flushRuns();
     closeBatch();
     for (auto& [name, p] : m_programs) p->effect = -1;
     m_batchedOk = false;
@@ -323,6 +327,9 @@ void Renderer::beginFrame(const DesignView& view, Color4 clearColor) {
     m_inFrame = true;
     m_stats = {};
     m_batchOpen = false;
+    m_staged.clear();
+    m_runs.clear();
+    m_groups.clear();
     m_vertices.clear();
     m_commands.clear();
     m_clipStack.clear();
@@ -331,6 +338,7 @@ void Renderer::beginFrame(const DesignView& view, Color4 clearColor) {
 
 void Renderer::endFrame() {
     if (!m_inFrame) return;
+    flushRuns();
     closeBatch();
     if (!m_clipStack.empty()) {
         BW_LOG_WARN("renderer: %zu clip rectangle(s) still pushed at the end of the frame", m_clipStack.size());
@@ -374,7 +382,75 @@ void Renderer::drawQuads(const Texture2D* texture, const ShaderProgram* program,
     if (!texture) texture = whiteTexture();
     if (!program) program = m_defaultProgram;
     if (!texture || !program) return;
-    const uint32_t id = texture->id();
+    Run run;
+    run.texture = texture->id();
+    run.program = program;
+    run.blend = blend;
+    run.firstQuad = uint32_t(m_staged.size());
+    run.quadCount = uint32_t(count);
+    Box& b = run.box;
+    b.x0 = b.y0 = INFINITY;
+    b.x1 = b.y1 = -INFINITY;
+    for (size_t i = 0; i < count; ++i)
+        for (const Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            b.x0 = std::min(b.x0, v->x);
+            b.y0 = std::min(b.y0, v->y);
+            b.x1 = std::max(b.x1, v->x);
+            b.y1 = std::max(b.y1, v->y);
+        }
+    m_staged.insert(m_staged.end(), quads, quads + count);
+    const auto index = int32_t(m_runs.size());
+    const int g = groupToJoin(run);
+    m_runs.push_back(run);
+    if (g < 0) {
+        Group& fresh = m_groups.emplace_back();
+        fresh.texture = run.texture;
+        fresh.program = program;
+        fresh.blend = blend;
+        fresh.box = b;
+        fresh.head = fresh.tail = index;
+        return;
+    }
+    Group& group = m_groups[size_t(g)];
+    m_runs[size_t(group.tail)].next = index;
+    group.tail = index;
+    group.box.x0 = std::min(group.box.x0, b.x0);
+    group.box.y0 = std::min(group.box.y0, b.y0);
+    group.box.x1 = std::max(group.box.x1, b.x1);
+    group.box.y1 = std::max(group.box.y1, b.y1);
+}
+
+// The latest group of the run's key that it may join: drawing the run there moves it before every
+// later group, so none of their quads may share a pixel with it (pixels covered by two quads keep
+// their order; disjoint ones blend the same in any order). -1 for a group of its own, also when the
+// search runs out of budget.
+int Renderer::groupToJoin(const Run& run) const {
+    int budget = kReorderBudget;
+    for (int g = int(m_groups.size()) - 1; g >= 0; --g) {
+        const Group& group = m_groups[size_t(g)];
+        if (group.texture == run.texture && group.program == run.program && group.blend == run.blend) return g;
+        if (--budget < 0) return -1;
+        if (!group.box.overlaps(run.box)) continue;
+        for (int32_t r = group.head; r >= 0; r = m_runs[size_t(r)].next) {
+            if (--budget < 0 || m_runs[size_t(r)].box.overlaps(run.box)) return -1;
+        }
+    }
+    return -1;
+}
+
+// Batches the open segment's calls group by group.
+void Renderer::flushRuns() {
+    for (const Group& group : m_groups)
+        for (int32_t r = group.head; r >= 0; r = m_runs[size_t(r)].next) {
+            const Run& run = m_runs[size_t(r)];
+            emit(run.texture, run.program, run.blend, &m_staged[run.firstQuad], run.quadCount);
+        }
+    m_staged.clear();
+    m_runs.clear();
+    m_groups.clear();
+}
+
+void Renderer::emit(uint32_t id, const ShaderProgram* program, BlendMode blend, const Quad* quads, size_t count) {
     const uint8_t effect = m_batchedOk && program->effect >= 0 ? uint8_t(program->effect) : 0;
     if (m_batchedOk && program->effect >= 0) program = m_batched.get();
     const bool multi = program->textureSlots > 1 && m_slotCount > 1;
@@ -453,6 +529,7 @@ Renderer::PixelRect Renderer::toPixels(const Rect& r) const {
 
 void Renderer::pushClip(const Rect& designRect) {
     if (!m_inFrame) return;
+    flushRuns();
     closeBatch();
     Rect r = designRect;
     if (r.size.width < 0) { r.origin.x += r.size.width; r.size.width = -r.size.width; }
@@ -475,6 +552,7 @@ void Renderer::popClip() {
         BW_LOG_WARN("renderer: popClip without pushClip");
         return;
     }
+    flushRuns();
     closeBatch();
     m_clipStack.pop_back();
     DrawCommand& c = m_commands.emplace_back();
@@ -516,6 +594,7 @@ ShaderProgram* Renderer::buildProgram(const std::string& name, const std::string
         return p;
     }
     // Rebuild in place: nodes keep their pointer.
+    flushRuns();
     closeBatch();
     ShaderProgram& old = *it->second;
     releaseProgram(old);

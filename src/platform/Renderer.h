@@ -6,8 +6,12 @@
 // carries the slot it samples. Programs join too: the built-ins and every custom program written
 // to the documented contract become branches of one batched program, picked per vertex, so a
 // frozen enemy between two plain ones does not split the batch. A custom program that does not
-// fit the contract draws with its own program, one texture at a time. endFrame() hands the whole frame to the backend: one vertex upload, then the
-// draws at their offsets. Texture objects and shader programs are created through the renderer.
+// fit the contract draws with its own program, one texture at a time. Between clip changes the
+// calls are grouped by texture, program and blend before they are batched: a call joins the latest
+// earlier group of its key when its quads overlap nothing drawn after that group, so a y-sorted
+// map's sheets go out in few draws and every pixel is blended in the order it was asked for.
+// endFrame() hands the whole frame to the backend: one vertex upload, then the draws at their
+// offsets. Texture objects and shader programs are created through the renderer.
 //
 // Frame protocol (GraphicsContext::drawFrame does the first three after each Stage frame, on
 // the frame thread):
@@ -163,6 +167,31 @@ protected:
     void releaseAll();
 
 private:
+    // A drawQuads call waiting for its segment to close, and the group of calls with its key.
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    struct Run {
+        uint32_t texture = 0;
+        const ShaderProgram* program = nullptr;
+        BlendMode blend = BlendMode::Normal;
+        uint32_t firstQuad = 0, quadCount = 0; // in m_staged
+        Box box;
+        int32_t next = -1; // the next run of its group
+    };
+    struct Group {
+        uint32_t texture = 0;
+        const ShaderProgram* program = nullptr;
+        BlendMode blend = BlendMode::Normal;
+        Box box;
+        int32_t head = -1, tail = -1;
+    };
+    // Bounding-box tests one call may spend looking for an earlier group to join.
+    static constexpr int kReorderBudget = 256;
+    int groupToJoin(const Run& run) const;
+    void flushRuns();
+    void emit(uint32_t texture, const ShaderProgram* program, BlendMode blend, const Quad* quads, size_t count);
     void closeBatch();
     ShaderProgram* buildProgram(const std::string& name, const std::string& fragmentSource, int textureSlots);
     void rebuildBatchedProgram();
@@ -196,7 +225,10 @@ private:
     uint64_t m_slotUse[kMaxTextureSlots] = {};
     uint64_t m_useClock = 0;
 
-    std::vector<Vertex> m_vertices;       // the frame's quads; reused, never shrinks
+    std::vector<Quad> m_staged;           // quads of the open segment in call order; reused
+    std::vector<Run> m_runs;
+    std::vector<Group> m_groups;
+    std::vector<Vertex> m_vertices;       // the frame's quads in drawing order; reused, never shrinks
     std::vector<DrawCommand> m_commands;  // the frame's commands; reused
     std::vector<uint32_t> m_deferredDeletes;
     std::vector<Rect> m_clipStack;

@@ -4,6 +4,7 @@
 #include "platform/BrowserStorage.h"
 #include "platform/Log.h"
 #include "platform/PlistFields.h"
+#include "platform/SpriteSheetListing.h"
 #include "platform/TextureStore.h"
 
 #include <algorithm>
@@ -51,9 +52,8 @@ std::string SpriteFrameStore::pageNameOf(const std::string& sheetName) const {
         BW_LOG_ERROR("sprite sheet: cannot find \"%s\"", sheetName.c_str());
         return {};
     }
-    std::optional<VariantMap> root = pf::parseDict(xml);
-    const VariantMap* meta = root ? pf::childDict(*root, "metadata") : nullptr;
-    std::string pageFile = meta ? pf::string(*meta, "textureFileName") : std::string();
+    std::optional<SpriteSheetListing> listing = SpriteSheetListing::read(xml);
+    std::string pageFile = listing ? listing->textureFileName : std::string();
     if (pageFile.empty()) {
         BW_LOG_ERROR("sprite sheet \"%s\": no textureFileName", sheetName.c_str());
         return {};
@@ -65,24 +65,31 @@ bool SpriteFrameStore::addSheets(const std::vector<std::string>& sheetNames) {
     struct Work {
         std::string name, path;
         bool read = false;
-        std::optional<VariantMap> root;
+        std::optional<SpriteSheetListing> listing;
     };
     std::vector<Work> work;
     for (const std::string& name : sheetNames) {
         if (hasSheet(name) && !m_purgedFrom.count(name)) continue;
         work.push_back({name, m_textures.resolve(name)});
     }
-    // Reading and parsing touch nothing of the store: they run on their own threads.
+    // Sheets in the plain form are read here at once: their scan is quicker than starting a thread
+    // (and than waiting for one on a busy machine). Any other goes through the property-list
+    // reader, which touches nothing of the store, on a few threads.
+    std::vector<std::pair<size_t, std::string>> general;
+    for (size_t i = 0; i < work.size(); ++i) {
+        std::string xml;
+        work[i].read = !work[i].path.empty() && readText(work[i].path, xml);
+        if (!work[i].read) continue;
+        work[i].listing = SpriteSheetListing::scanPlain(xml);
+        if (!work[i].listing) general.emplace_back(i, std::move(xml));
+    }
     std::atomic<size_t> next{0};
     auto parse = [&] {
-        for (size_t i = next++; i < work.size(); i = next++) {
-            std::string xml;
-            work[i].read = !work[i].path.empty() && readText(work[i].path, xml);
-            if (work[i].read) work[i].root = pf::parseDict(xml);
-        }
+        for (size_t k = next++; k < general.size(); k = next++)
+            work[general[k].first].listing = SpriteSheetListing::read(general[k].second);
     };
     const size_t threads = BrowserStorage::hasThreads
-                               ? std::min<size_t>(work.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
+                               ? std::min<size_t>(general.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
                                : 1;
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(parse);
@@ -95,31 +102,28 @@ bool SpriteFrameStore::addSheets(const std::vector<std::string>& sheetNames) {
             allGood = false;
             continue;
         }
-        allGood = addParsedSheet(w.name, w.root, nullptr) && allGood;
+        allGood = addParsedSheet(w.name, w.listing, nullptr) && allGood;
     }
     return allGood;
 }
 
 bool SpriteFrameStore::addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page) {
-    return addParsedSheet(sheetName, pf::parseDict(xml), std::move(page));
+    return addParsedSheet(sheetName, SpriteSheetListing::read(xml), std::move(page));
 }
 
-bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::optional<VariantMap>& root, TexturePtr page) {
-    const VariantMap* frames = root ? pf::childDict(*root, "frames") : nullptr;
-    if (!frames) {
+bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::optional<SpriteSheetListing>& listing,
+                                      TexturePtr page) {
+    if (!listing) {
         BW_LOG_ERROR("sprite sheet \"%s\": not a property list with a \"frames\" dictionary", sheetName.c_str());
         return false;
     }
-    static const VariantMap kNoMetadata;
-    const VariantMap* metaDict = pf::childDict(*root, "metadata");
-    const VariantMap& meta = metaDict ? *metaDict : kNoMetadata;
-    int format = int(pf::number(meta, "format", 2));
+    int format = int(listing->format);
     if (format != 2) {
         BW_LOG_ERROR("sprite sheet \"%s\": format %d is not supported (only 2)", sheetName.c_str(), format);
         return false;
     }
     if (!page) {
-        std::string pageFile = pf::string(meta, "textureFileName");
+        const std::string& pageFile = listing->textureFileName;
         if (pageFile.empty()) {
             BW_LOG_ERROR("sprite sheet \"%s\": no textureFileName", sheetName.c_str());
             return false;
@@ -135,13 +139,13 @@ bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::o
     bool allGood = true;
     m_sheets[sheetName]; // a sheet of zero frames still counts as added
     m_purgedFrom.erase(sheetName);
-    for (const auto& [name, value] : *frames) {
+    for (const SpriteSheetListing::Frame& entry : listing->frames) {
+        const std::string& name = entry.name;
         Rect rect;
         Vec2 offset;
         Size source;
-        const VariantMap& entry = value.asMap(); // empty for anything but a dictionary
-        const bool rotated = pf::boolean(entry, "rotated", false);
-        if (value.type() != Variant::Type::Map || !pf::parseRect(pf::string(entry, "frame"), rect)) {
+        const bool rotated = entry.rotated;
+        if (!entry.isDict || !pf::parseRect(entry.frame, rect)) {
             BW_LOG_ERROR("sprite sheet \"%s\": frame \"%s\" has no valid \"frame\" rectangle", sheetName.c_str(),
                          name.c_str());
             allGood = false;
@@ -157,8 +161,8 @@ bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::o
             allGood = false;
             continue;
         }
-        pf::parseVec2(pf::string(entry, "offset"), offset);
-        if (!pf::parseSize(pf::string(entry, "sourceSize"), source)) source = rect.size;
+        pf::parseVec2(entry.offset, offset);
+        if (!pf::parseSize(entry.sourceSize, source)) source = rect.size;
         add(name, SpriteFrame::create(page, rect, rotated, offset, source), sheetName);
     }
     return allGood;

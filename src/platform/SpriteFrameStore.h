@@ -1,9 +1,10 @@
 // SpriteFrameStore: the sprite-frame cache. Reads sprite sheets (XML property lists, format
-// in docs/sprite-sheet-format.md) with libplist's C API, loads their page through the texture
+// in docs/sprite-sheet-format.md) through SpriteSheetListing, loads their page through the texture
 // store, and keeps frames by name and by sheet. Frame-thread only.
 #pragma once
 
 #include "platform/SpriteFrame.h"
+#include "platform/SpriteSheetListing.h"
 #include "platform/Variant.h"
 
 #include <map>
@@ -31,8 +32,8 @@ public:
     std::string pageNameOf(const std::string& sheetName) const;
     // Parses sheet text already in memory (the sheet's name groups its frames).
     bool addSheetData(const std::string& sheetName, const std::string& xml, TexturePtr page);
-    // addSheet for each, with the files read and parsed on a few threads at once and the frames
-    // filed here in the order given: the same frames and log lines, a fraction of the wait.
+    // addSheet for each, the frames filed in the order given: the same frames and log lines.
+    // Sheets only the plist reader reads are parsed on a few threads at once.
     bool addSheets(const std::vector<std::string>& sheetNames);
 
     void add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName = {});
@@ -46,7 +47,7 @@ public:
     size_t size() const { return m_frames.size(); }
 
 private:
-    bool addParsedSheet(const std::string& sheetName, const std::optional<VariantMap>& root, TexturePtr page);
+    bool addParsedSheet(const std::string& sheetName, const std::optional<SpriteSheetListing>& listing, TexturePtr page);
 
     struct Entry {
         SpriteFramePtr frame;

@@ -256,4 +256,36 @@ TEST_F(Enemy, AFailedRouteSearchPaysLikeAKill) {
     EXPECT_TRUE(e->hasState(GAMEEnemy::kStateDeathFinished)) << "standing, it has no death animation to wait for";
 }
 
+TEST_F(Enemy, AHiddenBarIsShownAboveWhereItsEnemyHasWalkedTo) {
+    GAMEEnemy* e = spawn(14);
+    const Vec2 start = e->position();
+    ticks(30);  // walking, the bar still hidden
+    ASSERT_GT(std::fabs(e->position().x - start.x) + std::fabs(e->position().y - start.y), 1.0f);
+    e->beAttack(1, 0);
+    ASSERT_NE(e->healthBar(), nullptr);
+    ASSERT_TRUE(e->healthBar()->isVisible());
+    auto above = [&] { return Vec2(e->position().x, e->position().y + e->contentSize().height * 0.5f + e->m_healthBarOffset); };
+    EXPECT_FLOAT_EQ(e->healthBar()->position().x, above().x);
+    EXPECT_FLOAT_EQ(e->healthBar()->position().y, above().y);
+    ticks(10);  // and it follows from then on
+    EXPECT_FLOAT_EQ(e->healthBar()->position().x, above().x);
+    EXPECT_FLOAT_EQ(e->healthBar()->position().y, above().y);
+}
+
+TEST_F(Enemy, ItsDeathAnimationWaitsWhileItLivesAndPlaysOutWhenItDies) {
+    Rc<GAMEEnemy> e(spawn(14));
+    ASSERT_NE(e->m_deadTimeline, nullptr);
+    ticks(30);
+    EXPECT_EQ(e->m_deadTimeline->currentFrame(), 0);
+    EXPECT_FALSE(e->m_deadTimeline->isPlaying());
+    e->beAttack(e->m_health, 0);  // dies walking: its death animation plays before it goes
+    ASSERT_TRUE(e->isDead());
+    ticks(3);
+    EXPECT_GT(e->m_deadTimeline->currentFrame(), 0);
+    EXPECT_FALSE(e->hasState(GAMEEnemy::kStateDeathFinished));
+    EXPECT_TRUE(tickUntil([&] { return e->hasState(GAMEEnemy::kStateDeathFinished); }, 600));
+    ticks(1);
+    EXPECT_TRUE(w->m_enemies.empty());
+}
+
 } // namespace

@@ -139,6 +139,9 @@ inline Vec2 centreOf(const Node* n) {
 
 class HandsWorld {
 public:
+    // What the worlds made next keep of pictures (SizesOnly: as the simulator, no pixels).
+    static inline NullRenderer::Pictures pictures = NullRenderer::Pictures::Decoded;
+
     explicit HandsWorld(const HandsLevel& level, const std::vector<int>& turrets = {7, 10, 11}, long seed = 7, bool waves = false,
                         const std::vector<int>& items = {}, const std::vector<std::pair<int, int>>& stock = {}) {
         Stage::instance().shutdown();
@@ -151,7 +154,7 @@ public:
             m_saves.dir().write("data/level/level1/level1_round" + std::to_string(r + 1) + "_Casual.json", rounds[r]);
         m_saves.files().prependSearchPath(m_saves.dir().file("data"));
         auto resolve = [](const std::string& n) { return Files::current().fullPath(n); };
-        m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(), resolve);
+        m_graphics = std::make_unique<GraphicsContext>(std::make_unique<NullRenderer>(pictures), resolve);
         m_graphics->install();
         Audio::install(std::make_unique<EffectLog>(&effects));
         Log::setSink([this](LogLevel, const std::string& line) { m_log.push_back(line); });

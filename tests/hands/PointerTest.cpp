@@ -247,6 +247,22 @@ TEST(PointerHands, AnEnemyKindNeverSeenGetsItsCardOnce) {
     EXPECT_EQ(h.world->m_pointerHands->cardText(), "");
 }
 
+// Where nothing is drawn the card is not laid out (its text wraps, and only a picture would
+// tell its size), while the enemy still counts as seen and the card's line is still traced.
+TEST(PointerHands, WithoutPixelsTheCardIsCountedButNotLaidOut) {
+    HandsWorld::pictures = NullRenderer::Pictures::SizesOnly;
+    struct Restore {
+        ~Restore() { HandsWorld::pictures = NullRenderer::Pictures::Decoded; }
+    } restore;
+    HandsWorld h(corridor());
+    TraceLines trace;
+    h.enemyOn(6, 2, 7, 2);
+    h.frames(2);
+    EXPECT_EQ(trace.count("card: new enemy 14"), 1u);
+    EXPECT_EQ(GAMEWorldPointer::seenEnemies(), (std::set<int>{14}));
+    EXPECT_EQ(h.world->m_pointerHands->cardText(), "") << "no text was laid out";
+}
+
 TEST(PointerHands, KillsCloseTogetherShareOneRisingNumber) {
     HandsWorld h(corridor());
     GAMEKillPopups& popups = *h.world->m_killPopups;

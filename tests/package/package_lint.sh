@@ -43,6 +43,9 @@ if contents bulwark | grep -q '^\./usr/share/bulwark/'; then fail "the game's pa
 if contents bulwark | grep -q 'bulwark-tool'; then fail "the game's package carries bulwark-tool"; fi
 dpkg-deb -f "$work"/bulwark_*.deb Depends | grep -q 'bulwark-data (=' || fail "bulwark does not depend on bulwark-data"
 if dpkg-deb -f "$work"/bulwark_*.deb Depends | grep -q 'libcairo'; then fail "bulwark depends on the tool's libraries"; fi
+for lib in libcairo2 libgles2 libssl3; do  # opened on first use: no shlibs dependency names them
+  dpkg-deb -f "$work"/bulwark-tools_*.deb Depends | grep -qw "$lib" || fail "bulwark-tools does not depend on $lib"
+done
 
 lintian --fail-on error,warning --info --display-info "$work"/*.changes || fail "lintian reports an error or a warning"
 echo "package test: ok"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/ScratchDir.h"
 #include "support/ToolRun.h"
@@ -33,6 +34,34 @@ TEST(SimCommand, TheSameSeedGivesTheSameBattle) {
     EXPECT_EQ(withoutWallTime(a.out), withoutWallTime(b.out));
     EXPECT_NE(lastLine(a.out).find("\"outcome\":\"lost\""), std::string::npos) << a.out;
 }
+
+#if BULWARK_TOOL_LAZY
+// A battle draws no picture, opens no GL and hashes no save: the libraries for those are opened
+// on their first call, which a battle never makes, while a verified save still opens its hashing.
+TEST(SimCommand, ABattleLoadsNoDrawingGlOrHashingLibrary) {
+    struct Run {
+        std::string args;
+        std::vector<std::string> loaded, notLoaded;
+    };
+    bw::test::ScratchDir dir;
+    const std::vector<Run> runs = {
+        {"sim --level 16 --difficulty heroic --seed 7", {"libSDL2_ttf"}, {"libcairo", "libGLESv2", "libcrypto"}},
+        {"save --save-dir " + dir.path() + " set 1 250", {"libcrypto"}, {"libcairo", "libGLESv2"}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.args);
+        // The dynamic loader names every library it opens, at start or later.
+        setenv("LD_DEBUG", "files", 1);
+        auto r = runTool(run.args, true);
+        unsetenv("LD_DEBUG");
+        ASSERT_EQ(r.code, 0) << r.out;
+        for (const std::string& name : run.loaded) EXPECT_NE(r.out.find("file=" + name), std::string::npos) << name;
+        for (const std::string& name : run.notLoaded) EXPECT_EQ(r.out.find("file=" + name), std::string::npos) << name;
+    }
+    auto dump = runTool("save --save-dir " + dir.path() + " dump");
+    EXPECT_NE(dump.out.find("1 SAVE_ID_GOLDS 250 verified 250"), std::string::npos) << dump.out;
+}
+#endif
 
 TEST(SimCommand, ABattleWithoutTurretsIsLostRoundByRound) {
     auto r = runTool("sim --level 1 --difficulty casual --seed 1");

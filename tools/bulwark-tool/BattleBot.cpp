@@ -82,7 +82,7 @@ void BattleBot::watchEnemies(GAMEWorld& world) {
     }
 }
 
-std::map<BattleBot::Tile, float> BattleBot::roadWeights(GAMEWorld& world) const {
+BattleBot::Road BattleBot::roadWeights(GAMEWorld& world) const {
     // The road as the map shows it (each path's route through the built grid), weighted up
     // where enemies have been seen the most.
     std::map<Tile, float> road;
@@ -102,14 +102,32 @@ std::map<BattleBot::Tile, float> BattleBot::roadWeights(GAMEWorld& world) const 
     if (most > 0)
         for (const auto& [tile, seen] : m_heat) road[tile] += 4.0f * seen / most;
     (void)world;
-    return road;
+    Road tiles;
+    tiles.reserve(road.size());
+    for (const auto& [tile, weight] : road) tiles.push_back({tile, weight});
+    return tiles;
 }
 
-float BattleBot::coverage(const GAMEWorld&, const std::map<Tile, float>& road, Tile at, float range) const {
+float BattleBot::coverage(const Road& road, Tile at, float range) const {
+    if (road.empty()) return 0;
+    // Only the columns within reach are looked at: a column whose distance alone is out of reach
+    // cannot come within it with a row added. The rest is summed in the road's order, as a
+    // walk of the whole road would, so the sum is the same to the last bit.
+    const float reach = range * range;
+    auto columnInReach = [&](int x) {
+        const float dx = static_cast<float>(x - at.first) * kTile;
+        return dx * dx <= reach;
+    };
+    if (!columnInReach(at.first)) return 0;  // a range that reaches nothing
+    int first = at.first, last = at.first;
+    while (first > road.front().tile.first && columnInReach(first - 1)) --first;
+    while (last < road.back().tile.first && columnInReach(last + 1)) ++last;
+    auto begin = std::lower_bound(road.begin(), road.end(), first, [](const RoadTile& r, int x) { return r.tile.first < x; });
     float sum = 0;
-    for (const auto& [tile, weight] : road) {
-        const float dx = static_cast<float>(tile.first - at.first) * kTile, dy = static_cast<float>(tile.second - at.second) * kTile;
-        if (dx * dx + dy * dy <= range * range) sum += weight;
+    for (auto it = begin; it != road.end() && it->tile.first <= last; ++it) {
+        const float dx = static_cast<float>(it->tile.first - at.first) * kTile;
+        const float dy = static_cast<float>(it->tile.second - at.second) * kTile;
+        if (dx * dx + dy * dy <= range * range) sum += it->weight;
     }
     return sum;
 }
@@ -131,7 +149,7 @@ bool BattleBot::tryAction(GAMEWorld& world, const std::string& verb, const std::
     return false;
 }
 
-bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals) {
+bool BattleBot::buildOrUpgrade(GAMEWorld& world, const Road& road, std::vector<std::string>& refusals) {
     BuildingInfoMap* grid = BuildingInfoMap::sharedBuildingInfoMap();
     if (!grid) return false;
     const int gold = world.m_battleGold;
@@ -145,7 +163,7 @@ bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& ro
             const Tile tile{x, y};
             if (!world.isFreeTile(x, y) || m_refusedNow.count(tile) || m_wouldBlock.count(tile)) continue;
             for (const Kind& k : m_kinds) {
-                const float score = worth(k.id, k.value) * coverage(world, road, tile, k.range) / static_cast<float>(k.cost);
+                const float score = worth(k.id, k.value) * coverage(road, tile, k.range) / static_cast<float>(k.cost);
                 if (score > bestBuild) bestBuild = score, buildKind = &k, buildTile = tile;
             }
         }
@@ -160,7 +178,7 @@ bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& ro
         const bw::Vec2 at = world.getTileCoordinateByPosition(t->position());
         const float dps = t->m_attackIntervalTime > 0 ? t->m_damage / t->m_attackIntervalTime : 0;
         const float value = worth(t->m_id, 0.75f * weighKind(t->m_id, dps) / static_cast<float>(t->m_level));
-        const float score = value * coverage(world, road, {static_cast<int>(at.x), static_cast<int>(at.y)}, t->m_range) / static_cast<float>(price);
+        const float score = value * coverage(road, {static_cast<int>(at.x), static_cast<int>(at.y)}, t->m_range) / static_cast<float>(price);
         if (score > bestUpgrade) bestUpgrade = score, upgradeTurret = t.get();
     }
 
@@ -191,12 +209,12 @@ bool BattleBot::buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& ro
     return false;
 }
 
-void BattleBot::sellIdle(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals) {
+void BattleBot::sellIdle(GAMEWorld& world, const Road& road, std::vector<std::string>& refusals) {
     // A turret the road has moved away from earns nothing; its gold does better elsewhere.
     for (auto& t : world.m_turrets) {
         const bw::Vec2 at = world.getTileCoordinateByPosition(t->position());
         const Tile tile{static_cast<int>(at.x), static_cast<int>(at.y)};
-        if (coverage(world, road, tile, t->m_range) > 0) continue;
+        if (coverage(road, tile, t->m_range) > 0) continue;
         if (tryAction(world, "sell", {std::to_string(tile.first), std::to_string(tile.second)}, refusals)) {
             m_stats.sold += 1;
             m_wouldBlock.clear();  // the grid loosened
@@ -237,7 +255,7 @@ void BattleBot::buildThenStart(GAMEWorld& world, std::vector<std::string>& refus
     if (m_kinds.empty()) learnKinds();
     m_attempts.clear();
     m_refusedNow.clear();
-    const std::map<Tile, float> road = roadWeights(world);
+    const Road road = roadWeights(world);
     for (int tries = 0; tries < 12; ++tries)
         if (!buildOrUpgrade(world, road, refusals)) break;
     if (tryAction(world, "start", {}, refusals)) m_stats.started = true;
@@ -337,7 +355,7 @@ void BattleBot::step(GAMEWorld& world, std::vector<std::string>& refusals) {
     m_attempts.clear();
     m_refusedNow.clear();
     watchEnemies(world);
-    const std::map<Tile, float> road = roadWeights(world);
+    const Road road = roadWeights(world);
     sellIdle(world, road, refusals);
     for (int tries = 0; tries < 6; ++tries)
         if (!buildOrUpgrade(world, road, refusals)) break;

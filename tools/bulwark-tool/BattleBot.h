@@ -44,17 +44,24 @@ private:
         float value = 0;   // damage a second, area and slowing weighed in
     };
     using Tile = std::pair<int, int>;
+    struct RoadTile {
+        Tile tile;
+        float weight = 0;
+    };
+    // The road's tiles in tile order (column, then row), each with its weight.
+    using Road = std::vector<RoadTile>;
 
     void learnKinds();
     // A kind's worth against the enemies seen so far: less for the share that ignores its attack.
     float worth(int id, float dps) const;
     void watchEnemies(GAMEWorld& world);
-    std::map<Tile, float> roadWeights(GAMEWorld& world) const;
-    float coverage(const GAMEWorld& world, const std::map<Tile, float>& road, Tile at, float range) const;
+    Road roadWeights(GAMEWorld& world) const;
+    // The weight of the road within range of a tile.
+    float coverage(const Road& road, Tile at, float range) const;
     bool tryAction(GAMEWorld& world, const std::string& verb, const std::vector<std::string>& args,
                    std::vector<std::string>& refusals);
-    bool buildOrUpgrade(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
-    void sellIdle(GAMEWorld& world, const std::map<Tile, float>& road, std::vector<std::string>& refusals);
+    bool buildOrUpgrade(GAMEWorld& world, const Road& road, std::vector<std::string>& refusals);
+    void sellIdle(GAMEWorld& world, const Road& road, std::vector<std::string>& refusals);
     void fireSuper(GAMEWorld& world, std::vector<std::string>& refusals);
     void buildThenStart(GAMEWorld& world, std::vector<std::string>& refusals);
     void callWhenSafe(GAMEWorld& world, std::vector<std::string>& refusals);

@@ -32,17 +32,19 @@ int main(int argc, char** argv) {
 
     auto commands = bw::tool::ToolCommand::all();
     std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    // A mistyped command is named as such (CLI11 would only say that one is required).
+    const bool named = argc > 1 && argv[1][0] != '-';
+    if (named && std::none_of(commands.begin(), commands.end(), [&](auto& c) { return c.name == argv[1]; })) {
+        std::fprintf(stderr, "bulwark-tool: '%s' is not a command (bulwark-tool --help lists them)\n", argv[1]);
+        return 2;
+    }
     std::vector<std::pair<CLI::App*, bw::tool::ToolCommand::Run>> runs;
     for (const auto& c : commands) {
         CLI::App* sub = cli.add_subcommand(c.name, c.summary);
         bw::cli::addVersion(*sub, version);
-        runs.emplace_back(sub, c.setup(*sub));
-    }
-    // A mistyped command is named as such (CLI11 would only say that one is required).
-    if (argc > 1 && argv[1][0] != '-' &&
-        std::none_of(commands.begin(), commands.end(), [&](auto& c) { return c.name == argv[1]; })) {
-        std::fprintf(stderr, "bulwark-tool: '%s' is not a command (bulwark-tool --help lists them)\n", argv[1]);
-        return 2;
+        // Only the command asked for declares its options: the others cannot be parsed in this
+        // run, and the tool's own help lists them by name and summary alone.
+        if (!named || c.name == argv[1]) runs.emplace_back(sub, c.setup(*sub));
     }
     try {
         cli.parse(argc, argv);

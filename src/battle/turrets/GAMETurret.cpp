@@ -1,6 +1,7 @@
 #include "battle/turrets/GAMETurret.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -240,18 +241,40 @@ void GAMETurret::sold() {
 
 // --- targeting ---
 
+namespace {
+bool inReach(bw::Vec2 from, bw::Vec2 at, float minRange, float range) {
+    if (GAMEUtility::clearlyFartherThan(from, at, range)) return false;
+    const float d = distance(from, at);
+    return minRange < d && d < range;
+}
+} // namespace
+
 bool GAMETurret::findTarget(const std::vector<bw::Rc<GAMEEnemy>>& enemies) {
     const bw::Vec2 p = position();
-    for (auto it = enemies.rbegin(); it != enemies.rend(); ++it) {
-        GAMEEnemy* e = it->get();
-        if (e->isOutOfPlay() || GAMEUtility::clearlyFartherThan(p, e->position(), m_range)) continue;
-        const float d = distance(p, e->position());
-        if (m_minRange < d && d < m_range) {
-            setTargetEnemy(e);
-            return true;
+    // The last enemy of the list in play and within reach.
+    auto liveSearch = [&](size_t from, size_t to) -> GAMEEnemy* {
+        for (size_t k = to; k-- > from;) {
+            GAMEEnemy* e = enemies[k].get();
+            if (!e->isOutOfPlay() && inReach(p, e->position(), m_minRange, m_range)) return e;
         }
+        return nullptr;
+    };
+    GAMEEnemy* found = nullptr;
+    GAMEWorld* w = world();
+    if (const GAMEEnemyScanTable* table = w ? w->enemyScanTable() : nullptr; table && &enemies == &w->m_enemies) {
+        found = liveSearch(table->size(), enemies.size());
+        for (size_t k = table->size(); !found && k-- > 0;) {
+            const GAMEEnemyScanTable::Entry& at = (*table)[k];
+            if (at.inPlay && inReach(p, at.position, m_minRange, m_range) && !enemies[k]->isOutOfPlay())
+                found = enemies[k].get();
+        }
+        assert(found == liveSearch(0, enemies.size()));  // debug builds check the table against the list
+    } else {
+        found = liveSearch(0, enemies.size());
     }
-    return false;
+    if (!found) return false;
+    setTargetEnemy(found);
+    return true;
 }
 
 void GAMETurret::setTargetEnemy(GAMEEnemy* enemy) {
@@ -475,10 +498,15 @@ std::vector<GAMEEnemy*> GAMETurret::enemiesWithin(bw::Vec2 centre, float radius,
     std::vector<GAMEEnemy*> found;
     GAMEWorld* w = world();
     if (!w) return found;
-    for (auto& e : w->m_enemies) {
-        if (e.get() == spare || e->isOutOfPlay()) continue;
-        if (!GAMEUtility::clearlyFartherThan(centre, e->position(), radius) && distance(centre, e->position()) < radius)
-            found.push_back(e.get());
+    auto within = [&](bw::Vec2 at) { return !GAMEUtility::clearlyFartherThan(centre, at, radius) && distance(centre, at) < radius; };
+    const std::vector<bw::Rc<GAMEEnemy>>& enemies = w->m_enemies;
+    const GAMEEnemyScanTable* table = w->enemyScanTable();
+    const size_t held = table ? table->size() : 0;
+    for (size_t k = 0; k < enemies.size(); ++k) {
+        GAMEEnemy* e = enemies[k].get();
+        if (k < held && (!(*table)[k].inPlay || !within((*table)[k].position))) continue;
+        if (e == spare || e->isOutOfPlay()) continue;
+        if (k < held || within(e->position())) found.push_back(e);
     }
     return found;
 }

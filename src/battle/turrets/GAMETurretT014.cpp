@@ -60,12 +60,20 @@ void GAMETurretT014::haveTargetProcess(float dt) {
     GAMEWorld* w = GAMEWorld::existingGameWorld();
     if (!w || norm <= 0) return;
     // By index, each held: a hit may kill (released enemies join the list later, by action).
+    // The tests read the list's own reference; only an enemy about to be hit is held.
+    const GAMEEnemyScanTable* table = w->enemyScanTable();
+    const size_t held = table ? table->size() : 0;
     for (size_t i = 0; i < w->m_enemies.size(); ++i) {
-        bw::Rc<GAMEEnemy> e = w->m_enemies[i];
-        if (e->isOutOfPlay()) continue;
-        const bw::Vec2 q = e->position();
-        if (std::fabs(A * q.x + B * q.y + C) / norm >= e->m_radius) continue;
-        if (std::find(m_hitEnemies.begin(), m_hitEnemies.end(), e) != m_hitEnemies.end()) continue;
+        if (i < held) {
+            const GAMEEnemyScanTable::Entry& at = (*table)[i];
+            if (!at.inPlay || std::fabs(A * at.position.x + B * at.position.y + C) / norm >= at.radius) continue;
+        }
+        GAMEEnemy* candidate = w->m_enemies[i].get();
+        if (candidate->isOutOfPlay()) continue;
+        const bw::Vec2 q = candidate->position();
+        if (i >= held && std::fabs(A * q.x + B * q.y + C) / norm >= candidate->m_radius) continue;
+        if (std::find(m_hitEnemies.begin(), m_hitEnemies.end(), candidate) != m_hitEnemies.end()) continue;
+        bw::Rc<GAMEEnemy> e(candidate);
         hitEnemy(e.get(), 0);
         runHitEffect(getChuiZu(p0, p1, q));
         m_hitEnemies.push_back(e);

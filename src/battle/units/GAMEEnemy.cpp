@@ -21,6 +21,7 @@
 #include "map/Astar.h"
 #include "map/NodeMap.h"
 #include "map/pathNode.h"
+#include "platform/ActionRunner.h"
 #include "platform/Actions.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -198,6 +199,8 @@ void GAMEEnemy::beHealth(int amount, int) {
 void GAMEEnemy::showHealthBar() {
     if (!m_healthBar) return;
     m_healthBar->setVisible(true);
+    m_healthBarShown = true;
+    if (m_healthBarStale) placeHealthBar();
     m_healthBar->updateBar(static_cast<float>(m_health) / static_cast<float>(m_originalHealth));
 }
 
@@ -225,6 +228,7 @@ void GAMEEnemy::dead(bool payGold) {
     dropHealthBar();
     if (m_moveNode) m_moveNode->setVisible(false);
     if (m_deadNode) m_deadNode->setVisible(true);
+    if (isRunning()) holdDeathAnimation(false);
     bool animating = false;
     if (m_deadTimeline && std::fabs(m_direction - kNoDirection) >= kEpsilon) {
         animating = m_deadTimeline->playAnimation(kDeadAnimations[headingOf(m_direction)], false);
@@ -238,6 +242,15 @@ void GAMEEnemy::dead(bool payGold) {
     case 23: runAction(bw::Invoke::create([this] { newEnemyAfterDead(14, 4); })); break;
     default: break;
     }
+}
+
+// The death animation waits, paused at its first frame, for as long as the enemy lives; holding
+// its node in the action runner keeps thousands of idle timelines out of every frame's step.
+void GAMEEnemy::holdDeathAnimation(bool hold) {
+    bw::ActionRunner* runner = m_deadNode ? m_deadNode->actionRunner() : nullptr;
+    if (!runner) return;
+    if (hold) runner->pauseTarget(m_deadNode);
+    else runner->resumeTarget(m_deadNode);
 }
 
 void GAMEEnemy::deadCallBack() {
@@ -467,7 +480,17 @@ void GAMEEnemy::updatePosition(float dt) {
     p.x += s * std::cos(r);
     p.y += s * std::sin(r);
     setPosition(p);
-    if (m_healthBar) m_healthBar->setPosition(p.x, p.y + contentSize().height * 0.5f + m_healthBarOffset);
+    // A bar still hidden (no hit yet) is placed when it is shown: at thousands of enemies, touching
+    // every bar every frame costs a cache miss or two each.
+    if (!m_healthBar) return;
+    if (m_healthBarShown) placeHealthBar();
+    else m_healthBarStale = true;
+}
+
+void GAMEEnemy::placeHealthBar() {
+    m_healthBarStale = false;
+    const bw::Vec2 p = position();
+    m_healthBar->setPosition(p.x, p.y + contentSize().height * 0.5f + m_healthBarOffset);
 }
 
 bool GAMEEnemy::checkCollision() {
@@ -580,6 +603,19 @@ void GAMEEnemy::updateZorder() {
 
 // --- frame and life ---
 
+void GAMEEnemy::prefetchForUpdate() const {
+    __builtin_prefetch(this);
+    prefetchGeometry();
+    __builtin_prefetch(&m_state);
+    __builtin_prefetch(&m_path);
+    __builtin_prefetch(&m_effects);
+}
+
+void GAMEEnemy::prefetchHealthBar() const {
+    if (const bw::Node* bar = m_healthBarShown ? m_healthBar.get() : nullptr) bar->prefetchGeometry();
+    if (!m_path.empty()) __builtin_prefetch(m_path.data());
+}
+
 void GAMEEnemy::update(float dt) {
     if (isDead()) return;
     updateEffect(dt);
@@ -592,6 +628,7 @@ void GAMEEnemy::update(float dt) {
 
 void GAMEEnemy::entered() {
     bw::Node::entered();
+    holdDeathAnimation(!isDead());
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", "enemyShow", m_id);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(name);

@@ -53,7 +53,7 @@ public:
     bool isDead() const { return hasState(kStateDead); }
     // Dead, death finished or escaped: turrets, collisions and the super turret ignore it.
     bool isOutOfPlay() const { return hasState(kOutOfPlay); }
-    virtual bool isFlying() const { return false; }
+    bool isFlying() const { return m_flying; }
 
     // --- fighting ---
     // attackType equal to m_immuneType is ignored; health below 1 kills (gold paid).
@@ -92,35 +92,53 @@ public:
     void newEnemyAfterDead(int id, int count);
     void deadCallBack();
 
+    // Asks the cache for what a frame's update reads of this enemy, for a caller walking many of
+    // them; the health bar once its pointer is likely at hand (a second, later call).
+    void prefetchForUpdate() const;
+    void prefetchHealthBar() const;
+
     // The health bar while it is shown on the map; null after death or escape.
     GAMEEnemyHealthBar* healthBar() const { return m_healthBar.get(); }
     float radius() const { return m_radius; }
 
-    // Fields (named as the rest of the battle knows them).
+    // Fields (named as the rest of the battle knows them). What every frame's update and the
+    // turrets' searches read comes first, side by side: a battle walks thousands of enemies a
+    // frame, and each cache line an enemy spreads that over costs a miss.
+    int m_state = 0;
+    float m_speed = 1;
+    float m_direction = kNoDirection;
+    float m_radius = 1;
+    bw::Vec2 m_targetPosition{-1, -1};
+    pathNode* m_currNode = nullptr;
+    pathNode* m_desNode = nullptr;
+    std::vector<pathNode*> m_path;
+
+protected:
+    bw::Rc<GAMEEnemyHealthBar> m_healthBar;
+    std::vector<bw::Rc<GAMEEffect>> m_effects;
+    bool m_frozenLook = false;
+    bool m_flying = false;         // set once by the flying kind
+    bool m_healthBarShown = false;
+    bool m_healthBarStale = false;  // moved while its bar was hidden: the bar is placed when shown
+    bw::Node* m_selfSprite = nullptr;
+
+public:
     bw::Node* m_moveNode = nullptr;
     bw::Timeline* m_moveTimeline = nullptr;
     bw::Node* m_deadNode = nullptr;
     bw::Timeline* m_deadTimeline = nullptr;
     float m_healthBarOffset = 10;
-    float m_direction = kNoDirection;
     int m_id = -1;
     int m_costGold = 0;
     int m_costScore = 100;
-    int m_state = 0;
     int m_health = 100;
     int m_originalHealth = 100;
-    float m_speed = 1;
     float m_originalSpeed = 1;
-    float m_radius = 1;
     float m_healthXishu = 1;
     float m_speedXishu = 1;
     int m_normalSoundId = -1;
     int m_immuneType = -1;
-    bw::Vec2 m_targetPosition{-1, -1};
-    std::vector<pathNode*> m_path;
     std::vector<pathNode*> m_checkPointList;
-    pathNode* m_desNode = nullptr;
-    pathNode* m_currNode = nullptr;
     std::string m_name, m_describe, m_moveCsb, m_deadCsb, m_normalSound, m_deadSound;
 
 protected:
@@ -128,11 +146,8 @@ protected:
     bw::Node* selfSprite() const { return m_selfSprite; }
     void showHealthBar();
     void dropHealthBar();
+    void placeHealthBar();
+    void holdDeathAnimation(bool hold);
     // Loads one animation layout by effect key onto the game clock; null (logged) on failure.
     bw::Rc<bw::Node> loadAnimation(const std::string& effectKey, bw::Timeline** timeline);
-
-    bw::Rc<GAMEEnemyHealthBar> m_healthBar;
-    std::vector<bw::Rc<GAMEEffect>> m_effects;
-    bw::Node* m_selfSprite = nullptr;
-    bool m_frozenLook = false;
 };

@@ -9,8 +9,9 @@ class GAMEEnemyFlyingEnemy : public GAMEEnemy {
 public:
     static constexpr int kFlyingDepth = 201;
 
+    GAMEEnemyFlyingEnemy() { m_flying = true; }
+
     void update(float dt) override;
     bool findPath() override;
     void updateZorder() override;
-    bool isFlying() const override { return true; }
 };

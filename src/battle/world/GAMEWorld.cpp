@@ -283,6 +283,8 @@ void GAMEWorld::sweepEnemies(float dt) {
     if (NodeMap* nodes = NodeMap::sharedMap()) m_enemyNodeIndex.begin(m_enemies, nodes->getX(), nodes->getY(), nodes->getZ());
     // By index: an enemy's update may append released enemies (they are ticked this frame too).
     for (size_t i = 0; i < m_enemies.size();) {
+        if (i + 4 < m_enemies.size()) m_enemies[i + 4]->prefetchForUpdate();
+        if (i + 2 < m_enemies.size()) m_enemies[i + 2]->prefetchHealthBar();
         bw::Rc<GAMEEnemy> e = m_enemies[i];
         if (e->hasState(GAMEEnemy::kStateDeathFinished)) {
             e->removeFromParent(true);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/world/GAMEEnemyNodeIndex.h"
+#include "battle/world/GAMEEnemyScanTable.h"
 #include "data/GAMEBattleSnapshot.h"
 #include "map/MapDepth.h"
 #include "map/RouteCutCheck.h"
@@ -249,6 +250,9 @@ public:
     // While the frame's enemy sweep runs: the enemies by node, for collision avoidance. Null
     // outside the sweep (or when it cannot follow it), and callers walk m_enemies instead.
     const GAMEEnemyNodeIndex* enemyNodeIndex() const { return m_enemyNodeIndex.active() ? &m_enemyNodeIndex : nullptr; }
+    // While the frame's turrets step: where the enemies stand, for their searches over the list.
+    // Null outside that step, and callers read the enemies themselves.
+    const GAMEEnemyScanTable* enemyScanTable() const { return m_enemyScanTable.covers(m_enemies) ? &m_enemyScanTable : nullptr; }
 
     // Fields, as units and screens know them.
     bool m_isPaused = false;
@@ -344,6 +348,7 @@ private:
     static long s_nextSeed;
 
     GAMEEnemyNodeIndex m_enemyNodeIndex;
+    GAMEEnemyScanTable m_enemyScanTable;
     double m_battleSeconds = 0;
     long m_battleSeed = 0;
     int m_pathLayers = 0;

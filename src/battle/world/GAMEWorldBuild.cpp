@@ -190,10 +190,12 @@ const char* GAMEWorld::describe(BuildRefusal why) {
 
 void GAMEWorld::updateTurrets(float dt) {
     // By index, each held for its step: an attack may kill, release enemies or end in a sale.
+    m_enemyScanTable.begin(m_enemies);
     for (size_t i = 0; i < m_turrets.size(); ++i) {
         bw::Rc<GAMETurret> t = m_turrets[i];
         t->update(dt);
     }
+    m_enemyScanTable.end();
 }
 
 void GAMEWorld::releaseTurrets() {

@@ -26,6 +26,7 @@
 #include "map/pathNode.h"
 #include "platform/Actions.h"
 #include "platform/Event.h"
+#include "platform/GraphicsContext.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
@@ -538,7 +539,11 @@ void GAMEWorldPointer::updateFirstSeen(float dt) {
         std::snprintf(key, sizeof key, "enemy_describe_%d", id);
         const std::string describe = text(key);
         if (!describe.empty()) body += "\n" + describe;
-        fitPanel(*m_card, *m_cardText, fill(text("card_new_enemy"), {body}), kCardWidth);
+        // Where nothing is drawn (the simulator) the card is not laid out: its text wraps, and
+        // only a picture of it would tell its size.
+        bw::GraphicsContext* g = bw::GraphicsContext::current();
+        if (!g || g->renderer().needsPixels())
+            fitPanel(*m_card, *m_cardText, fill(text("card_new_enemy"), {body}), kCardWidth);
         m_card->setPosition(cardPlace(m_card->contentSize()));
         m_card->setVisible(true);
         m_cardLeft = kCardSeconds;

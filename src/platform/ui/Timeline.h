@@ -80,8 +80,8 @@ private:
     bool enterFrame(int frame);
     int clampFrame(int frame) const;
 
-    std::shared_ptr<const TimelineDef> m_def;
-    std::vector<Binding> m_bindings;
+    // What every step reads comes first, so a step that enters no frame touches one cache line
+    // of a timeline (a battle steps thousands of them a frame).
     int m_start = 0, m_end = 0, m_frame = 0;
     float m_time = 0;
     bool m_playing = false;
@@ -89,6 +89,8 @@ private:
     bool m_enterPending = false;
     bool m_stopped = false;
     unsigned m_generation = 0;
+    std::shared_ptr<const TimelineDef> m_def;
+    std::vector<Binding> m_bindings;
     std::string m_animation;
     Callback m_lastFrame;
     EventHandler m_eventHandler;

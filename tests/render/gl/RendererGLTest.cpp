@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace bw {
@@ -194,9 +195,60 @@ TEST_F(RendererGL, InterleavedTexturesInOneBatchEachSampleTheirOwn) {
     EXPECT_EQ(r.textureSlots(), 1);
     const auto single = drawColumns();
     expectColumns(single);
-    EXPECT_EQ(r.lastFrameStats().drawCalls, 64);
+    // The columns share no pixel, so each texture's columns go out together: one draw a texture
+    // and one for the program's column.
+    EXPECT_EQ(r.lastFrameStats().drawCalls, kinds + 1);
     EXPECT_EQ(batched, single);
     r.setTextureSlotLimit(Renderer::kMaxTextureSlots);
+}
+
+// A crowd of half-transparent, rotated and additive quads from three textures, as a y-sorted map
+// draws them: grouping calls by texture must leave every pixel as drawing them one by one does
+// (here each in a clip segment of its own, which nothing crosses).
+TEST_F(RendererGL, CallsGroupedByTextureBlendEveryPixelInTheOrderDrawn) {
+    auto& r = gl.renderer();
+    std::vector<TexturePtr> textures;
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t px[4] = {uint8_t(i == 0 ? 150 : 0), uint8_t(i == 1 ? 150 : 0), uint8_t(i == 2 ? 150 : 0), 150};
+        textures.push_back(Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, px));
+    }
+    auto scatter = [](int i, int salt) {
+        uint32_t h = uint32_t(i) * 2654435761u ^ uint32_t(salt) * 40503u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        return float((h ^ (h >> 15)) % 1000u) / 1000.0f;
+    };
+    auto drawCrowd = [&](bool oneByOne) {
+        r.beginFrame(gl.view(), {0, 0, 0, 255});
+        for (int i = 0; i < 120; ++i) {
+            Affine at;
+            const float turn = scatter(i, 3) < 0.3f ? scatter(i, 4) * 6.3f : 0.0f;
+            at.a = at.d = std::cos(turn);
+            at.b = std::sin(turn);
+            at.c = -at.b;
+            at.tx = scatter(i, 1) * 60;
+            at.ty = scatter(i, 2) * 44;
+            Quad q;
+            fillQuad(q, at, Rect(0, 0, 2 + scatter(i, 5) * 10, 2 + scatter(i, 6) * 8), TexRegion{}, {255, 255, 255},
+                     uint8_t(120 + i % 100));
+            const BlendMode blend = i % 7 == 0 ? BlendMode::Additive : BlendMode::Normal;
+            if (oneByOne) r.pushClip(Rect(0, 0, 64, 48));
+            r.drawQuad(textures[size_t(i * 5 % 3)].get(), nullptr, blend, q);
+            if (oneByOne) r.popClip();
+        }
+        r.endFrame();
+        return gl.readFrame();
+    };
+    for (int slots : {1, Renderer::kMaxTextureSlots}) {
+        SCOPED_TRACE(testing::Message() << slots << " slots");
+        r.setTextureSlotLimit(slots);
+        const auto grouped = drawCrowd(false);
+        const int groupedDraws = r.lastFrameStats().drawCalls;
+        const auto oneByOne = drawCrowd(true);
+        EXPECT_EQ(r.lastFrameStats().drawCalls, 120);
+        EXPECT_LT(groupedDraws, 120);
+        EXPECT_TRUE(grouped == oneByOne) << "the grouped frame differs";
+    }
 }
 
 TEST(RendererGLPreference, SoftwareRasterisersStartWithOneSlotAndMayBeRaised) {

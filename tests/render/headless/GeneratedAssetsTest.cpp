@@ -1,8 +1,11 @@
 // The game's generated sheets, emitters and bitmap fonts load cleanly through the engine:
 // no error line, every frame inside its page, every emitter with its texture and emitting.
 #include "platform/BitmapFont.h"
+#include "platform/Files.h"
 #include "platform/NullRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/PlistFields.h"
+#include "platform/SpriteSheetListing.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,22 @@ TEST_F(GeneratedAssets, EverySpriteSheetLoadsWithoutComplaint) {
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
     EXPECT_GT(gfx->frames().size(), sheets.size());
+}
+
+// The generator writes the plain form: the direct scan reads every sheet, and reads it as the
+// general property-list reader does.
+TEST_F(GeneratedAssets, EverySpriteSheetIsReadByTheDirectScanAsByThePlistReader) {
+    auto sheets = filesUnder("images", ".plist");
+    ASSERT_FALSE(sheets.empty());
+    for (const auto& name : sheets) {
+        SCOPED_TRACE(name);
+        std::optional<std::string> text = Files::readRegularFile((generated / name).string());
+        ASSERT_TRUE(text);
+        std::optional<SpriteSheetListing> scanned = SpriteSheetListing::scanPlain(*text);
+        ASSERT_TRUE(scanned);
+        EXPECT_FALSE(scanned->frames.empty());
+        EXPECT_EQ(*scanned, SpriteSheetListing::fromDict(plistfields::parseDict(*text)));
+    }
 }
 
 TEST_F(GeneratedAssets, EveryEmitterFindsItsTextureAndEmits) {

@@ -26,7 +26,7 @@ TEST(NullRenderer, CountsDrawCallsAndQuadsByBatchKey) {
     r.drawQuad(b.get(), r.program("grayscale"), BlendMode::Additive, q); // another program: same batch
     r.drawQuad(nullptr, nullptr, BlendMode::Normal, q); // blend change; the white texture
     r.drawQuad(a.get(), nullptr, BlendMode::Normal, q);
-    EXPECT_EQ(r.currentFrameStats().drawCalls, 2); // the open batch is not counted yet
+    EXPECT_EQ(r.currentFrameStats().drawCalls, 0); // quads are batched when the frame (or a clip) ends
     r.endFrame();
     EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
     EXPECT_EQ(r.lastFrameStats().quads, 15);
@@ -119,6 +119,57 @@ TEST(NullRenderer, CustomProgramsJoinTheBatchWhenTheyFitTheContract) {
     single.setTextureSlotLimit(1);
     EXPECT_EQ(single.batchedProgram(), nullptr);
     EXPECT_EQ(single.defaultProgram()->effect, -1);
+}
+
+// With one slot, calls of a texture, program and blend go out together as long as no quad drawn
+// in between shares a pixel with the one that moves back.
+TEST(NullRenderer, CallsJoinAnEarlierDrawOfTheirKeyOnlyPastQuadsTheyDoNotOverlap) {
+    struct Step {
+        char texture; // 'a', 'b' or 'c'; '[' and ']' push and pop a clip
+        float x, y;   // a 10 x 10 quad's corner
+        BlendMode blend = BlendMode::Normal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int drawCalls;
+    };
+    const BlendMode add = BlendMode::Additive;
+    const Case cases[] = {
+        {"apart: each texture once", {{'a', 0, 0}, {'b', 20, 0}, {'a', 40, 0}, {'b', 60, 0}, {'a', 80, 0}}, 2},
+        {"stacked: the order holds", {{'a', 0, 0}, {'b', 5, 5}, {'a', 0, 0}, {'b', 5, 5}}, 4},
+        {"touching edges share no pixel", {{'a', 0, 0}, {'b', 10, 0}, {'a', 20, 0}}, 2},
+        {"stops at the first overlap on the way back",
+         {{'a', 0, 0}, {'b', 50, 0}, {'c', 30, 0}, {'a', 55, 5}}, 4},
+        {"passes a group whose quads it misses though their bounds cover it",
+         {{'a', 40, 40}, {'b', 0, 0}, {'b', 80, 80}, {'a', 40, 60}}, 2},
+        {"an overlap starts a second group, which later calls join",
+         {{'a', 0, 0}, {'b', 20, 0}, {'a', 20, 0}, {'c', 60, 0}, {'a', 80, 0}}, 4},
+        {"blend is part of the key", {{'a', 0, 0}, {'b', 20, 0}, {'a', 40, 0, add}, {'b', 60, 0}}, 3},
+        {"nothing moves across a clip", {{'a', 0, 0}, {'['}, {'b', 20, 0}, {']'}, {'a', 40, 0}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NullRenderer r;
+        r.setTextureSlotLimit(1);
+        TexturePtr textures[3];
+        for (auto& t : textures) t = Texture2D::fromPixels(r, PixelFormat::RGBA8888, 1, 1, nullptr);
+        r.beginFrame(DesignView::identity(100, 100));
+        int quads = 0;
+        for (const Step& s : c.steps) {
+            if (s.texture == '[') r.pushClip(Rect(0, 0, 100, 100));
+            else if (s.texture == ']') r.popClip();
+            else {
+                Quad q;
+                fillQuad(q, Affine::identity(), Rect(s.x, s.y, 10, 10), TexRegion{}, {}, 255);
+                r.drawQuad(textures[s.texture - 'a'].get(), nullptr, s.blend, q);
+                ++quads;
+            }
+        }
+        r.endFrame();
+        EXPECT_EQ(r.lastFrameStats().drawCalls, c.drawCalls);
+        EXPECT_EQ(r.lastFrameStats().quads, quads);
+    }
 }
 
 TEST(NullRenderer, TexturesReleasedDuringAFrameGoAtItsEnd) {

@@ -4,6 +4,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/PlistFields.h"
 #include "platform/SpriteFrameStore.h"
+#include "platform/SpriteSheetListing.h"
 #include "platform/TextureStore.h"
 #include "support/RenderTestSupport.h"
 
@@ -111,6 +112,80 @@ TEST_F(SpriteFrameStoreTest, BadSheetsLogAndKeepWhatParses) {
     test::LogCapture log;
     EXPECT_FALSE(frames.addSheet("images/absent.plist"));
     EXPECT_TRUE(log.contains("cannot find \"images/absent.plist\""));
+}
+
+// Several sheets at once, some in the plain form and some only the plist reader reads: every
+// frame is filed and a missing sheet is named.
+TEST_F(SpriteFrameStoreTest, SheetsAddedTogetherKeepTheirFramesWhicheverReaderReadsThem) {
+    write("images/plain.plist", sheet(frameEntry("p.png", "{{0,0},{4,4}}", false), "page.png"));
+    write("images/commented.plist", sheet("<!-- by hand -->" + frameEntry("c.png", "{{4,0},{4,4}}", false), "page.png"));
+    write("images/entity.plist", sheet(frameEntry("e&amp;f.png", "{{8,0},{4,4}}", true), "page.png"));
+    test::LogCapture log;
+    EXPECT_FALSE(frames.addSheets({"images/plain.plist", "images/commented.plist", "images/absent.plist", "images/entity.plist"}));
+    EXPECT_TRUE(log.contains("cannot find \"images/absent.plist\""));
+    ASSERT_TRUE(frames.find("p.png"));
+    ASSERT_TRUE(frames.find("c.png"));
+    ASSERT_TRUE(frames.find("e&f.png"));
+    EXPECT_EQ(frames.find("c.png")->rect(), Rect(4, 0, 4, 4));
+    EXPECT_TRUE(frames.find("e&f.png")->rotated());
+    EXPECT_EQ(frames.size(), 3u);
+}
+
+// The direct scan takes the plain form only; a sheet outside it is read by the property-list
+// reader, and either way the listing is the same.
+TEST(SpriteSheetListing, TheDirectScanAgreesWithThePlistReaderOrStepsAside) {
+    const std::string two = frameEntry("b.png", "{{0,0},{4,4}}", false, "{1,-1}", "{6,6}") +
+                            frameEntry("a.png", "{{4,0},{4,4}}", true);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool plain;  // the direct scan reads it
+    };
+    const std::vector<Case> cases = {
+        {"as generated", sheet(two, "page.png"), true},
+        {"no prolog", "<plist version=\"1.0\"><dict><key>frames</key><dict>" + two + "</dict></dict></plist>", true},
+        {"entry that is no dictionary", sheet(two + "<key>c.png</key><string>{{0,0},{1,1}}</string>", "page.png"), true},
+        {"page name not a string",
+         "<plist><dict><key>frames</key><dict>" + two +
+             "</dict><key>metadata</key><dict><key>textureFileName</key><integer>4</integer></dict></dict></plist>",
+         true},
+        {"frame given as a number",
+         sheet("<key>n.png</key><dict><key>frame</key><integer>7</integer></dict>", "page.png"), true},
+        {"comment", sheet("<!-- x -->" + two, "page.png"), false},
+        {"entity in a name", sheet(frameEntry("a&amp;b.png", "{{0,0},{4,4}}", false), "page.png"), false},
+        {"carriage returns", sheet(two + "\r\n", "page.png"), false},
+        {"accented name", sheet(frameEntry("d\xc3\xa9.png", "{{0,0},{4,4}}", false), "page.png"), false},
+        {"name given twice", sheet(two + frameEntry("a.png", "{{8,0},{4,4}}", false), "page.png"), false},
+        {"rotated as a number",
+         sheet("<key>r.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key>"
+               "<integer>1</integer></dict>",
+               "page.png"),
+         false},
+        {"format as a real", "<plist><dict><key>frames</key><dict>" + two +
+                                 "</dict><key>metadata</key><dict><key>format</key><real>2.0</real></dict></dict></plist>",
+         false},
+        {"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", false},
+        {"not a plist", "garbage", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<SpriteSheetListing> general = SpriteSheetListing::fromDict(plistfields::parseDict(c.text));
+        const std::optional<SpriteSheetListing> scanned = SpriteSheetListing::scanPlain(c.text);
+        EXPECT_EQ(scanned.has_value(), c.plain);
+        if (scanned) {
+            EXPECT_EQ(scanned, general);
+        }
+        EXPECT_EQ(SpriteSheetListing::read(c.text), general);
+    }
+    // The listing is in name order whatever the file's order.
+    std::optional<SpriteSheetListing> read = SpriteSheetListing::read(sheet(two, "page.png"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->frames.size(), 2u);
+    EXPECT_EQ(read->frames[0].name, "a.png");
+    EXPECT_TRUE(read->frames[0].rotated);
+    EXPECT_EQ(read->frames[1].offset, "{1,-1}");
+    EXPECT_EQ(read->frames[1].sourceSize, "{6,6}");
+    EXPECT_EQ(read->textureFileName, "page.png");
 }
 
 TEST_F(SpriteFrameStoreTest, AddFindRemoveAndPurgeByName) {
