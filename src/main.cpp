@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
     bw::cli::wholeIn(cli.add_option("--at-frame", o.screenshotFrame, "frame for --screenshot"), 0, 2147483647);
     bw::cli::wholeIn(cli.add_option("--monkey", o.monkeySeed, "play random taps, drags and back keys from seed N (soak runs)"),
                      0, 9223372036854775807LL);
+    bw::cli::decimalIn(cli.add_option("--memory-log", o.memoryLogSeconds,
+                                      "print resident, heap and texture memory every N seconds of the run's clock, and at "
+                                      "exit the growth since the first minute (soak runs)"),
+                       1, 86400);
+    cli.add_flag("--stay-open", o.stayOpen,
+                 "the game's own quit (the back key on the main menu) opens the main menu again, so a soak stays in one "
+                 "process; closing the window still quits");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -19,6 +19,7 @@
 #include "app/GameApplication.h"
 #include "app/GAMESceneManager.h"
 #include "app/InputScript.h"
+#include "app/MemoryLog.h"
 #include "app/MonkeyPlayer.h"
 #include "battle/world/GAMEBattlePlan.h"
 #include "battle/world/GAMEBattlePlanRecorder.h"
@@ -42,6 +43,7 @@
 #include "platform/GraphicsContext.h"
 #include "platform/InputTranslator.h"
 #include "platform/KeyTable.h"
+#include "platform/MallocPolicy.h"
 #include "platform/Log.h"
 #include "platform/NullAudioEngine.h"
 #include "platform/NullRenderer.h"
@@ -238,6 +240,9 @@ private:
     std::unique_ptr<GameApplication> m_app;
     bw::WindowCallbacks m_callbacks;
     std::unique_ptr<MonkeyPlayer> m_monkey;
+    std::unique_ptr<MemoryLog> m_memoryLog;
+    double m_runSeconds = 0;     // the run's clock: the frames' steps added up
+    bool m_windowClosed = false; // the player closed the window: a quit even with --stay-open
     bool m_fixedSteps = false;
     Uint64 m_last = 0;
     std::vector<bw::InputEvent> m_events;
@@ -362,6 +367,15 @@ bool GameRun::start() {
         GAMEAddition::setViewScale(v.scale, v.scale);
     }
     stage.addPurgeHook([this] { m_screen.graphics->purgeUnused(); });
+    // The menus keep the pictures of the screens seen (coming back to one would decode them
+    // again, a frame over budget); the battle, the largest screen by far, starts without what the
+    // screens before it left behind (the menus' and the loading screen's backgrounds), and
+    // leaving it purges what it held (GAMELayerPlay::exited).
+    stage.setSceneSettledHook([this] {
+        bw::TextureStore& textures = m_screen.graphics->textures();
+        if (GAMEWorld::existingGameWorld()) textures.sweep();
+        textures.screenChanged();
+    });
     if (options.traceEvents) {
         stage.eventDispatcher().setCustomEventObserver([](const std::string& name) {
             std::printf("event: %s\n", name.c_str());
@@ -421,7 +435,10 @@ bool GameRun::start() {
     GameApplication* app = m_app.get();
     m_callbacks.background = [app] { app->applicationDidEnterBackground(); };
     m_callbacks.foreground = [app] { app->applicationWillEnterForeground(); };
-    m_callbacks.quit = [&stage] { stage.requestQuit(); };
+    m_callbacks.quit = [this, &stage] {
+        m_windowClosed = true;
+        stage.requestQuit();
+    };
     m_callbacks.resized = [&stage](int w, int h) {
         stage.setWindowSize(w, h);
         bw::DesignView v = bw::DesignView::forWindow(w, h);
@@ -429,6 +446,7 @@ bool GameRun::start() {
     };
 
     if (options.monkeySeed >= 0) m_monkey = std::make_unique<MonkeyPlayer>(static_cast<uint64_t>(options.monkeySeed));
+    if (options.memoryLogSeconds > 0) m_memoryLog = std::make_unique<MemoryLog>(options.memoryLogSeconds);
 
     // Scripts count frames, so they always see fixed 1/60 s steps (a replay is exact).
     m_fixedSteps = (options.headless || options.frames >= 0 || m_haveScript || m_monkey) && !options.realTime;
@@ -517,6 +535,12 @@ bool GameRun::frame() {
     m_screen.settleLoads(m_fixedSteps);
     runPlan();
     stage.frame(dt);
+    m_runSeconds += dt;
+    if (options.stayOpen && stage.quitRequested() && !m_windowClosed) {
+        stage.cancelQuit();
+        BW_LOG_INFO("stay-open: the game asked to quit; the main menu opens again");
+        GAMESceneManager::getInstance()->gotoMenuScene();
+    }
     if (m_showStats && !m_statsOverlay) m_statsOverlay = bw::FrameStatsOverlay::create();
     if (stage.isFrameLoopRunning()) m_screen.draw(stage, m_showStats ? m_statsOverlay.get() : nullptr);
     const Uint64 frameEnd = SDL_GetPerformanceCounter();
@@ -530,6 +554,12 @@ bool GameRun::frame() {
             std::fflush(stdout);
         }
         if (m_statsOverlay) m_statsOverlay->show(m_frameStats.summary());
+    }
+
+    if (m_memoryLog && m_memoryLog->due(m_runSeconds)) {
+        m_memoryLog->add(MemoryLog::measure(m_runSeconds));
+        std::printf("%s\n", MemoryLog::line(m_memoryLog->samples().back()).c_str());
+        std::fflush(stdout);
     }
 
     if (!options.screenshotPath.empty() && m_frame == options.screenshotFrame && !takeScreenshot(options.screenshotPath)) {
@@ -578,6 +608,14 @@ int GameRun::finish() {
             m_frameStats.setResidentMegabytes(bw::FrameStatistics::residentMegabytes());
             std::printf("%s\n", bw::FrameStatistics::line(m_frameStats.summary()).c_str());
         }
+        if (m_memoryLog && !m_memoryLog->samples().empty()) {
+            // The state at the end (unless just taken), then how far it moved from the first minute's level.
+            if (m_runSeconds > m_memoryLog->samples().back().seconds + 0.5) {
+                m_memoryLog->add(MemoryLog::measure(m_runSeconds));
+                std::printf("%s\n", MemoryLog::line(m_memoryLog->samples().back()).c_str());
+            }
+            std::printf("%s\n", m_memoryLog->summary().c_str());
+        }
         if (m_options.stats)
             for (const ScreenWork& w : m_screenWork)
                 std::printf("stats: screen=%s frames=%d work_ms_max=%.2f frames_over_16.7ms=%d\n", w.name.c_str(), w.frames,
@@ -599,6 +637,7 @@ int GameRun::finish() {
     GAMEHelpSystem::setTraceObserver(nullptr);
     GAMELayer::setShownObserver(nullptr);
     stage.clearPurgeHooks();
+    stage.setSceneSettledHook(nullptr);
     bw::HostBridge::setCurrent(nullptr);
     m_host.reset();
     bw::Audio::shutdown();
@@ -627,6 +666,7 @@ void browserFrame(void* arg) {
 } // namespace
 
 int GameRunner::run(const GameRunOptions& options) {
+    bw::MallocPolicy::apply();
 #ifdef __EMSCRIPTEN__
     // The run outlives this call: the browser's frame call-back drives it (no blocking loop).
     auto* run = new GameRun(options);

@@ -31,6 +31,8 @@ struct GameRunOptions {
     std::string windowSize;      // "WxH"; empty: the design size
     std::string language;        // "en", "zh", ...: play in it whatever the settings and locale say
     long long monkeySeed = -1;   // >= 0: random input from that seed (soak runs)
+    double memoryLogSeconds = 0; // > 0: print a memory line this often (run clock) and a summary at exit
+    bool stayOpen = false;       // the game's own quit opens the main menu again (soak runs)
 
     // "1280x720" into its two numbers (each 64 to 8192); false for anything else.
     static bool parseWindowSize(const std::string& text, int* width, int* height);

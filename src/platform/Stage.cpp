@@ -108,12 +108,16 @@ void Stage::swapScenes(Change kind, Rc<Scene> incoming, float fade) {
 
     m_running = incoming;
     if (outgoing) {
+        ++m_changing;
         outgoing->exitStarted();
         outgoing->exited();
         if (kind != Change::Push) outgoing->cleanup();
+        --m_changing;
     }
+    outgoing = nullptr;
     incoming->entered();
     incoming->entranceFinished();
+    settled();
 }
 
 void Stage::finishTransition() {
@@ -122,10 +126,22 @@ void Stage::finishTransition() {
     m_transition = nullptr;
     m_transitionKind = Change::None;
     if (outgoing) {
+        ++m_changing;
         outgoing->exited();
         if (kind != Change::Push) outgoing->cleanup();
+        --m_changing;
     }
+    outgoing = nullptr;
     if (m_running) m_running->entranceFinished();
+    settled();
+}
+
+void Stage::settled() {
+    if (m_purgeWhenSettled) {
+        m_purgeWhenSettled = false;
+        purgeCachedData();
+    }
+    if (m_settledHook) m_settledHook();
 }
 
 void Stage::postTouches(TouchPhase phase, std::vector<TouchPoint> points) {
@@ -199,6 +215,10 @@ void Stage::setWindowSize(int width, int height) {
 }
 
 void Stage::purgeCachedData() {
+    if (m_changing > 0) {
+        m_purgeWhenSettled = true;
+        return;
+    }
     for (auto& hook : m_purgeHooks) hook();
 }
 

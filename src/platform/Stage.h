@@ -85,11 +85,17 @@ public:
     // --- caches ---
     void addPurgeHook(std::function<void()> fn) { m_purgeHooks.push_back(std::move(fn)); }
     void clearPurgeHooks() { m_purgeHooks.clear(); }
+    // Runs the purge hooks; asked for while a change of scene is under way (a leaving screen's
+    // exit), they run once that change is over and the scene left is let go, so what it held
+    // can go too.
     void purgeCachedData();
+    // Called after every change of scene, once the scene left is let go.
+    void setSceneSettledHook(std::function<void()> fn) { m_settledHook = std::move(fn); }
 
     // Quit request (window close, the game's exit); the main loop watches it.
     void requestQuit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
+    void cancelQuit() { m_quitRequested = false; }
 
     // Drops every scene (with exit call-ins and clean-up), timers, actions and listeners.
     void shutdown();
@@ -130,6 +136,10 @@ private:
 
     std::function<void(Scene*)> m_sceneObserver;
     std::vector<std::function<void()>> m_purgeHooks;
+    std::function<void()> m_settledHook;
+    int m_changing = 0;          // inside the exit and clean-up of a scene being left
+    bool m_purgeWhenSettled = false;
+    void settled();
     Size m_windowSize{kDesignWidth, kDesignHeight};
     Size m_visibleSize{kDesignWidth, kDesignHeight};
     uint64_t m_frames = 0;

@@ -5,16 +5,32 @@
 #include "platform/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace bw {
 
+namespace {
+std::atomic<size_t> g_liveCount{0};
+std::atomic<size_t> g_liveBytes{0};
+size_t pixelBytes(int width, int height, PixelFormat format) {
+    return size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * bytesPerPixel(format);
+}
+} // namespace
+
+size_t Texture2D::liveCount() { return g_liveCount.load(std::memory_order_relaxed); }
+size_t Texture2D::liveBytes() { return g_liveBytes.load(std::memory_order_relaxed); }
+
 Texture2D::Texture2D(Renderer& renderer, PixelFormat format, int width, int height)
     : m_renderer(renderer.handle()), m_width(width), m_height(height), m_format(format) {
     m_id = renderer.createTextureObject();
+    g_liveCount.fetch_add(1, std::memory_order_relaxed);
+    g_liveBytes.fetch_add(pixelBytes(m_width, m_height, m_format), std::memory_order_relaxed);
 }
 
 Texture2D::~Texture2D() {
+    g_liveCount.fetch_sub(1, std::memory_order_relaxed);
+    g_liveBytes.fetch_sub(pixelBytes(m_width, m_height, m_format), std::memory_order_relaxed);
     // A texture may outlive its renderer (a node released after shut-down): its GL object went
     // with the context, so there is nothing left to delete.
     if (Renderer* r = *m_renderer; r && m_id) r->deleteTextureObject(m_id);

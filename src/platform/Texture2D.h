@@ -9,6 +9,7 @@
 #include "platform/RefCounted.h"
 #include "platform/RenderTypes.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     void setPath(std::string path) { m_path = std::move(path); }
 
     void setSampling(Sampling sampling);
+
+    // Every texture alive in the process and their pixels at upload format (what the GPU, or
+    // a software rasteriser, holds for them): the memory soak's figure.
+    static size_t liveCount();
+    static size_t liveBytes();
 
     // CPU copy (empty unless kept). Edit it, then uploadPixels() to show the edits.
     bool hasPixels() const { return !m_pixels.empty(); }

@@ -53,13 +53,17 @@ TexturePtr TextureStore::find(const std::string& name) const {
     return it == m_cache.end() ? nullptr : it->second;
 }
 
+void TextureStore::markAsked(const std::string& key) { m_askedIn[key] = m_screens; }
+
 TexturePtr TextureStore::load(const std::string& name) {
-    if (TexturePtr t = find(name)) return t;
     std::string path = resolve(name);
     if (path.empty()) {
+        if (auto it = m_cache.find(name); it != m_cache.end()) return it->second; // added under a plain name
         BW_LOG_ERROR("texture: cannot find \"%s\"", name.c_str());
         return nullptr;
     }
+    markAsked(path);
+    if (auto it = m_cache.find(path); it != m_cache.end()) return it->second;
     TexturePtr t = takeDecoded(path);
     if (!t) t = Texture2D::fromFile(m_renderer, path);
     if (t) m_cache[path] = t; // a pending asynchronous request finds it here at the next pump
@@ -103,18 +107,39 @@ TexturePtr TextureStore::loadUncached(const std::string& name, bool keepPixels) 
 void TextureStore::add(const std::string& name, TexturePtr texture) {
     if (!texture) return;
     std::string key = keyFor(name);
-    m_cache[key.empty() ? name : key] = std::move(texture);
+    if (key.empty()) key = name;
+    markAsked(key);
+    m_cache[key] = std::move(texture);
 }
 
 bool TextureStore::remove(const std::string& name) {
     std::string key = keyFor(name);
-    return m_cache.erase(key.empty() ? name : key) != 0;
+    if (key.empty()) key = name;
+    m_askedIn.erase(key);
+    return m_cache.erase(key) != 0;
 }
 
 size_t TextureStore::purgeUnused() {
     size_t removed = 0;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if (it->second->refCount() == 1) {
+            m_askedIn.erase(it->first);
+            it = m_cache.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+size_t TextureStore::sweep() {
+    size_t removed = 0;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        auto asked = m_askedIn.find(it->first);
+        const bool recent = asked != m_askedIn.end() && asked->second == m_screens;
+        if (it->second->refCount() == 1 && !recent) {
+            if (asked != m_askedIn.end()) m_askedIn.erase(asked);
             it = m_cache.erase(it);
             ++removed;
         } else {
@@ -131,6 +156,7 @@ void TextureStore::loadAsync(const std::string& name, Callback callback) {
         m_ready.push_back({name, nullptr, std::move(callback)});
         return;
     }
+    markAsked(path);
     if (auto it = m_cache.find(path); it != m_cache.end()) {
         m_ready.push_back({name, it->second, std::move(callback)});
         return;

@@ -65,6 +65,14 @@ public:
     bool remove(const std::string& name);
     // Drops every cached texture that nothing outside the store holds; returns how many.
     size_t purgeUnused();
+    // A new screen is up: what is asked for from now on counts as asked for on it.
+    void screenChanged() { ++m_screens; }
+    // Drops the cached textures nothing outside the store holds that were not asked for (load,
+    // loadAsync, add) since the last screenChanged(); returns how many. Run as a screen settles,
+    // before its screenChanged(), it lets go of what the screens before it left behind, and keeps
+    // what the screen it replaced asked for (the new screen's own pictures, loaded or prefetched
+    // there).
+    size_t sweep();
     size_t size() const { return m_cache.size(); }
 
 private:
@@ -82,6 +90,7 @@ private:
     };
 
     std::string keyFor(const std::string& name) const;
+    void markAsked(const std::string& key);
     // A picture decoded by a worker and not yet uploaded, taken for a synchronous load.
     TexturePtr takeDecoded(const std::string& path);
     void workerLoop();
@@ -92,6 +101,8 @@ private:
     const bool m_sizesOnly;  // copied here so the workers never call into the renderer
     Resolver m_resolver;
     std::map<std::string, TexturePtr> m_cache; // by resolved path
+    std::map<std::string, uint64_t> m_askedIn; // cache key -> the screen it was last asked for on
+    uint64_t m_screens = 0;
 
     // Frame-thread state.
     std::map<std::string, std::vector<Callback>> m_waiting; // path -> call-backs of in-flight decodes

@@ -228,3 +228,46 @@ TEST_F(StageFixture, AScenePushedWithAFadeAndTheOneBelowKeepTheirTimersThroughPu
     EXPECT_TRUE(below->isScheduled("tick"));
     EXPECT_FALSE(top->isScheduled("tick"));  // popped: cleaned up
 }
+
+namespace {
+
+// A screen that asks for the caches to be purged as it is left (as the battle does) and notes
+// when it is destroyed.
+class PurgingScene : public Scene {
+public:
+    explicit PurgingScene(bool* alive) : m_alive(alive) { *m_alive = true; }
+    ~PurgingScene() override { *m_alive = false; }
+    void exited() override {
+        Scene::exited();
+        Stage::instance().purgeCachedData();
+    }
+
+private:
+    bool* m_alive;
+};
+
+} // namespace
+
+// What the screen left held can only be dropped once it is gone: the purge it asks for on its
+// way out, and the hook after every change, both run after it is let go, with a fade or without.
+TEST_F(StageFixture, APurgeAskedForOnTheWayOutRunsOnceTheSceneLeftIsGone) {
+    for (float fade : {0.0f, 0.5f}) {
+        SCOPED_TRACE(fade);
+        bool alive = false;
+        std::vector<std::string> seen;
+        stage.addPurgeHook([&] { seen.push_back(alive ? "purge while alive" : "purge"); });
+        stage.setSceneSettledHook([&] { seen.push_back(alive ? "settled while alive" : "settled"); });
+        stage.runWithScene(makeRc<PurgingScene>(&alive));
+        seen.clear();
+        stage.replaceScene(Scene::create(), fade);
+        run(fade + 0.1f);
+        EXPECT_EQ(seen, (Calls{"purge", "settled"}));
+        // Outside a change of scene the purge runs at once.
+        seen.clear();
+        stage.purgeCachedData();
+        EXPECT_EQ(seen, (Calls{"purge"}));
+        stage.clearPurgeHooks();
+        stage.setSceneSettledHook(nullptr);
+        stage.shutdown();
+    }
+}

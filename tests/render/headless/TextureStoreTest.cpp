@@ -212,6 +212,30 @@ TEST_F(TextureStoreTest, PurgeDropsOnlyWhatNothingHolds) {
     EXPECT_EQ(renderer.liveTextureCount(), live - 1);
 }
 
+// The sweep drops what the screens before held, but keeps what was asked for on the screen just
+// left (a prefetch, the new screen's own pictures) and what is still held.
+TEST_F(TextureStoreTest, SweepKeepsWhatTheScreenJustLeftAskedFor) {
+    for (const char* name : {"old.png", "held.png", "prefetched.png", "asked_again.png", "sync.png"})
+        writeImage(dir / name, 2, 2);
+    auto held = store.load("held.png");
+    store.load("old.png");
+    store.load("asked_again.png");
+    store.screenChanged();  // the screen that loaded them is now the one before
+    store.loadAsync("prefetched.png", [](const TexturePtr&) {});
+    store.loadAsync("asked_again.png", [](const TexturePtr&) {});
+    store.load("sync.png");
+    pumpUntilIdle();
+    EXPECT_EQ(store.sweep(), 1u);
+    EXPECT_EQ(store.find("old.png"), nullptr);
+    for (const char* name : {"held.png", "prefetched.png", "asked_again.png", "sync.png"})
+        EXPECT_NE(store.find(name), nullptr) << name;
+    // Not asked for on the next screen: they go, all but the one still held.
+    store.screenChanged();
+    EXPECT_EQ(store.sweep(), 3u);
+    EXPECT_EQ(store.find("held.png"), held);
+    EXPECT_EQ(store.size(), 1u);
+}
+
 // A null renderer that never draws reads only the sizes: the textures come out as large as the
 // pictures, synchronous or not, the editable copy is still decoded, and a file that is no picture
 // is still refused with its log line.
