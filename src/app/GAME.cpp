@@ -36,7 +36,7 @@ GAME::~GAME() { end(); }
 void GAME::GAMEStart(bool showStartScreen) {
     // Each manager may rely on those created before it; shut-down runs in exact reverse.
     GAMESaveManage::createInstance();
-    GAMEResManage::createInstance();
+    GAMEResManage::createInstance(false);  // the language chosen next reads its tables
     GAMELanguage::applyAtStart();
     GAMESoundMapping::createInstance();
     GAMESoundManage::createInstance();

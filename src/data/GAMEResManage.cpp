@@ -13,7 +13,10 @@ const bw::Variant kNull;
 
 GAMEResManage* GAMEResManage::_instance = nullptr;
 
-GAMEResManage* GAMEResManage::createInstance() { return getInstance(); }
+GAMEResManage* GAMEResManage::createInstance(bool readTables) {
+    if (!_instance) _instance = new GAMEResManage(readTables);
+    return _instance;
+}
 
 GAMEResManage* GAMEResManage::getInstance() {
     if (!_instance) _instance = new GAMEResManage();
@@ -41,8 +44,8 @@ const std::vector<GAMEResManage::LanguageRow>& GAMEResManage::languageTable() {
     return rows;
 }
 
-GAMEResManage::GAMEResManage() {
-    setLanguage(English);
+GAMEResManage::GAMEResManage(bool readTables) {
+    if (readTables) setLanguage(English);
     registerFrozenProgram();
     bw::LayoutLoader::setTextTranslator([this](const std::string& text) { return getLabel(text); });
 }

@@ -24,7 +24,9 @@ public:
     static constexpr const char* kFrozenProgram = "selfFrozen";
     static constexpr const char* kFrozenShaderFile = "shaders/self.fsh";
 
-    static GAMEResManage* createInstance();
+    // With readTables false the tables stay empty until setLanguage, for a caller that picks the
+    // language next (the game's start), so they are read once.
+    static GAMEResManage* createInstance(bool readTables = true);
     static GAMEResManage* getInstance();
     static void deleteInstance();
 
@@ -75,7 +77,7 @@ public:
     static const std::vector<LanguageRow>& languageTable();
 
 private:
-    GAMEResManage();
+    explicit GAMEResManage(bool readTables = true);
     static bw::VariantList readTable(const char* file);
     static bw::VariantMap readLabels(const char* file);
     const bw::Variant& entry(const bw::VariantList& table, int id) const;

@@ -21,20 +21,26 @@ std::mutex& libraryMutex() {
 }
 } // namespace
 
-FontCache::FontCache() {
-    std::lock_guard<std::mutex> lock(libraryMutex());
-    // Counted by SDL_ttf: every cache starts it and ends it once.
-    if (TTF_Init() != 0) {
-        BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
-        return;
-    }
-    m_ready = true;
-}
+FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     clear();
     std::lock_guard<std::mutex> lock(libraryMutex());
     if (m_ready) TTF_Quit();
+}
+
+// SDL_ttf starts with the first font asked for: a run that opens none never loads it. Counted by
+// SDL_ttf: every cache that starts it ends it once.
+bool FontCache::start() {
+    if (m_started) return m_ready;
+    m_started = true;
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    if (TTF_Init() != 0) {
+        BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
+        return false;
+    }
+    m_ready = true;
+    return true;
 }
 
 void FontCache::clear() {
@@ -63,7 +69,7 @@ TTF_Font* FontCache::open(const std::string& path, int pointSize) {
 }
 
 TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
-    if (!m_ready) return nullptr;
+    if (!start()) return nullptr;
     auto key = std::make_tuple(path, pointSize, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;

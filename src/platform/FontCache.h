@@ -22,11 +22,12 @@ public:
     // Null with one log line per failing file and size.
     TTF_Font* font(const std::string& path, int pointSize, int outline = 0);
     void clear();
-    bool ready() const { return m_ready; }
 
 private:
+    bool start();
     TTF_Font* open(const std::string& path, int pointSize);
 
+    bool m_started = false;
     bool m_ready = false;
     std::map<std::string, std::string> m_files;  // the bytes of each file a font was opened from
     std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;

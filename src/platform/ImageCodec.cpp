@@ -233,13 +233,16 @@ bool ImageCodec::decodeFile(const std::string& path, ImageData& out, std::string
 }
 
 bool ImageCodec::readSizeFile(const std::string& path, ImageData& out, std::string& error) {
-    // The header sits at the start; the whole file is read only when the start does not hold it
-    // (a PNG with long chunks before its pixels), so the answer is the same as from the whole.
-    constexpr size_t kHead = 64u << 10;
+    // The header sits at the start (a PNG's in its first 33 bytes); a longer start is read only
+    // when the shorter one does not hold it (a JPEG's metadata, a PNG with long chunks before its
+    // pixels), and the whole file last, so the answer is the same as from the whole.
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error, kHead)) return false;
-    if (readSizeMemory(bytes.data(), bytes.size(), out, error)) return true;
-    if (bytes.size() < kHead) return false;
+    for (const size_t head : {size_t(4) << 10, size_t(64) << 10}) {
+        error.clear();
+        if (!readWholeFile(path, bytes, error, head)) return false;
+        if (readSizeMemory(bytes.data(), bytes.size(), out, error)) return true;
+        if (bytes.size() < head) return false;
+    }
     error.clear();
     if (!readWholeFile(path, bytes, error)) return false;
     return readSizeMemory(bytes.data(), bytes.size(), out, error);

@@ -119,6 +119,10 @@ TextPainter::Style TextLabel::style(GraphicsContext& g) const {
     return st;
 }
 
+bool TextLabel::s_measuredWithoutPixels = true;
+
+void TextLabel::setMeasuredWithoutPixels(bool measured) { s_measuredWithoutPixels = measured; }
+
 void TextLabel::layOutNow() {
     if (!m_layoutDirty) return;
     m_layoutDirty = false;
@@ -136,6 +140,12 @@ void TextLabel::layOutNow() {
     // Sizes are always those of the design-resolution picture, so every backend and window size
     // agrees on them; the picture itself is made when the label is drawn.
     const bool pixels = g->renderer().needsPixels();
+    if (!pixels && !s_measuredWithoutPixels) {
+        m_fitSize = m_fontSize;
+        m_textSize = Size(0, m_fontSize);
+        m_overflows = false;
+        return;
+    }
     TextPainter::Layout l = TextPainter::layOut(style(*g), g->fonts(), pixels);
     m_fitSize = l.fitSize;
     m_textSize = l.textSize;

@@ -6,8 +6,9 @@
 // has the box's size and is laid out only when drawn or asked. The picture is made when the label
 // is drawn (by the TextPainter: at once, or on its worker during real-time play, the previous
 // picture showing until the new one is ready), at the window's scale for sharp glyphs, and again
-// only when the text, its style or that scale changes. For a renderer that shows no pixels (the
-// simulator's) there is no picture at all.
+// only when the text, its style or that scale changes. For a renderer that shows no pixels there
+// is no picture at all, and a run that needs no text sizes either (the simulator's battles) can
+// turn measuring off as well.
 #pragma once
 
 #include "platform/Node.h"
@@ -53,6 +54,9 @@ public:
     bool overflows() { layOutNow(); return m_overflows; }
     // Texts shrink one point at a time down to this fraction of their font size.
     static constexpr float kMinShrink = TextPainter::kMinShrink;
+    // Off: where the renderer needs no pixels, labels open no font; each is as wide as nothing and
+    // one font size tall. For runs in which no size can matter. On by default.
+    static void setMeasuredWithoutPixels(bool measured);
 
     // Size of the rendered text alone (without the box).
     Size textSize();
@@ -75,6 +79,8 @@ private:
     // The fit and sizes, now (a label with a whole box defers them until drawn or asked).
     void layOutNow();
     void adopt(TextPainter::Job& job);
+
+    static bool s_measuredWithoutPixels;
 
     std::string m_text;
     std::string m_fontFile;

@@ -5,6 +5,7 @@
 
 #include "app/GAMESceneManager.h"
 #include "app/GAMEUtility.h"
+#include "battle/world/GAMEWaveControlHud.h"
 #include "data/GAMEDataLevel.h"
 #include "data/GAMEDataManager.h"
 #include "data/GAMEDataTurret.h"
@@ -121,7 +122,8 @@ void GAMELayerLoading::startLoading() {
         bw::Rc<GAMELayerLoading> self(this);
         g->textures().loadAsync(name, [self, name](const bw::TexturePtr& texture) { self->loadingCallBack(texture, name); });
     }
-    const std::vector<std::string> pictures = mapPictureNames();
+    std::vector<std::string> pictures = mapPictureNames();
+    for (std::string& portrait : GAMEWaveControlHud::portraitNames()) pictures.push_back(std::move(portrait));
     m_totalToLoad += static_cast<int>(pictures.size());
     for (const std::string& name : pictures) {
         bw::Rc<GAMELayerLoading> self(this);

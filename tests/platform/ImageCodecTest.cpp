@@ -154,7 +154,8 @@ TEST(ImageCodec, BrokenAndForeignFilesAreRefusedWithAReason) {
 }
 
 // Reading the size alone agrees with decoding on every picture and refuses what decoding refuses
-// from the header; a picture past the first 64 KiB of the file reads from its start.
+// from the header; a picture past the first 64 KiB of the file reads from its start, and a JPEG
+// whose header follows long comments (past the first 4 and 64 KiB) is still sized.
 TEST(ImageCodec, ReadingTheSizeAloneAgreesWithDecoding) {
     ScratchDir dir;
     std::vector<uint8_t> noise(size_t(300) * 200 * 4);
@@ -163,7 +164,17 @@ TEST(ImageCodec, ReadingTheSizeAloneAgreesWithDecoding) {
     ASSERT_TRUE(ImageCodec::writePng(dir.file("noise.png"), 300, 200, noise.data()));
     const std::string big = ScratchDir::read(dir.file("noise.png"));
     ASSERT_GT(big.size(), 64u << 10);
-    for (const std::string& bytes : {smallPng(dir), smallJpeg(dir), big}) {
+    // Comment segments of `each` bytes right after the start-of-image marker.
+    auto withComments = [](const std::string& jpeg, int count, size_t each) {
+        std::string segments;
+        for (int i = 0; i < count; ++i) {
+            const size_t length = each + 2;
+            segments += std::string("\xFF\xFE") + char(length >> 8) + char(length & 0xFF) + std::string(each, 'c');
+        }
+        return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+    };
+    const std::string jpeg = smallJpeg(dir);
+    for (const std::string& bytes : {smallPng(dir), jpeg, big, withComments(jpeg, 1, 10000), withComments(jpeg, 2, 40000)}) {
         const std::string path = dir.write("picture.img", bytes);
         ImageData decoded, sized;
         std::string error;
@@ -174,7 +185,7 @@ TEST(ImageCodec, ReadingTheSizeAloneAgreesWithDecoding) {
         EXPECT_EQ(sized.format, decoded.format);
         EXPECT_TRUE(sized.pixels.empty());
     }
-    const std::string png = smallPng(dir), jpeg = smallJpeg(dir);
+    const std::string png = smallPng(dir);
     const std::vector<std::pair<const char*, std::string>> refused = {
         {"PNG without its header", png.substr(0, 20)},
         {"JPEG header only", jpeg.substr(0, 30)},

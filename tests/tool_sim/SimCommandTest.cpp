@@ -36,17 +36,21 @@ TEST(SimCommand, TheSameSeedGivesTheSameBattle) {
 }
 
 #if BULWARK_TOOL_LAZY
-// A battle draws no picture, opens no GL and hashes no save: the libraries for those are opened
-// on their first call, which a battle never makes, while a verified save still opens its hashing.
-TEST(SimCommand, ABattleLoadsNoDrawingGlOrHashingLibrary) {
+// A battle draws no picture, measures no text, opens no GL and hashes no save: the libraries for
+// those are opened on their first call, which a battle never makes, while the commands that do
+// need them (a verified save, the languages' fit in their boxes) still open them.
+TEST(SimCommand, ABattleLoadsNoDrawingTextGlOrHashingLibrary) {
     struct Run {
         std::string args;
         std::vector<std::string> loaded, notLoaded;
     };
     bw::test::ScratchDir dir;
+    const std::vector<std::string> all = {"libcairo", "libGLESv2", "libcrypto", "libSDL2_ttf", "libSDL2-", "libfreetype", "libjpeg"};
     const std::vector<Run> runs = {
-        {"sim --level 16 --difficulty heroic --seed 7", {"libSDL2_ttf"}, {"libcairo", "libGLESv2", "libcrypto"}},
-        {"save --save-dir " + dir.path() + " set 1 250", {"libcrypto"}, {"libcairo", "libGLESv2"}},
+        {"sim --level 16 --difficulty heroic --seed 7", {}, all},
+        {"sim --level 2 --difficulty tough --seed 7 --bot --max-seconds 60", {}, all},
+        {"save --save-dir " + dir.path() + " set 1 250", {"libcrypto"}, {"libcairo", "libGLESv2", "libSDL2_ttf"}},
+        {"validate --only languages", {"libSDL2_ttf", "libSDL2-", "libfreetype"}, {"libcairo", "libGLESv2"}},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.args);

@@ -40,6 +40,7 @@
 #include "platform/NullRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Stage.h"
+#include "platform/TextLabel.h"
 #include "screens/GAMELayerLoading.h"
 #include "screens/GAMELayerPlay.h"
 
@@ -172,8 +173,15 @@ int simulate(const SimOptions& o) {
     files.setWritableDir(o.saveDir.empty() ? scratch.path : o.saveDir);
     bw::Files::setCurrent(&files);
     auto resolve = [](const std::string& n) { return bw::Files::current().fullPath(n); };
-    auto graphics = std::make_unique<bw::GraphicsContext>(std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly), resolve);
+    auto renderer = std::make_unique<bw::NullRenderer>(bw::NullRenderer::Pictures::SizesOnly);
+    // Nothing is drawn: one texture a batch, so the programs the game adds are not rewritten into
+    // branches of a batched program (their sources would be parsed for each program added).
+    renderer->setTextureSlotLimit(1);
+    auto graphics = std::make_unique<bw::GraphicsContext>(std::move(renderer), resolve);
     graphics->install();
+    // Nobody reads a label here and the bot and plans act through game calls, not taps on text:
+    // no text is measured, so no font (nor SDL2_ttf) is opened.
+    bw::TextLabel::setMeasuredWithoutPixels(false);
     bw::Audio::install(std::make_unique<bw::NullAudioEngine>(resolve));
     bw::DesktopHost host;
     bw::HostBridge::setCurrent(&host);

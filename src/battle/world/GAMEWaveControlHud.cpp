@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "battle/world/GAMERoundManage.h"
 #include "battle/world/GAMEWorld.h"
@@ -14,6 +15,7 @@
 #include "data/GAMEResManage.h"
 #include "platform/ColorLayer.h"
 #include "platform/Files.h"
+#include "platform/GraphicsContext.h"
 #include "platform/Sprite.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
@@ -70,6 +72,15 @@ bw::Rc<bw::UiButton> makeButton(const std::string& name, const std::string& styl
 
 bool isWaveMode(int mode) { return mode == 0 || mode == 3; }
 
+// What the bursts of the kill and time levels draw from.
+constexpr int kBurstKinds[2] = {14, 15};
+
+std::string portraitName(int enemyId) {
+    char name[48];
+    std::snprintf(name, sizeof name, "images/enemy_e%03d.png", enemyId);
+    return name;
+}
+
 } // namespace
 
 bw::Rc<GAMEWaveControlHud> GAMEWaveControlHud::create(GAMEWorld* world, bw::Vec2 visibleOrigin, bw::Size visibleSize) {
@@ -77,6 +88,11 @@ bw::Rc<GAMEWaveControlHud> GAMEWaveControlHud::create(GAMEWorld* world, bw::Vec2
     hud->m_world = world;
     hud->setName(kName);
     hud->build(visibleOrigin, visibleSize);
+    // Held so that no purge during the battle sends a round's portraits back to the frame's decoding.
+    if (bw::GraphicsContext* g = bw::GraphicsContext::current()) {
+        for (const std::string& name : portraitNames())
+            if (bw::TexturePtr t = g->textures().find(name)) hud->m_portraitPictures.push_back(t);
+    }
     return hud;
 }
 
@@ -161,6 +177,21 @@ std::vector<GAMEWaveControlHud::Entry> GAMEWaveControlHud::roundEntries(int roun
     return out;
 }
 
+std::vector<std::string> GAMEWaveControlHud::portraitNames() {
+    std::set<int> ids;
+    if (!level()) return {};
+    const int mode = level()->getMode();
+    if (isWaveMode(mode)) {
+        for (int round = 0; round < level()->getRound(); ++round)
+            for (const Entry& e : roundEntries(round)) ids.insert(e.enemyId);
+    } else if (mode == 1 || mode == 2) {
+        ids = {kBurstKinds[0], kBurstKinds[1]};
+    }
+    std::vector<std::string> names;
+    for (int id : ids) names.push_back(portraitName(id));
+    return names;
+}
+
 void GAMEWaveControlHud::showEntries(const std::vector<Entry>& entries) {
     m_entries = entries;
     m_entryRow->removeAllChildren();
@@ -169,8 +200,7 @@ void GAMEWaveControlHud::showEntries(const std::vector<Entry>& entries) {
     float x = 0;
     for (const Entry& e : entries) {
         char name[48];
-        std::snprintf(name, sizeof name, "images/enemy_e%03d.png", e.enemyId);
-        bw::Rc<bw::Sprite> portrait = res->getSprite(std::string(name));
+        bw::Rc<bw::Sprite> portrait = res->getSprite(portraitName(e.enemyId));
         const bw::Size size = portrait->contentSize();
         if (size.width > 0) portrait->setScale(kPortraitSize / size.width);
         std::snprintf(name, sizeof name, "next_enemy_%d", e.enemyId);
@@ -241,7 +271,7 @@ void GAMEWaveControlHud::refresh(float dt) {
         if (m_shownRound != -1) {
             m_shownRound = -1;
             // What the bursts bring: the two kinds they draw from (no counts: bursts are random).
-            showEntries({{14, 0, false, false}, {15, 0, false, false}});
+            showEntries({{kBurstKinds[0], 0, false, false}, {kBurstKinds[1], 0, false, false}});
             m_stripLabel->setString(textOf(TXT_WAVE_NEXT_ROUND));
         }
         const float at = rounds->nextToughening();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Node.h"
+#include "platform/Texture2D.h"
 
 class GAMEWorld;
 
@@ -44,6 +45,9 @@ public:
     // The kinds of a round of the current level, in order of first appearance; empty when the
     // round file does not read.
     static std::vector<Entry> roundEntries(int round);
+    // The portrait pictures the strip can show in the current level (every kind of every round):
+    // the loading screen decodes them ahead, so a round's change shows them without decoding.
+    static std::vector<std::string> portraitNames();
     // The enemy whose portrait in the strip holds a screen point, or 0: for the enemy card.
     int enemyIdAt(bw::Vec2 screenPoint) const;
     const std::vector<Entry>& shownEntries() const { return m_entries; }
@@ -70,4 +74,5 @@ private:
     int m_shownRound = -2;  // the round whose entries are shown (-2: none yet)
     std::vector<Entry> m_entries;
     std::vector<bw::Sprite*> m_portraits;
+    std::vector<bw::TexturePtr> m_portraitPictures;  // the ones decoded ahead, held for the battle
 };

@@ -1,6 +1,7 @@
 // A renderer that shows no pixels gets its labels' sizes without pictures: the same sizes as the
 // pictures would have, for the kinds of text the battle shows (numbers, pop-ups, outlined HUD
-// text, empty and blank strings, accents), and wrapped or several-line text still laid out.
+// text, empty and blank strings, accents), and wrapped or several-line text still laid out. A run
+// that turns measuring off gets placeholder sizes without pixels, and the real ones with them.
 #include "platform/GraphicsContext.h"
 #include "platform/NullRenderer.h"
 #include "platform/TextLabel.h"
@@ -60,6 +61,31 @@ TEST(TextMeasure, SizesWithoutPixelsEqualThoseOfThePictures) {
         if (oneLine) {
             EXPECT_EQ(sizes[i].renders, 0) << "a one-line label is measured, not rasterised";
         }
+    }
+}
+
+TEST(TextMeasure, WithMeasuringOffOnlyARendererWithoutPixelsSkipsTheText) {
+    if (!*BULWARK_TEST_FONT) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const std::vector<LabelCase> cases = {
+        {"Gold 1500", 20, 1, {}}, {"two\nlines", 16, 0, {}}, {"Hold the line at the bridge", 11, 0, {70, 40}},
+    };
+    const std::vector<Measured> measured = measureAll(NullRenderer::Pictures::Decoded, cases);
+    TextLabel::setMeasuredWithoutPixels(false);
+    const std::vector<Measured> skipped = measureAll(NullRenderer::Pictures::SizesOnly, cases);
+    const std::vector<Measured> shown = measureAll(NullRenderer::Pictures::Decoded, cases);
+    TextLabel::setMeasuredWithoutPixels(true);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("\"" + cases[i].text + "\"");
+        EXPECT_EQ(skipped[i].renders, 0);
+        EXPECT_EQ(skipped[i].text.width, 0);
+        EXPECT_EQ(skipped[i].text.height, cases[i].size);
+        // A box keeps its size whatever its text measures.
+        if (cases[i].box.width > 0) {
+            EXPECT_EQ(skipped[i].content.width, cases[i].box.width);
+        }
+        EXPECT_GT(shown[i].renders, 0) << "pictures that are shown are still made";
+        EXPECT_EQ(shown[i].text.width, measured[i].text.width);
+        EXPECT_EQ(shown[i].text.height, measured[i].text.height);
     }
 }
 
