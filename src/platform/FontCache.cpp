@@ -5,23 +5,37 @@
 
 #include <SDL_ttf.h>
 
+#include <mutex>
 #include <optional>
 #include <tuple>
 
 namespace bw {
 
+namespace {
+// Opening and closing fonts (and SDL_ttf's start and end) touch the one FreeType library that
+// every cache shares; a cache on another thread (the text painter's) must not do so at the same
+// time. Drawing with a cache's own fonts needs no lock.
+std::mutex& libraryMutex() {
+    static std::mutex m;
+    return m;
+}
+} // namespace
+
 FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     clear();
+    std::lock_guard<std::mutex> lock(libraryMutex());
     if (m_ready) TTF_Quit();
 }
 
-// SDL_ttf starts with the first font asked for: a run that opens none never loads it.
+// SDL_ttf starts with the first font asked for: a run that opens none never loads it. Counted by
+// SDL_ttf: every cache that starts it ends it once.
 bool FontCache::start() {
     if (m_started) return m_ready;
     m_started = true;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    if (TTF_Init() != 0) {
         BW_LOG_ERROR("text: cannot initialise SDL_ttf: %s", TTF_GetError());
         return false;
     }
@@ -30,8 +44,11 @@ bool FontCache::start() {
 }
 
 void FontCache::clear() {
-    for (auto& [key, f] : m_fonts)
-        if (f) TTF_CloseFont(f);
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        for (auto& [key, f] : m_fonts)
+            if (f) TTF_CloseFont(f);
+    }
     m_fonts.clear();
     m_files.clear();  // after the fonts that read them
 }
@@ -42,10 +59,12 @@ TTF_Font* FontCache::open(const std::string& path, int pointSize) {
     auto file = m_files.find(path);
     if (file == m_files.end()) {
         std::optional<std::string> bytes = Files::readRegularFile(path);
+        std::lock_guard<std::mutex> lock(libraryMutex());
         if (!bytes || bytes->empty()) return TTF_OpenFont(path.c_str(), pointSize);  // its error, as before
         file = m_files.emplace(path, std::move(*bytes)).first;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size()));
+    std::lock_guard<std::mutex> lock(libraryMutex());
     return rw ? TTF_OpenFontRW(rw, 1, pointSize) : TTF_OpenFont(path.c_str(), pointSize);
 }
 
@@ -59,6 +78,7 @@ TTF_Font* FontCache::font(const std::string& path, int pointSize, int outline) {
         BW_LOG_ERROR("text: cannot open font \"%s\" at %d: %s", path.c_str(), pointSize,
                      path.empty() ? "no such file" : TTF_GetError());
     } else {
+        std::lock_guard<std::mutex> lock(libraryMutex());
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(f, outline);
     }
