@@ -30,6 +30,7 @@ public:
     // readied before launch (the --battle option).
     void leaveStartScene();
     void startInBattle() { m_startBattle = true; }
+    bool startsInBattle() const { return m_startBattle; }
 
 private:
     GAMESceneManager() = default;

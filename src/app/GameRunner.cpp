@@ -455,6 +455,8 @@ bool GameRun::start() {
     m_fixedSteps = (options.headless || options.frames >= 0 || m_haveScript || m_monkey) && !options.realTime;
     // Background decodes must not make a replay depend on the machine's speed.
     m_screen.graphics->textures().setWaitForDecodes(m_fixedSteps);
+    // Nor may background text pictures (they show a frame or two late while playing).
+    m_screen.graphics->textPainter().setBackground(!m_fixedSteps);
     m_last = SDL_GetPerformanceCounter();
     m_ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     // The window's own keys, whoever presses them (the player or a script).

@@ -24,6 +24,7 @@
 #include "platform/TouchOneByOneListener.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/UiLayout.h"
+#include "screens/GAMELayerPopup.h"
 
 GAMEHelpSystem* GAMEHelpSystem::_instance = nullptr;
 
@@ -121,6 +122,10 @@ GAMEHelpSystem::GAMEHelpSystem() {
     events.addListenerWithFixedPriority(m_keyListener, kFirstPriority);
 
     m_battleEndListener = events.addCustomListener(kBattleEndedEvent, [this](bw::CustomEvent&) { setAside(); });
+    GAMELayerPopup::setOpenObserver([this](bool open) {
+        if (open) stepAsideForPopup();
+        else comeBackAfterPopups();
+    });
 }
 
 void GAMEHelpSystem::setTraceObserver(std::function<void(const std::string&)> observer) {
@@ -141,6 +146,7 @@ GAMEHelpSystem::~GAMEHelpSystem() {
     events.removeListener(m_touchListener.get());
     events.removeListener(m_keyListener.get());
     events.removeListener(m_battleEndListener.get());
+    GAMELayerPopup::setOpenObserver(nullptr);
     if (m_stepNode) m_stepNode->removeFromParent(true);
     if (m_pausedPlatform) stage.setPaused(false);
 }
@@ -205,7 +211,10 @@ void GAMEHelpSystem::startStep() {
     trace("step " + std::to_string(m_currStep));
     // Paused from the step's start, not from its first frame: the battle must not move on between
     // the action that showed the step and the step itself.
-    if (m_steps[m_currStep].needPauseGame && !bw::Stage::instance().isPaused()) {
+    // Under an open popup the pause waits for it to close: a paused stage would freeze the popup.
+    if (m_steps[m_currStep].needPauseGame && popupIsOpen()) {
+        m_pauseAfterPopups = true;
+    } else if (m_steps[m_currStep].needPauseGame && !bw::Stage::instance().isPaused()) {
         bw::Stage::instance().setPaused(true);
         m_pausedPlatform = true;
     }
@@ -225,6 +234,8 @@ void GAMEHelpSystem::processStepStart() {
 
 void GAMEHelpSystem::presentStep() {
     if (!m_isStepShowing || m_currStep >= static_cast<int>(m_steps.size())) return;
+    // Built when the popup closes, from the screen as it is then.
+    if (popupIsOpen()) return;
     bw::Scene* scene = bw::Stage::instance().runningScene();
     if (!scene) return;
     const GAMEHelpStep& step = m_steps[m_currStep];
@@ -453,7 +464,7 @@ bool GAMEHelpSystem::isPointInsideTouch(bw::Vec2 p) const {
 }
 
 bool GAMEHelpSystem::onTouchBegan(bw::Touch& touch, bw::Event& event) {
-    if (m_isIdle || !m_isStepShowing) return false;
+    if (m_isIdle || !m_isStepShowing || popupIsOpen()) return false;
     const bool allowed = checkCanTouch(touch.location);
     if (!allowed) event.stopPropagation();
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(kTouchBeginEvent);
@@ -461,9 +472,11 @@ bool GAMEHelpSystem::onTouchBegan(bw::Touch& touch, bw::Event& event) {
 }
 
 void GAMEHelpSystem::onTouchMoved(bw::Touch& touch, bw::Event& event) {
-    if (m_isStepShowing && !checkCanTouch(touch.location)) event.stopPropagation();
+    if (m_isStepShowing && !popupIsOpen() && !checkCanTouch(touch.location)) event.stopPropagation();
 }
 
+// Also under a popup: a touch the step took before the popup opened still ends, and a step
+// waiting for that lift must not wait for ever.
 void GAMEHelpSystem::onTouchEnded(bw::Touch&, bw::Event&) {
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(kTouchEndEvent);
 }
@@ -471,6 +484,8 @@ void GAMEHelpSystem::onTouchEnded(bw::Touch&, bw::Event&) {
 void GAMEHelpSystem::keyProcess(bw::KeyCode key, bw::Event& event) {
     // While a step shows, no key reaches the game: a key must not do what the step's touch limits
     // forbid (pause, speed, a turret or item by key). Between steps only the back key is held.
+    // An open popup hears every key (the back key closes it).
+    if (popupIsOpen()) return;
     if (m_isStepShowing || (!m_isIdle && key == bw::KeyCode::Back)) event.stopPropagation();
 }
 
@@ -496,6 +511,33 @@ void GAMEHelpSystem::endStep() {
         return;
     }
     listenForStepEvent(m_startStepListener, m_steps[m_currStep].startEventName, true);
+}
+
+bool GAMEHelpSystem::popupIsOpen() { return GAMELayerPopup::openCount() > 0; }
+
+void GAMEHelpSystem::stepAsideForPopup() {
+    if (m_isIdle) return;
+    if (m_stepNode) m_stepNode->setVisible(false);
+    if (m_pausedPlatform) {
+        m_pausedPlatform = false;
+        m_pauseAfterPopups = true;
+        bw::Stage::instance().setPaused(false);
+    }
+    BW_LOG_INFO("help %d step %d: a popup is open over it", m_currHelpId, m_currStep);
+}
+
+void GAMEHelpSystem::comeBackAfterPopups() {
+    if (m_isIdle || !m_isStepShowing) return;
+    if (m_pauseAfterPopups) {
+        m_pauseAfterPopups = false;
+        if (!bw::Stage::instance().isPaused()) {
+            bw::Stage::instance().setPaused(true);
+            m_pausedPlatform = true;
+        }
+    }
+    if (m_stepNode) m_stepNode->setVisible(true);
+    else processStepStart();  // it started, or was queued, under the popup
+    BW_LOG_INFO("help %d step %d shown again", m_currHelpId, m_currStep);
 }
 
 void GAMEHelpSystem::setAside() {
@@ -568,6 +610,7 @@ void GAMEHelpSystem::processStepEnd() {
     m_hilightAreas.clear();
     m_touchCircles.clear();
     m_hilightCircles.clear();
+    m_pauseAfterPopups = false;
     if (m_pausedPlatform) {
         m_pausedPlatform = false;
         bw::Stage::instance().setPaused(false);

@@ -101,6 +101,12 @@ private:
     void onTouchMoved(bw::Touch& touch, bw::Event& event);
     void onTouchEnded(bw::Touch& touch, bw::Event& event);
     void keyProcess(bw::KeyCode key, bw::Event& event);
+    // A popup over the screen (the pause menu, the key list, a dialog) takes the input while it
+    // is open: the step is hidden, its limits and pause are lifted, and all come back unchanged
+    // when the last popup closes.
+    static bool popupIsOpen();
+    void stepAsideForPopup();
+    void comeBackAfterPopups();
 
     void listenForStepEvent(bw::Rc<bw::EventListener>& slot, const std::string& name, bool start);
     void setAside();
@@ -123,6 +129,7 @@ private:
     bool m_isStepShowing = false;
     int m_finishedBits = 0;
     bool m_pausedPlatform = false;  // this step paused the stage, so clearing it resumes it
+    bool m_pauseAfterPopups = false;  // the step's pause, lifted while a popup is open
 
     std::vector<bw::Rc<bw::EventListener>> m_triggerListeners;
     bw::Rc<bw::EventListener> m_touchListener;

@@ -68,6 +68,23 @@ Rc<BitmapFont> BitmapFont::load(const std::string& name, TextureStore& textures)
     return parse(*text, name, textures);
 }
 
+std::vector<std::string> BitmapFont::pageFiles(const std::string& name, const TextureStore& textures) {
+    std::vector<std::string> out;
+    const std::string path = textures.resolve(name);
+    std::optional<std::string> text = path.empty() ? std::nullopt : Files::readRegularFile(path);
+    if (!text) return out;
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    std::istringstream lines(*text);
+    std::string line, tag;
+    while (std::getline(lines, line)) {
+        auto f = fieldsOf(line, tag);
+        if (tag != "page") continue;
+        if (auto file = f.find("file"); file != f.end()) out.push_back(folder + file->second);
+    }
+    return out;
+}
+
 Rc<BitmapFont> BitmapFont::parse(const std::string& text, const std::string& baseName, TextureStore& textures) {
     Rc<BitmapFont> font = makeRc<BitmapFont>();
     const size_t slash = baseName.find_last_of('/');

@@ -28,6 +28,9 @@ public:
     static Rc<BitmapFont> load(const std::string& name, TextureStore& textures);
     // Parses text; pages are named relative to baseName's folder. Null with a log line on failure.
     static Rc<BitmapFont> parse(const std::string& text, const std::string& baseName, TextureStore& textures);
+    // The page pictures a font file names (for decoding them ahead), without loading any; empty
+    // when the file cannot be read.
+    static std::vector<std::string> pageFiles(const std::string& name, const TextureStore& textures);
 
     const Glyph* glyph(uint32_t codepoint) const;
     int kerning(uint32_t first, uint32_t second) const;

@@ -278,7 +278,9 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
     if (m_customObserver) m_customObserver(name);
-    if (!isEnabled()) return;
+    // Custom events are the game's own messages, not input: a hold or the switch keeps the
+    // player's touches and keys out, but a kill's gold or a lesson's end posted meanwhile must
+    // still arrive, or it is lost for good.
     DispatchFloor floor(m_dispatchFloor, m_nextOrder);
     CustomEvent event(name, userData);
     for (const auto& base : orderedListeners(EventListener::Kind::Custom, &name)) {

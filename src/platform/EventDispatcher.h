@@ -42,7 +42,8 @@ public:
     size_t listenerCount() const;
 
     void setEnabled(bool on) { m_enabled = on; }
-    // Off while switched off or while anyone holds input back.
+    // Touches and keys are off while switched off or while anyone holds input back; custom
+    // events are delivered either way.
     bool isEnabled() const { return m_enabled && m_holds.empty(); }
     // Holds delivery off for an owner (a popup's panel moving) until that owner releases it;
     // holding twice is holding once. Owners release in their exit and destructor, so a hold

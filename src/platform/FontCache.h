@@ -1,5 +1,6 @@
 // FontCache: open TrueType fonts (SDL2_ttf) by resolved file and point size, shared by every
-// text label. Also keeps outline variants. Frame-thread only; closes everything on destruction.
+// text label. Also keeps outline variants. One thread per cache (the frame thread has one, the
+// text painter's worker another); closes everything on destruction.
 //
 // Labels ask for a face whenever they lay out or draw their text and keep no pointer to it, so
 // the cache decides how long a face stays open: a face no label asked for on the last

@@ -26,7 +26,7 @@ void drawCover(Renderer& renderer, Size visible, uint8_t opacity) {
 
 GraphicsContext::GraphicsContext(std::unique_ptr<Renderer> renderer, Resolver resolver)
     : m_renderer(std::move(renderer)), m_textAtlas(*m_renderer), m_textures(*m_renderer, std::move(resolver)), m_frames(m_textures),
-      m_fonts(std::make_unique<FontCache>()) {}
+      m_fonts(std::make_unique<FontCache>()), m_painter(std::make_unique<TextPainter>(*m_fonts)) {}
 
 GraphicsContext::~GraphicsContext() {
     if (g_current == this) {

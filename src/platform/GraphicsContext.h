@@ -9,6 +9,7 @@
 #include "platform/Renderer.h"
 #include "platform/SpriteFrameStore.h"
 #include "platform/TextAtlas.h"
+#include "platform/TextPainter.h"
 #include "platform/TextureStore.h"
 
 #include <functional>
@@ -43,6 +44,8 @@ public:
     FontCache& fonts() { return *m_fonts; }
     // The pages TrueType labels share.
     TextAtlas& textAtlas() { return m_textAtlas; }
+    // Makes the labels' pictures (on a worker during real-time play).
+    TextPainter& textPainter() { return *m_painter; }
     std::string resolve(const std::string& name) const { return m_textures.resolve(name); }
     void setResolver(Resolver resolver);
 
@@ -71,6 +74,7 @@ private:
     TextureStore m_textures;
     SpriteFrameStore m_frames;
     std::unique_ptr<FontCache> m_fonts;
+    std::unique_ptr<TextPainter> m_painter; // after the fonts: its worker stops first
     std::map<std::string, Rc<BitmapFont>> m_bitmapFonts;
 };
 

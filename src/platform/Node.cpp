@@ -46,7 +46,7 @@ void Node::addChild(const Rc<Node>& child, int localZOrder) {
     child->m_localZ = localZOrder;
     child->m_arrival = g_nextArrival++;
     child->m_parent = this;
-    child->m_indexHint = m_children.size();
+    child->m_slot = m_children.size() + (m_removedSlots ? m_removedSlots->size() : 0);
     m_children.push_back(child);
     m_childrenDirty = true;
     child->updateDisplayedOpacity(m_displayedOpacity);
@@ -57,12 +57,22 @@ void Node::addChild(const Rc<Node>& child, int localZOrder) {
     }
 }
 
+size_t Node::placeBySlot(const Node* child) const {
+    size_t at = child->m_slot;
+    if (m_removedSlots)
+        at -= static_cast<size_t>(std::lower_bound(m_removedSlots->begin(), m_removedSlots->end(), child->m_slot) - m_removedSlots->begin());
+    return at < m_children.size() && m_children[at].get() == child ? at : std::string::npos;
+}
+
 std::vector<Rc<Node>>::iterator Node::findChild(Node* child) {
-    // A crowded parent (a battle map) loses children every frame: look back from the hint first.
-    const size_t n = m_children.size();
-    for (size_t i = std::min(child->m_indexHint + 1, n); i-- > 0;)
-        if (m_children[i].get() == child) return m_children.begin() + static_cast<long>(i);
+    const size_t at = placeBySlot(child);
+    if (at != std::string::npos) return m_children.begin() + static_cast<long>(at);
     return std::find_if(m_children.begin(), m_children.end(), [child](const auto& c) { return c.get() == child; });
+}
+
+void Node::renumberChildren() {
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->m_slot = i;
+    if (m_removedSlots) m_removedSlots->clear();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -77,8 +87,20 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->m_parent = nullptr;
     // Find it again: the exit call-ins may have changed the child list.
+    const bool bySlot = placeBySlot(child) != std::string::npos;
     it = findChild(child);
-    if (it != m_children.end()) m_children.erase(it);
+    if (it == m_children.end()) return;
+    m_children.erase(it);
+    if (!bySlot) {
+        renumberChildren();  // the list was reordered without renumbering: start over
+        return;
+    }
+    if (!m_removedSlots) m_removedSlots = std::make_unique<std::vector<size_t>>();
+    std::vector<size_t>& removed = *m_removedSlots;
+    removed.insert(std::upper_bound(removed.begin(), removed.end(), child->m_slot), child->m_slot);
+    // Renumbering touches every child: do it once removals are a good part of the list, so it
+    // costs a few steps a removal and the sorted removals stay short.
+    if (removed.size() > 64 && removed.size() > m_children.size() / 2) renumberChildren();
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -112,7 +134,7 @@ void Node::sortAllChildren() {
     std::stable_sort(m_children.begin(), m_children.end(), [](const Rc<Node>& a, const Rc<Node>& b) {
         return a->m_localZ != b->m_localZ ? a->m_localZ < b->m_localZ : a->m_arrival < b->m_arrival;
     });
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->m_indexHint = i;
+    renumberChildren();
 }
 
 const std::vector<Rc<Node>>& Node::sortedChildren() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ public:
     const std::vector<Rc<Node>>& sortedChildren();
     // Stable order by local z-order, then arrival. Subclasses may order their children differently.
     virtual void sortAllChildren();
+
+protected:
+    // Whatever reorders the child list calls this afterwards.
+    void renumberChildren();
+
+public:
 
     // --- identity ---
     const std::string& name() const { return m_name; }
@@ -173,10 +180,16 @@ protected:
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(Color3 parentColor);
 
-    // Where this node stood in its parent's list when it was added or the list last sorted;
-    // removals before it only move it towards the front, so it is found at or before this.
-    size_t m_indexHint = 0;
+    // A crowded parent (a battle map) loses children every frame. Each child keeps its slot: its
+    // place in the parent's list when it was added or the list was last reordered. Its place now
+    // is its slot less the slots removed before it, so a removal finds it without a search.
+    size_t m_slot = 0;
+    // Sorted slots removed since the slots were last renumbered (made at the first removal: most
+    // nodes never lose a child). The next child's slot is the list's size plus their count.
+    std::unique_ptr<std::vector<size_t>> m_removedSlots;
     std::vector<Rc<Node>>::iterator findChild(Node* child);
+    // The child's place by its slot, or npos when the list is not in slot order there.
+    size_t placeBySlot(const Node* child) const;
 
     Node* m_parent = nullptr;
     std::vector<Rc<Node>> m_children;

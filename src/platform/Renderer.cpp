@@ -353,6 +353,7 @@ void Renderer::endFrame() {
     }
     m_deferredDeletes.clear();
     m_lastStats = m_stats;
+    ++m_framesEnded;
 }
 
 // The slot that holds `texture`, binding it to the least recently used slot outside `reserved`

@@ -66,6 +66,8 @@ public:
     bool inFrame() const { return m_inFrame; }
     const DesignView& view() const { return m_view; }
     FrameStats lastFrameStats() const { return m_lastStats; }
+    // Frames ended so far: a texture made after the last endFrame is in no submitted draw yet.
+    uint64_t framesEnded() const { return m_framesEnded; }
     FrameStats currentFrameStats() const { return m_stats; }
     // Seconds since the renderer was made, as programs see it in u_time.
     float time() const { return m_time; }
@@ -206,6 +208,7 @@ private:
     float m_time = 0;
     FrameStats m_stats;
     FrameStats m_lastStats;
+    uint64_t m_framesEnded = 0;
 
     // The open batch.
     bool m_batchOpen = false;

@@ -168,8 +168,14 @@ bool SpriteFrameStore::addParsedSheet(const std::string& sheetName, const std::o
     return allGood;
 }
 
+uint64_t SpriteFrameStore::freshGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SpriteFrameStore::add(const std::string& name, SpriteFramePtr frame, const std::string& sheetName) {
     if (!frame) return;
+    m_generation = freshGeneration();
     auto existing = m_frames.find(name);
     // A frame in the store is on its sheet's list, so only a newcomer to the sheet joins it
     // (no search of the list: a large sheet would cost its frame count squared).
@@ -192,6 +198,7 @@ bool SpriteFrameStore::remove(const std::string& name) {
     if (it == m_frames.end()) return false;
     if (!it->second.sheet.empty()) std::erase(m_sheets[it->second.sheet], name);
     m_frames.erase(it);
+    m_generation = freshGeneration();
     return true;
 }
 
@@ -208,6 +215,7 @@ size_t SpriteFrameStore::removeSheet(const std::string& sheetName) {
     }
     m_sheets.erase(sheet);
     m_purgedFrom.erase(sheetName);
+    if (n > 0) m_generation = freshGeneration();
     return n;
 }
 
@@ -221,6 +229,7 @@ size_t SpriteFrameStore::purgeUnused() {
             }
             it = m_frames.erase(it);
             ++n;
+            m_generation = freshGeneration();
         } else {
             ++it;
         }

@@ -7,6 +7,7 @@
 #include "platform/SpriteSheetListing.h"
 #include "platform/Variant.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     // Drops frames nothing outside the store holds; returns how many.
     size_t purgeUnused();
     size_t size() const { return m_frames.size(); }
+    // Changes whenever a frame is added or removed, and differs from every other store's: a
+    // frame looked up while it stays the same is still the store's frame of that name.
+    uint64_t generation() const { return m_generation; }
 
 private:
     bool addParsedSheet(const std::string& sheetName, const std::optional<SpriteSheetListing>& listing, TexturePtr page);
@@ -56,6 +60,8 @@ private:
     TextureStore& m_textures;
     std::map<std::string, Entry> m_frames;
     std::map<std::string, std::vector<std::string>> m_sheets;
+    static uint64_t freshGeneration();
+    uint64_t m_generation = freshGeneration();
     std::set<std::string> m_purgedFrom;  // sheets that lost frames to a purge: read again on the next add
 };
 

@@ -17,7 +17,13 @@ struct TextAtlas::Page {
         int cursor = 0;          // first never-used column
         std::vector<Span> free;  // places given back
     };
+    // A texture a submitted frame drew from is never written again: an upload into it would wait
+    // until that frame is drawn (on a software rasteriser, up to a whole frame's drawing, often
+    // longer under load). The first new text of a frame makes the page a new texture from its
+    // pixels; later ones that frame go into that one, which nothing has drawn from yet.
     TexturePtr texture;
+    uint64_t madeAt = 0;          // the renderer's framesEnded() when the texture was made
+    std::vector<uint8_t> pixels;  // the whole page, rows from the top
     uint64_t serial = 0;
     std::vector<Row> rows;
     int used = 0; // live slots
@@ -118,9 +124,11 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
         }
     if (!page) {
         auto fresh = std::make_shared<Page>();
-        // Left uninitialised: only places (each with its border) are ever written and sampled.
+        // Left uninitialised on the GPU: only places (each with its border) are ever sampled.
         fresh->texture = Texture2D::createBlank(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, true);
         if (!fresh->texture) return slot;
+        fresh->madeAt = m_renderer.framesEnded();
+        fresh->pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
         fresh->serial = m_renderer.serial();
         if (!reserve(*fresh, w, h, slot)) return slot;
         m_pages.push_back(fresh);
@@ -131,13 +139,38 @@ TextAtlas::Slot TextAtlas::place(const ImageData& image) {
     slot.m_width = w;
     slot.m_height = h;
 
-    // The picture inside a transparent border.
-    m_scratch.assign(size_t(w) * h * 4, 0);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&m_scratch[(size_t(y + 1) * w + 1) * 4], &image.pixels[size_t(y) * image.width * 4],
-                    size_t(image.width) * 4);
-    page->texture->updateRegion(slot.m_x, slot.m_y, w, h, m_scratch.data());
+    // The picture inside a transparent border, onto the page's pixels.
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = &page->pixels[(size_t(slot.m_y + y) * kPageSize + size_t(slot.m_x)) * 4];
+        if (y == 0 || y == h - 1) {
+            std::memset(row, 0, size_t(w) * 4);
+            continue;
+        }
+        std::memset(row, 0, 4);
+        std::memcpy(row + 4, &image.pixels[size_t(y - 1) * image.width * 4], size_t(image.width) * 4);
+        std::memset(row + size_t(w - 1) * 4, 0, 4);
+    }
+    upload(*page, {slot.m_x, slot.m_y, w, h});
     return slot;
+}
+
+void TextAtlas::upload(Page& page, const Area& a) {
+    const uint64_t frame = m_renderer.framesEnded();
+    if (page.madeAt != frame) {
+        // The texture may be in a frame still being drawn: the page becomes a new one.
+        TexturePtr fresh = Texture2D::fromPixels(m_renderer, PixelFormat::RGBA8888, kPageSize, kPageSize, page.pixels.data());
+        if (fresh) {
+            fresh->setPremultiplied(true);
+            page.texture = std::move(fresh);
+            page.madeAt = frame;
+            return; // the new texture has every place already
+        }
+    }
+    m_scratch.resize(size_t(a.width) * a.height * 4);
+    for (int y = 0; y < a.height; ++y)
+        std::memcpy(&m_scratch[size_t(y) * a.width * 4], &page.pixels[(size_t(a.y + y) * kPageSize + size_t(a.x)) * 4],
+                    size_t(a.width) * 4);
+    page.texture->updateRegion(a.x, a.y, a.width, a.height, m_scratch.data());
 }
 
 void TextAtlas::purgeEmptyPages() {

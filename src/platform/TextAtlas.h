@@ -4,7 +4,9 @@
 // (a new text, a destroyed label). Pages are shelves of rows; a freed place is reused by the next
 // picture that fits its row. Pictures larger than a page are refused (the label keeps a texture of
 // its own). Every place has a one-pixel transparent border, so filtering never reads a neighbour.
-// Frame-thread only.
+// New text never goes into a texture a frame already handed to the renderer drew from (an upload
+// into a texture still being drawn from waits for that drawing): each page keeps its pixels and
+// becomes a new texture at the first new text of a frame (see Page). Frame-thread only.
 #pragma once
 
 #include "platform/Texture2D.h"
@@ -61,11 +63,15 @@ public:
     void purgeEmptyPages();
 
 private:
+    struct Area {
+        int x, y, width, height;
+    };
     bool reserve(Page& page, int width, int height, Slot& slot);
+    void upload(Page& page, const Area& area);
 
     Renderer& m_renderer;
     std::vector<std::shared_ptr<Page>> m_pages;
-    std::vector<uint8_t> m_scratch; // a picture with its border, reused
+    std::vector<uint8_t> m_scratch; // an area of a page, reused
 };
 
 } // namespace bw

@@ -79,6 +79,7 @@ protected:
     void setPremultiplied(bool premultiplied) { m_premultiplied = premultiplied; }
 
 private:
+    friend class TextAtlas; // makes its pages from premultiplied pixels in one upload
 
     std::shared_ptr<Renderer*> m_renderer; // null once the renderer is gone
     uint32_t m_id = 0;

@@ -8,6 +8,7 @@
 #include "data/GAMEResManage.h"
 #include "data/GAMESoundManage.h"
 #include "platform/DisplayControl.h"
+#include "platform/GraphicsContext.h"
 #include "platform/KeyboardListener.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -65,6 +66,38 @@ std::function<void(GAMELayer*)>& shownObserver() {
     return observer;
 }
 } // namespace
+
+void GAMELayer::prefetchLayout(GAME_RES_UI_ID id, std::function<void()> ready) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(id);
+    const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+    if (file.empty()) {
+        if (ready) ready(); // the screen reports the missing entry when it builds
+        return;
+    }
+    bw::LayoutLoader::shared().prefetch(file, [ready = std::move(ready)](int) {
+        if (ready) ready();
+    });
+}
+
+void GAMELayer::prefetchNext(GAME_RES_UI_ID id) {
+    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(id);
+    const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
+    if (file.empty()) return; // the screen reports the missing entry when it builds
+    for (const std::string& picture : bw::LayoutLoader::shared().pictureFiles(file, true)) prefetchPicture(picture);
+}
+
+void GAMELayer::decodeAhead(const std::string& file) {
+    if (bw::GraphicsContext* g = bw::GraphicsContext::current(); g && !file.empty())
+        g->textures().loadAsync(file, [](const bw::TexturePtr&) {});
+}
+
+void GAMELayer::prefetchPicture(const std::string& file) {
+    bw::GraphicsContext* g = bw::GraphicsContext::current();
+    if (!g || file.empty()) return;
+    g->textures().loadAsync(file, [held = m_heldPictures](const bw::TexturePtr& texture) {
+        if (texture) held->push_back(texture);
+    });
+}
 
 void GAMELayer::setShownObserver(std::function<void(GAMELayer*)> observer) { shownObserver() = std::move(observer); }
 

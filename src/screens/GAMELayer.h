@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/GAME_RES_UI_ID.h"
 #include "platform/Event.h"
 #include "platform/InputTypes.h"
 #include "platform/Layer.h"
+#include "platform/Texture2D.h"
 
 namespace bw {
 class UiButton;
@@ -69,10 +72,22 @@ public:
     // Called with every popup and overlay (the battle's victory and defeat layers) that comes on
     // screen, for --trace-scenes.
     static void setShownObserver(std::function<void(GAMELayer*)> observer);
+    // Decodes the pictures of a screen's layout on the texture workers, so the screen a player is
+    // likely to open next builds without decoding on the frame thread; ready (optional) runs on
+    // the frame thread once they are in.
+    static void prefetchLayout(GAME_RES_UI_ID id, std::function<void()> ready = {});
+    // The same for the screen likely next, its pictures held for as long as this one lives: a
+    // purge between (leaving a battle drops what nothing holds) then takes none of them.
+    void prefetchNext(GAME_RES_UI_ID id);
+    void prefetchPicture(const std::string& file);
+    // Decodes a picture ahead without holding it (the cache keeps it until a purge).
+    static void decodeAhead(const std::string& file);
 
     void entered() override;
 
     bw::Size m_visibleSize;
+    // Pictures of the screens this one may lead to (prefetchNext, prefetchPicture).
+    std::shared_ptr<std::vector<bw::TexturePtr>> m_heldPictures = std::make_shared<std::vector<bw::TexturePtr>>();
 protected:
     // Keeps a built layout as m_rootNode and adds it as a child.
     virtual void attachRootNode(const bw::Rc<bw::Node>& root);

@@ -31,6 +31,8 @@ bw::Rc<GAMELayerChooseItem> GAMELayerChooseItem::create() {
 
 bool GAMELayerChooseItem::init() {
     if (!initChoiceScreen(UI_CHOOSE_ITEM_CSB, "btn_play")) return false;
+    // Play leads to the loading screen.
+    prefetchNext(UI_LOADING_CSB);
     m_currItemId = GAMEDataItem::kFirstItemId;
     std::vector<bw::UiWidget*> cells;
     if (!wireCells("item_page", GAMEDataItem::kFirstItemId, GAMEDataItem::kLastItemId,

@@ -40,6 +40,8 @@ bw::Rc<GAMELayerChooseTurret> GAMELayerChooseTurret::create() {
 
 bool GAMELayerChooseTurret::init() {
     if (!initChoiceScreen(UI_CHOOSE_TURRET_CSB, "btn_next")) return false;
+    // Next leads to the item choice.
+    prefetchNext(UI_CHOOSE_ITEM_CSB);
     std::vector<bw::UiWidget*> cells;
     if (!wireCells("turret_page", GAMEDataTurret::kFirstTurretId, GAMEDataTurret::kLastTurretId,
                    [this](bw::UiWidget* s, bw::TouchPhase p) { turretTouchEvent(s, p); }, cells))

@@ -37,20 +37,6 @@ bw::Rc<GAMELayerMainMenu> GAMELayerMainMenu::create() {
     return layer;
 }
 
-namespace {
-void prefetchLayout(GAME_RES_UI_ID id, std::function<void()> ready) {
-    const bw::Variant& entry = GAMEResManage::getInstance()->getResUi(id);
-    const std::string file = entry.type() == bw::Variant::Type::String ? entry.asString() : std::string();
-    if (file.empty()) {
-        if (ready) ready(); // the screen reports the missing entry when it builds
-        return;
-    }
-    bw::LayoutLoader::shared().prefetch(file, [ready = std::move(ready)](int) {
-        if (ready) ready();
-    });
-}
-} // namespace
-
 void GAMELayerMainMenu::prefetch(std::function<void()> ready) { prefetchLayout(UI_MAIN_MENU_CSB, std::move(ready)); }
 
 void GAMELayerMainMenu::wire(const char* name, void (GAMELayerMainMenu::*handler)(bw::UiWidget*, bw::TouchPhase)) {
@@ -64,7 +50,7 @@ bool GAMELayerMainMenu::init() {
     GAMESoundManage::getInstance()->playMusic(SOUND_MUSIC_MAIN_1, true);
     if (!initRootNode(UI_MAIN_MENU_CSB, true, false, false)) return false;
     // Play leads to the level select: its pictures decode while the player looks at the menu.
-    prefetchLayout(UI_SELECT_CSB, nullptr);
+    prefetchNext(UI_SELECT_CSB);
     initAction();
     wire("btn_play", &GAMELayerMainMenu::btnStartTouchEvent);
     wire("btn_setting", &GAMELayerMainMenu::btnSettingTouchEvent);

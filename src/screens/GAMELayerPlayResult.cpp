@@ -28,6 +28,8 @@ bool GAMELayerPlayResult::init(bool win) {
     if (!GAMELayer::init()) return false;
     m_isWin = win;
     if (!initRootNode(UI_PLAY_RESULT_CSB, true, false, false)) return false;
+    // The menu button leads back to the level select (restart to the loading screen).
+    prefetchNext(UI_SELECT_CSB);
     bw::Stage::instance().eventDispatcher().dispatchCustomEvent(win ? "levelWin" : "levelFail");
     if (win) GAMEAddition::getInstance()->levelWin();
     else GAMEAddition::getInstance()->levelFail();

@@ -9,6 +9,16 @@
 #include "platform/TouchOneByOneListener.h"
 
 std::vector<bw::Rc<GAMELayerPopup>> GAMELayerPopup::_layerPopupStack;
+int GAMELayerPopup::_openCount = 0;
+
+namespace {
+std::function<void(bool)>& openObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+} // namespace
+
+void GAMELayerPopup::setOpenObserver(std::function<void(bool open)> observer) { openObserver() = std::move(observer); }
 
 GAMELayerPopup::GAMELayerPopup() {
     auto dim = bw::ColorLayer::create({0, 0, 0, kDimOpacity}, m_visibleSize);
@@ -58,12 +68,17 @@ void GAMELayerPopup::finishMove(const CallBack& cb) {
 
 void GAMELayerPopup::entered() {
     GAMELayer::entered();
+    // Counted on entering and leaving the running scene, so every path in (the stack, a popup
+    // added by hand, a scene coming back) and out (closed, replaced, the scene left) pairs up.
+    // Told before the hold below: a paused stage would never move the panel in.
+    if (++_openCount == 1 && openObserver()) openObserver()(true);
     holdInputWhileMoving();
 }
 
 void GAMELayerPopup::exited() {
     bw::Stage::instance().eventDispatcher().releaseInput(this);
     GAMELayer::exited();
+    if (_openCount > 0 && --_openCount == 0 && openObserver()) openObserver()(false);
 }
 
 GAMELayerPopup::~GAMELayerPopup() { bw::Stage::instance().eventDispatcher().releaseInput(this); }
@@ -206,7 +221,9 @@ void GAMELayerPopup::popLayerPopup() {
         });
         return;
     }
-    close();
+    // Out of the stack now, so this is the drop-out; not the virtual close, which a popup may
+    // guard against a second call (the one that brought us here).
+    GAMELayerPopup::close();
 }
 
 void GAMELayerPopup::addLayerPopup(GAMELayerPopup* popup) {

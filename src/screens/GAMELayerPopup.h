@@ -46,6 +46,12 @@ public:
     static void clearAllLayerPopup();
     static const std::vector<bw::Rc<GAMELayerPopup>>& stack() { return _layerPopupStack; }
     static GAMELayerPopup* topLayerPopup();
+    // How many popups are on the running scene now (a popup dropping out still counts).
+    static int openCount() { return _openCount; }
+    // Told true when the first popup comes onto the running scene and false when the last one
+    // leaves it (the tutorial steps aside for them). A call, not an event: events are held while
+    // a panel moves in. One observer; null turns it off.
+    static void setOpenObserver(std::function<void(bool open)> observer);
     // The z-order just above every direct child of the running scene (at least 1).
     static int topZOrderOfRunningScene();
 
@@ -64,4 +70,5 @@ private:
     bool m_panelMoving = false;
     bw::Node* panel() const;
     static std::vector<bw::Rc<GAMELayerPopup>> _layerPopupStack;
+    static int _openCount;
 };

@@ -62,6 +62,11 @@ bool GAMELayerSelect::init() {
     m_pageView->setArrowsShown(false);  // the screen has its own
     initLevelButtons();
     judgeLeftRightBtn();
+    // A level tapped opens the difficulty popup with the level's map: both decode while the
+    // player looks (the newest level's map now, a tapped level's as the finger goes down).
+    prefetchNext(UI_SELECT_CHOOSE_MODE_CSB);
+    if (const GAMEDataLevel* level = GAMEDataManager::_dataLevel)
+        prefetchPicture(GAMEDataLevel::getLevelMapName(level->getUnlockedLevels() - 1));
     return true;
 }
 
@@ -146,6 +151,7 @@ void GAMELayerSelect::keyProcess(bw::KeyCode key, bw::Event& event) {
 void GAMELayerSelect::btnLevelTouchEvent(bw::UiWidget* sender, bw::TouchPhase phase) {
     if (phase == bw::TouchPhase::Began) {
         playButtonSound();
+        decodeAhead(GAMEDataLevel::getLevelMapName(sender->tag()));
     } else if (phase == bw::TouchPhase::Ended) {
         if (GAMEDataLevel* level = GAMEDataManager::_dataLevel) level->setCurrLevel(sender->tag());
         if (auto popup = GAMELayerSelectChooseMode::create()) GAMELayerPopup::pushLayerPopup(popup.get());

@@ -40,6 +40,8 @@ bool GAMELayerSelectChooseMode::init() {
         t->setString(GAMEDataManager::_dataScores ? GAMEDataManager::_dataScores->getLevelScoresStr(index) : "0");
     runCommonShowLayer({});
     initUI();
+    // A difficulty chosen leads to the turret choice.
+    prefetchNext(UI_CHOOSE_TURRET_CSB);
     return true;
 }
 

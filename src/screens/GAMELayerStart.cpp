@@ -14,7 +14,9 @@ bw::Rc<GAMELayerStart> GAMELayerStart::create() {
 bool GAMELayerStart::init() {
     if (!GAMELayer::init()) return false;
     auto ready = std::make_shared<bool>(false);
-    GAMELayerMainMenu::prefetch([ready] { *ready = true; });
+    // The screen it leads to decodes first: the main menu, or a readied battle's loading screen.
+    if (GAMESceneManager::getInstance()->startsInBattle()) prefetchLayout(UI_LOADING_CSB, [ready] { *ready = true; });
+    else GAMELayerMainMenu::prefetch([ready] { *ready = true; });
     schedule("startScene", [this, ready](float dt) {
         m_elapsed += dt;
         if (m_elapsed + 1e-4f < kMenuDelay || (!*ready && m_elapsed < kMenuWaitLimit)) return;

@@ -96,10 +96,16 @@ TEST_F(Fixture, ListenersChangedDuringDispatchAndTheGlobalSwitch) {
     tap();
     d.dispatchCustomEvent("enemyDead");
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(custom, 0);
-    d.setEnabled(true);
-    d.dispatchCustomEvent("enemyDead");
+    // The game's own events are not input: switched off or held, they still arrive.
     EXPECT_EQ(custom, 1);
+    int holder = 0;
+    d.setEnabled(true);
+    d.holdInput(&holder);
+    tap();
+    d.dispatchCustomEvent("enemyDead");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(custom, 2);
+    d.releaseInput(&holder);
 }
 
 TEST_F(Fixture, NodeListenersSleepOffStageAndCustomEventsCarryData) {

@@ -36,6 +36,10 @@ TEST_F(UiFixture, PrefetchDecodesEveryPictureOnceSoTheBuildUploadsNothing) {
     EXPECT_TRUE(loader.pictureFiles("screen.json").empty());
 }
 
+TEST_F(UiFixture, PrefetchIncludesTheBitmapFontPagesOfTheLayoutsTexts) {
+    EXPECT_EQ(loader.pictureFiles("counter.json"), std::vector<std::string>{"fonts/digits.png"});
+}
+
 TEST_F(UiFixture, PrefetchOfAMissingLayoutReportsOneFailureAtOnce) {
     int failed = -1;
     loader.prefetch("nowhere.json", [&](int f) { failed = f; });

@@ -228,3 +228,44 @@ TEST_F(TimelineUi, FramesItWillShowSurviveACachePurge) {
     EXPECT_TRUE(image->hasPicture());
     EXPECT_FALSE(logged("no sprite frame"));
 }
+
+TEST_F(UiFixture, FrameKeysShowWhatTheFrameStoreHoldsNow) {
+    Rc<UiLayout> root = loader.loadFromText(R"({"root": {"type": "Node", "children": [{"type": "Sprite", "name": "s"}]},
+      "timeline": {"fps": 10, "tracks": [
+        {"target": "s", "property": "frame", "keys": [{"frame": 0, "value": "walk/a"}, {"frame": 1, "value": "walk/b"}]}
+      ]}})",
+                                            "walk.json");
+    ASSERT_TRUE(root);
+    auto* sprite = dynamic_cast<Sprite*>(root->findElement("s"));
+    ASSERT_NE(sprite, nullptr);
+    SpriteFrameStore& store = gfx->frames();
+    auto frameA = SpriteFrame::create(nullptr, Rect(0, 0, 4, 4));
+    auto frameB = SpriteFrame::create(nullptr, Rect(4, 0, 4, 4));
+    store.add("walk/a", frameA);
+    store.add("walk/b", frameB);
+    Timeline* t = root->runTimeline();
+    ASSERT_TRUE(t);
+
+    // Shown over and over, as a walk cycles.
+    for (int i = 0; i < 3; ++i) {
+        t->pauseAt(0);
+        EXPECT_EQ(sprite->spriteFrame(), frameA);
+        t->pauseAt(1);
+        EXPECT_EQ(sprite->spriteFrame(), frameB);
+    }
+
+    // A frame replaced under its name is the one shown next.
+    auto frameA2 = SpriteFrame::create(nullptr, Rect(8, 0, 4, 4));
+    store.add("walk/a", frameA2);
+    t->pauseAt(0);
+    EXPECT_EQ(sprite->spriteFrame(), frameA2);
+
+    // A frame gone from the store is not shown from memory.
+    frameB.reset();
+    EXPECT_TRUE(store.remove("walk/b"));
+    logLines.clear();
+    t->pauseAt(1);
+    EXPECT_EQ(sprite->spriteFrame(), frameA2);
+    EXPECT_TRUE(logged("no sprite frame named \"walk/b\""));
+    root->cleanup();
+}

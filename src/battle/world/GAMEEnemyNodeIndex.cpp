@@ -25,6 +25,7 @@ void GAMEEnemyNodeIndex::begin(const EnemyList& enemies, int columns, int rows, 
     m_slots.clear();
     m_slotNodes.clear();
     m_facts.clear();
+    m_links.clear();
     m_current = 0;
     m_live = 0;
     m_columns = std::max(0, columns);
@@ -44,7 +45,9 @@ void GAMEEnemyNodeIndex::begin(const EnemyList& enemies, int columns, int rows, 
         m_slots.push_back(e.get());
         m_slotNodes.push_back(e->m_currNode);
         m_facts.push_back(factsOf(*e));
-        groupFor(static_cast<size_t>(cellOf(e->m_currNode)), m_facts[slot].target).members.push_back({m_facts[slot].speed, slot});
+        m_links.push_back(0);
+        groupFor(static_cast<size_t>(cellOf(e->m_currNode)), m_facts[slot].target)
+            .members.push_back({m_facts[slot].speed, static_cast<uint32_t>(slot), 0});
         ++m_live;
     }
     for (size_t cell : m_touched) {
@@ -74,6 +77,7 @@ void GAMEEnemyNodeIndex::add(GAMEEnemy* enemy) {
     m_slots.push_back(enemy);
     m_slotNodes.push_back(enemy->m_currNode);
     m_facts.push_back(factsOf(*enemy));
+    m_links.push_back(0);
     link(slot);
     ++m_live;
 }
@@ -82,21 +86,11 @@ void GAMEEnemyNodeIndex::add(GAMEEnemy* enemy) {
 void GAMEEnemyNodeIndex::link(size_t slot) {
     const Facts& f = m_facts[slot];
     Group& group = groupFor(static_cast<size_t>(cellOf(m_slotNodes[slot])), f.target);
-    const Member m{f.speed, slot};
+    const Member m{f.speed, static_cast<uint32_t>(slot), m_links[slot]};
     group.members.insert(std::upper_bound(group.members.begin(), group.members.end(), m), m);
 }
 
-void GAMEEnemyNodeIndex::unlink(size_t slot) {
-    Cell& c = m_cells[static_cast<size_t>(cellOf(m_slotNodes[slot]))];
-    const Facts& f = m_facts[slot];
-    for (size_t g = 0; g < c.used; ++g) {
-        Group& group = c.groups[g];
-        if (group.target.x != f.target.x || group.target.y != f.target.y) continue;
-        auto at = std::find_if(group.members.begin(), group.members.end(), [slot](const Member& m) { return m.slot == slot; });
-        if (at != group.members.end()) group.members.erase(at);
-        return;
-    }
-}
+void GAMEEnemyNodeIndex::unlink(size_t slot) { ++m_links[slot]; }
 
 void GAMEEnemyNodeIndex::removeCurrent() {
     if (!m_active) return;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -58,6 +59,7 @@ public:
                 if (group.members.empty() || !sameTarget(group.target)) continue;
                 for (const Member& m : group.members) {
                     if (!(speed > m.speed)) break;  // slowest first: no slower one follows
+                    if (m_links[m.slot] != m.link) continue;  // moved on or removed since
                     if (visitHeld(m_slots[m.slot], m_facts[m.slot])) return true;
                 }
             }
@@ -68,9 +70,12 @@ public:
     }
 
 private:
+    // An enemy leaving a group is not searched for and taken out (groups on a crowded road are
+    // long): its member goes stale, as its slot's link count moves on, until the next begin.
     struct Member {
         float speed;
-        size_t slot;
+        uint32_t slot;
+        uint32_t link;  // the slot's link count when filed
         bool operator<(const Member& o) const { return speed < o.speed; }
     };
     // Held enemies of one node walking to one lane point, slowest first.
@@ -97,6 +102,7 @@ private:
     std::vector<GAMEEnemy*> m_slots;
     std::vector<const pathNode*> m_slotNodes;
     std::vector<Facts> m_facts;
+    std::vector<uint32_t> m_links;  // per slot: how often it was filed or taken out
     std::vector<Cell> m_cells;
     std::vector<size_t> m_touched;  // cells with groups in use, cleared at the next begin
     size_t m_current = 0;           // the slot the sweep stands at

@@ -31,5 +31,6 @@ void GAMEMap::sortAllChildren() {
         if (a->localZOrder() != b->localZOrder()) return a->localZOrder() < b->localZOrder();
         return a->position().y > b->position().y;
     });
+    renumberChildren();
     m_childrenDirty = false;
 }

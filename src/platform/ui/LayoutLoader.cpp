@@ -51,25 +51,27 @@ std::shared_ptr<const LayoutDocument> LayoutLoader::document(const std::string& 
 }
 
 void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain,
-                                   std::vector<std::string>& out) {
+                                   std::vector<std::string>& out, bool loadedSheets) {
     GraphicsContext* g = GraphicsContext::current();
     if (!g) return;
     auto addName = [&](const std::string& name) {
         if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
     };
     for (const std::string& sheet : doc.sheets) {
-        if (g->frames().hasSheet(sheet)) continue; // its page is loaded already
+        if (!loadedSheets && g->frames().hasSheet(sheet)) continue; // its page is loaded already
         addName(g->frames().pageNameOf(sheet));
     }
     std::function<void(const LayoutElementDef&)> visit = [&](const LayoutElementDef& def) {
         for (const LayoutElementDef::ImageRef* ref : {&def.image, &def.normal, &def.pressed, &def.disabled})
             if (ref->isFile) addName(ref->name);
+        if (def.type == LayoutElementDef::Type::BitmapText && !def.font.empty())
+            for (const std::string& page : BitmapFont::pageFiles(def.font, g->textures())) addName(page);
         if (def.type == LayoutElementDef::Type::Layout && !def.file.empty() &&
             std::find(chain.begin(), chain.end(), def.file) == chain.end() &&
             static_cast<int>(chain.size()) <= kMaxEmbedDepth) {
             if (std::shared_ptr<const LayoutDocument> inner = document(def.file)) {
                 chain.push_back(def.file);
-                collectPictures(*inner, chain, out);
+                collectPictures(*inner, chain, out, loadedSheets);
                 chain.pop_back();
             }
         }
@@ -79,12 +81,12 @@ void LayoutLoader::collectPictures(const LayoutDocument& doc, std::vector<std::s
     visit(doc.root);
 }
 
-std::vector<std::string> LayoutLoader::pictureFiles(const std::string& fileName) {
+std::vector<std::string> LayoutLoader::pictureFiles(const std::string& fileName, bool loadedSheets) {
     std::vector<std::string> out;
     std::shared_ptr<const LayoutDocument> doc = document(fileName);
     if (!doc) return out;
     std::vector<std::string> chain{fileName};
-    collectPictures(*doc, chain, out);
+    collectPictures(*doc, chain, out, loadedSheets);
     return out;
 }
 

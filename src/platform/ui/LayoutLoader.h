@@ -46,8 +46,9 @@ public:
     // nothing to decode) with the number of pictures that did not load. A file that does not
     // parse counts as one failure.
     void prefetch(const std::string& fileName, std::function<void(int failed)> done);
-    // The picture files prefetch() would decode, resolved names in first-use order.
-    std::vector<std::string> pictureFiles(const std::string& fileName);
+    // The picture files prefetch() would decode, resolved names in first-use order; with
+    // loadedSheets, also the pages of sheets the frame store has already (to hold them).
+    std::vector<std::string> pictureFiles(const std::string& fileName, bool loadedSheets = false);
     // The parsed document of a file (cached); null (logged) when missing or malformed.
     std::shared_ptr<const LayoutDocument> document(const std::string& fileName);
     // Builds a tree from a parsed document.
@@ -68,7 +69,8 @@ private:
     void applyCommon(Node& node, const LayoutElementDef& def);
     void bindClock(Node& node) const;
     void addSheets(const LayoutDocument& doc);
-    void collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain, std::vector<std::string>& out);
+    void collectPictures(const LayoutDocument& doc, std::vector<std::string>& chain, std::vector<std::string>& out,
+                         bool loadedSheets);
 
     Reader m_reader;
     ActionRunner* m_runner = nullptr;  // for the load in progress

@@ -20,7 +20,9 @@ constexpr int kMaxFramesPerStep = 2000;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
-void applyKey(Node& node, TimelineDef::Property p, float a, float b, float c, const TimelineDef::Key& key) {
+// `widget` and `sprite`: the node as what shows a frame track's pictures, if it is one.
+void applyKey(Node& node, UiWidget* widget, Sprite* sprite, TimelineDef::Property p, float a, float b, float c,
+              const TimelineDef::Key& key) {
     using P = TimelineDef::Property;
     switch (p) {
     case P::Position:
@@ -42,9 +44,22 @@ void applyKey(Node& node, TimelineDef::Property p, float a, float b, float c, co
         node.setVisible(a >= 0.5f);
         break;
     case P::Frame:
-        if (auto* w = dynamic_cast<UiWidget*>(&node)) {
+        if (UiWidget* w = widget) {
             w->showPicture(key.text, key.textIsFile);
-        } else if (auto* s = dynamic_cast<Sprite*>(&node)) {
+        } else if (Sprite* s = sprite) {
+            // Walking enemies change frames all the time: look each key's frame up once.
+            GraphicsContext* g = key.textIsFile || key.text.empty() ? nullptr : GraphicsContext::current();
+            if (g) {
+                SpriteFrameStore& frames = g->frames();
+                if (key.shownGeneration != frames.generation()) {
+                    key.shownFrame = frames.find(key.text).get();
+                    key.shownGeneration = frames.generation();
+                }
+                if (key.shownFrame) {
+                    s->setSpriteFrame(SpriteFramePtr(key.shownFrame));
+                    break;
+                }
+            }
             UiPicture::show(*s, key.text, key.textIsFile);
         }
         break;
@@ -77,6 +92,12 @@ Rc<Timeline> Timeline::create(std::shared_ptr<const TimelineDef> def, Node* root
             continue;
         }
         t->m_bindings.push_back({&track, node});
+        if (track.property == TimelineDef::Property::Frame) {
+            using Shows = Binding::Shows;
+            t->m_bindings.back().shows = dynamic_cast<UiWidget*>(node)   ? Shows::WidgetPicture
+                                         : dynamic_cast<Sprite*>(node) ? Shows::SpritePicture
+                                                                        : Shows::Nothing;
+        }
         // The frames a track will show are held here: a cache purge between now and their key
         // would otherwise drop them with no sheet left to bring them back.
         GraphicsContext* g = GraphicsContext::current();
@@ -150,6 +171,14 @@ void Timeline::setAnimationEndCallback(const std::string& animation, Callback fn
     else m_animationEnd.erase(animation);
 }
 
+UiWidget* Timeline::widgetOf(const Binding& b) {
+    return b.shows == Binding::Shows::WidgetPicture ? static_cast<UiWidget*>(b.node.get()) : nullptr;
+}
+
+Sprite* Timeline::spriteOf(const Binding& b) {
+    return b.shows == Binding::Shows::SpritePicture ? static_cast<Sprite*>(b.node.get()) : nullptr;
+}
+
 void Timeline::apply(int frame, bool force) {
     for (Binding& b : m_bindings) {
         const auto& keys = b.track->keys;
@@ -162,13 +191,13 @@ void Timeline::apply(int frame, bool force) {
         if (holds) {
             if (!force && b.heldKey == index) continue;
             b.heldKey = index;
-            applyKey(*b.node, b.track->property, held.a, held.b, held.c, held);
+            applyKey(*b.node, widgetOf(b), spriteOf(b), b.track->property, held.a, held.b, held.c, held);
             continue;
         }
         b.heldKey = -2;
         const TimelineDef::Key& k1 = *next;
         float t = static_cast<float>(frame - held.frame) / static_cast<float>(k1.frame - held.frame);
-        applyKey(*b.node, b.track->property, held.a + (k1.a - held.a) * t, held.b + (k1.b - held.b) * t,
+        applyKey(*b.node, widgetOf(b), spriteOf(b), b.track->property, held.a + (k1.a - held.a) * t, held.b + (k1.b - held.b) * t,
                  held.c + (k1.c - held.c) * t, held);
     }
 }

@@ -6,6 +6,8 @@
 // at the end of a one-shot play it stays on the last frame, ready to play again.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +19,9 @@
 #include "platform/ui/TimelineDef.h"
 
 namespace bw {
+
+class Sprite;
+class UiWidget;
 
 class Timeline : public Action {
 public:
@@ -70,7 +75,11 @@ private:
         const TimelineDef::Track* track;
         Rc<Node> node;
         int heldKey = -2;  // key whose held value was last applied (-1: before the first key)
+        // What a frame track's node shows pictures as, found once: frames change all the time.
+        enum class Shows : uint8_t { Nothing, WidgetPicture, SpritePicture } shows = Shows::Nothing;
     };
+    static UiWidget* widgetOf(const Binding& b);
+    static Sprite* spriteOf(const Binding& b);
     Timeline() = default;
 
     // While playing, a held value (a step key, or before the first or after the last key) is set

@@ -3,10 +3,13 @@
 // checked by LayoutParser (keys sorted by frame), played by Timeline. No behaviour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace bw {
+
+class SpriteFrame;
 
 struct TimelineDef {
     enum class Property { Position, Scale, Rotation, Opacity, Color, Visible, Frame };
@@ -19,6 +22,10 @@ struct TimelineDef {
         std::string text;           // sprite-frame name (Frame tracks)
         bool textIsFile = false;
         Interp interp = Interp::Linear;
+        // The sprite frame `text` named when last shown, while its store's generation holds
+        // (not a reference: the store's purge drops frames only it holds).
+        mutable SpriteFrame* shownFrame = nullptr;
+        mutable uint64_t shownGeneration = 0;
     };
     struct Track {
         std::string target;  // element name inside the same file; "" is the layout root

@@ -105,8 +105,7 @@ TEST(SceneLabels, TextIsRasterisedOnlyWhenItChanges) {
     test::OffscreenGL gl(64, 32, assets);
     ASSERT_TRUE(gl.ok());
     Rc<TextLabel> label = TextLabel::create("10", "fonts/test.ttf", 12);
-    const int afterCreate = label->renderCount();
-    EXPECT_EQ(afterCreate, 1);
+    EXPECT_EQ(label->renderCount(), 0) << "one line is measured; its picture waits for a draw";
     for (int i = 0; i < 5; ++i) {
         label->setString("10");
         gl.drawAndRead(label.get());
@@ -114,9 +113,13 @@ TEST(SceneLabels, TextIsRasterisedOnlyWhenItChanges) {
     EXPECT_EQ(label->renderCount(), 1);
     const float narrow = label->contentSize().width;
     label->setString("1000");
-    EXPECT_EQ(label->renderCount(), 2);
-    EXPECT_GT(label->contentSize().width, narrow);
+    EXPECT_GT(label->contentSize().width, narrow) << "the size follows the text before any draw";
+    label->setTextColor({255, 200, 0});
+    label->enableOutline({0, 0, 0, 255}, 1);
+    gl.drawAndRead(label.get());
+    EXPECT_EQ(label->renderCount(), 2) << "a change of text and style between two draws: one picture";
     label->setVerticalAlignment(VAlign::Bottom); // placement only
+    gl.drawAndRead(label.get());
     EXPECT_EQ(label->renderCount(), 2);
 }
 

@@ -83,7 +83,7 @@ TEST(TextMeasure, WithMeasuringOffOnlyARendererWithoutPixelsSkipsTheText) {
         if (cases[i].box.width > 0) {
             EXPECT_EQ(skipped[i].content.width, cases[i].box.width);
         }
-        EXPECT_GT(shown[i].renders, 0) << "pictures that are shown are still made";
+        EXPECT_GT(shown[i].text.width, 0) << "texts that are shown are still laid out";
         EXPECT_EQ(shown[i].text.width, measured[i].text.width);
         EXPECT_EQ(shown[i].text.height, measured[i].text.height);
     }
