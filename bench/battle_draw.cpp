@@ -212,13 +212,15 @@ void BM_BattleFrame_NullRenderer(benchmark::State& state) {
 // batching across textures, as before).
 BENCHMARK(BM_BattleFrame_NullRenderer)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
-    static Game game;
+// A hidden offscreen window with the GLES2 renderer installed for `fn`; skips the benchmark
+// when either cannot start.
+template <typename Fn>
+void withOffscreenGraphics(benchmark::State& state, int width, int height, Fn&& fn) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bw::GameWindow window;
     bw::GameWindow::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
+    o.width = width;
+    o.height = height;
     o.hidden = true;
     o.vsync = false;
     if (!window.open(o)) {
@@ -233,6 +235,14 @@ void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
         }
         bw::GraphicsContext g(std::move(renderer), Game::resolver());
         g.install();
+        fn(window, g);
+    }
+    window.close();
+}
+
+void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
+    static Game game;
+    withOffscreenGraphics(state, kWidth, kHeight, [&](bw::GameWindow& window, bw::GraphicsContext& g) {
         g.renderer().setTextureSlotLimit(int(state.range(0)));
         BattleScene scene;
         if (!scene.build(g)) {
@@ -250,8 +260,7 @@ void BM_BattleFrame_GLES2Offscreen(benchmark::State& state) {
             glFinish(); // the GPU's share goes into the wall time, not into renderer_cpu_ms
         }
         report(state, g, seconds, scene.mapNodes);
-    }
-    window.close();
+    });
 }
 BENCHMARK(BM_BattleFrame_GLES2Offscreen)->Arg(16)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -362,25 +371,7 @@ BENCHMARK(BM_BattleWorldFrame_NullRenderer)->Arg(16)->Arg(8)->Arg(1)->Unit(bench
 void BM_BattleWorldFrame_GLES2Offscreen(benchmark::State& state) {
     static Game game;
     files().setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle-draw").string());
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    bw::GameWindow window;
-    bw::GameWindow::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    if (!window.open(o)) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    {
-        auto renderer = std::make_unique<bw::GLES2Renderer>();
-        if (!renderer->ok()) {
-            state.SkipWithError("the GLES2 renderer did not start");
-            return;
-        }
-        bw::GraphicsContext g(std::move(renderer), Game::resolver());
-        g.install();
+    withOffscreenGraphics(state, kWidth, kHeight, [&](bw::GameWindow& window, bw::GraphicsContext& g) {
         g.renderer().setTextureSlotLimit(int(state.range(0)));
         withBattle(state, g, [&](bw::Node* root, GAMEWorld*) {
             const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
@@ -395,8 +386,7 @@ void BM_BattleWorldFrame_GLES2Offscreen(benchmark::State& state) {
             }
             report(state, g, seconds, 0);
         });
-    }
-    window.close();
+    });
 }
 BENCHMARK(BM_BattleWorldFrame_GLES2Offscreen)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -426,25 +416,7 @@ void BM_LateBattleScreen(benchmark::State& state) {
     constexpr int kLateWidth = 1280, kLateHeight = 720, kLateEnemies = 120, kLateTurrets = 48;
     static Game game;
     files().setWritableDir((std::filesystem::temp_directory_path() / "bulwark-bench-battle-draw").string());
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    bw::GameWindow window;
-    bw::GameWindow::Options o;
-    o.width = kLateWidth;
-    o.height = kLateHeight;
-    o.hidden = true;
-    o.vsync = false;
-    if (!window.open(o)) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    {
-        auto renderer = std::make_unique<bw::GLES2Renderer>();
-        if (!renderer->ok()) {
-            state.SkipWithError("the GLES2 renderer did not start");
-            return;
-        }
-        bw::GraphicsContext g(std::move(renderer), Game::resolver());
-        g.install();
+    withOffscreenGraphics(state, kLateWidth, kLateHeight, [&](bw::GameWindow& window, bw::GraphicsContext& g) {
         const bw::DesignView view = bw::DesignView::forWindow(window.drawableWidth(), window.drawableHeight());
         bw::Stage::instance().setWindowSize(view.pixelWidth, view.pixelHeight);
         GAMEAddition::setViewScale(view.scale, view.scale);
@@ -503,8 +475,7 @@ void BM_LateBattleScreen(benchmark::State& state) {
                 }
             },
             kLateTurrets, kLateEnemies, true);
-    }
-    window.close();
+    });
 }
 // Ten seconds of battle each way.
 BENCHMARK(BM_LateBattleScreen)->Arg(1)->Arg(0)->ArgName("paced")->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
