@@ -79,19 +79,16 @@ private:
 
     bool entry(SpriteSheetListing::Frame& frame) {
         bool sawFrame = false, sawOffset = false, sawSource = false, sawRotated = false;
+        std::string_view key, content;
+        Kind kind;
         for (;;) {
-            space();
-            if (take("</dict>")) return true;
-            std::string_view key;
-            if (!takeKey(key)) return false;
-            space();
-            Kind kind;
-            std::string_view content;
-            if (!simpleValue(&kind, &content)) return false;
-            auto textField = [&](bool& seen, std::string& field) {
+            const Field next = field(key, kind, content);
+            if (next == Field::End) return true;
+            if (next == Field::Bad) return false;
+            auto textField = [&](bool& seen, std::string& into) {
                 if (seen) return false;
                 seen = true;
-                field = kind == Kind::String ? std::string(content) : std::string();
+                into = kind == Kind::String ? std::string(content) : std::string();
                 return true;
             };
             if (key == "frame") {
@@ -110,15 +107,12 @@ private:
 
     bool metadata(SpriteSheetListing& out) {
         bool sawFormat = false, sawPage = false;
+        std::string_view key, content;
+        Kind kind;
         for (;;) {
-            space();
-            if (take("</dict>")) return true;
-            std::string_view key;
-            if (!takeKey(key)) return false;
-            space();
-            Kind kind;
-            std::string_view content;
-            if (!simpleValue(&kind, &content)) return false;
+            const Field next = field(key, kind, content);
+            if (next == Field::End) return true;
+            if (next == Field::Bad) return false;
             if (key == "format") {
                 if (sawFormat || kind != Kind::Integer) return false;
                 sawFormat = true;
@@ -129,6 +123,16 @@ private:
                 out.textureFileName = kind == Kind::String ? std::string(content) : std::string();
             }
         }
+    }
+
+    enum class Field { End, Next, Bad };
+    // The next key and simple value of a dict, or its end.
+    Field field(std::string_view& key, Kind& kind, std::string_view& content) {
+        space();
+        if (take("</dict>")) return Field::End;
+        if (!takeKey(key)) return Field::Bad;
+        space();
+        return simpleValue(&kind, &content) ? Field::Next : Field::Bad;
     }
 
     // <string>, <integer>, <true/> or <false/>; anything else (nested, empty forms, <real>,
